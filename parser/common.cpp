@@ -1,0 +1,509 @@
+#include "parser/common.h"
+#include "parser/grammar.h"
+#include "parser/tables.h"
+
+#include <brvutils/brv_logging.h>
+
+#include <boost/spirit/include/qi.hpp>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+
+namespace brv::ie {
+
+namespace qi = boost::spirit::qi;
+namespace enc = boost::spirit::standard;
+
+namespace {
+const char* const k_source = "parser/common";
+
+inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+const std::vector<table_entry>& keyword_rows() {
+    static const std::vector<table_entry> rows = {
+        {"null", 1},         {"name", 2},           {"height", 3},        {"type", 4},
+        {"id", 5},           {"leading", 6},        {"l1", 7},            {"r1", 8},
+        {"a1", 9},           {"l2", 10},            {"r2", 11},           {"a2", 12},
+        {"geometry_data", 13}, {"attributes", 14},  {"group", 15},        {"time_created", 16},
+        {"time_updated", 17}, {"data", 18},         {"data_2d", 19},      {"data_3d", 20},
+        {"text", 21},        {"real", 22},          {"integer", 23},      {"colour", 24},
+        {"string", 25},      {"z", 26},             {"breakline", 27},    {"closed", 28},
+        {"chainage", 29},    {"style", 30},         {"model", 31},        {"2d", 32},
+        {"3d", 33},          {"4d", 34},            {"arc", 35},          {"straight", 36},
+        {"parabola", 37},    {"circle", 38},        {"polyline", 39},     {"feature", 40},
+        {"face", 41},        {"interface", 42},     {"pipe", 43},         {"pipeline", 44},
+        {"super", 45},       {"super_alignment", 46}, {"drainage", 47},   {"angle", 48},
+        {"offset", 49},      {"raise", 50},         {"worldsize", 51},    {"papersize", 52},
+        {"screensize", 53},  {"textstyle", 54},     {"slant", 55},        {"x_factor", 56},
+        {"justify", 57},     {"text_colour", 58},   {"interval", 59},     {"radius", 60},
+        {"major", 61},       {"xcentre", 62},       {"ycentre", 63},      {"zcentre", 64},
+        {"xstart", 65},      {"ystart", 66},        {"zstart", 67},       {"xend", 68},
+        {"yend", 69},        {"zend", 70},          {"chord_arc", 71},    {"alignment", 72},
+        {"spiral", 73},      {"spiral_type", 74},   {"hipdata", 75},      {"vipdata", 76},
+        {"hatch_angle", 77}, {"hatch_distance", 78}, {"hatch_colour", 79}, {"edge_colour", 80},
+        {"fill_mode", 81},   {"edge_mode", 82},     {"hatch_mode", 83},   {"weight", 84},
+        {"diameter", 85},    {"length", 86},        {"major_data", 87},   {"radius_data", 88},
+        {"solid_fill", 89},  {"blend", 90},         {"tin", 91},          {"points", 92},
+        {"triangles", 93}};
+    return rows;
+}
+
+const std::vector<table_entry>& spiral_rows() {
+    static const std::vector<table_entry> rows = {
+        {"clothoid", 1},     {"cubic parabola", 2},   {"westrail cubic", 3}, {"cubic spiral", 4},
+        {"natural clothoid", 5}, {"bloss", 6},         {"sinusoidal", 7},     {"cosinusoidal", 8}};
+    return rows;
+}
+
+std::int32_t lookup_text(const name_table_t& table, const std::string& text) {
+    const auto& index = table.get<by_text>();
+    auto it = index.find(trim_blanks(text));
+    return it == index.end() ? 0 : it->id;
+}
+
+// ---------------------------------------------------------------------------
+// The grammars.
+
+struct grammars_t {
+    grammar::skipper_rule comment_rule, skipper, comment_skipper;
+    qi::rule<text_iterator, char()> alnum, special_char, escaped_char, word_char;
+    qi::rule<text_iterator, std::string()> keyword_word, keyword_grammar;
+    qi::rule<text_iterator, std::string()> empty_quoted, quoted_value, bare_value, value_token;
+    qi::rule<text_iterator, std::int16_t()> bool_grammar;
+
+    grammars_t() {
+        using enc::char_;
+        using qi::eoi;
+        using qi::lit;
+
+        auto line_end = (lit('\r') >> -lit('\n')) | lit('\n');
+        comment_rule = lit("//") >> *(char_ - char_("\r\n")) >> (line_end | eoi);
+        skipper = char_(" \t\n\v\f\r") | comment_rule;
+        comment_skipper = comment_rule;
+
+        // Explicit sets: the default-locale classes, independent of the locale.
+        alnum = char_("a-zA-Z0-9");
+        special_char = char_("@#$%&~<>[]{}()!?.,:;=+*/_|^'") | char_('-') |
+                       char_(static_cast<char>(0xB0));
+        escaped_char = lit('\\') >> char_("\\\"");
+        word_char = alnum | special_char | escaped_char;
+
+        keyword_word = qi::raw[*lit('_') >> alnum >> *(alnum | lit('_'))];
+        keyword_grammar = qi::omit[*skipper] >> (keyword_word | eoi);
+
+        empty_quoted = lit('"') >> *lit(' ') >> lit('"');
+        quoted_value = lit('"') >> *lit(' ') >> word_char >> *(word_char | char_(' ')) >> lit('"');
+        bare_value = +word_char >> qi::omit[skipper | eoi];
+        value_token = qi::hold[empty_quoted] | qi::hold[quoted_value] | bare_value;
+
+        auto no_case = enc::no_case;
+        bool_grammar =
+            (no_case[lit("true") | lit("t") | lit("yes") | lit("y") | lit("1")] >>
+             qi::attr(std::int16_t(1))) |
+            (no_case[lit("false") | lit("f") | lit("no") | lit("n") | lit("0")] >>
+             qi::attr(std::int16_t(0)));
+    }
+};
+
+grammars_t& grammars() {
+    static grammars_t g;
+    return g;
+}
+
+inline void skip(text_iterator& it, text_iterator end) {
+    // Hand-rolled only for the common case of plain white space; a "/" hands
+    // over to the comment rule.
+    const auto& sk = grammars().skipper;
+    while (it != end) {
+        char c = *it;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            ++it;
+            continue;
+        }
+        if (c != '/' || !qi::parse(it, end, sk))
+            return;
+    }
+}
+
+// Converts the digits of a real without its sign; the rare out-of-range
+// result goes through strtod in the C locale, which rounds over- and
+// underflow as the language does.
+double convert_unsigned(const char* first, const char* last) {
+    double value = 0.0;
+    auto res = std::from_chars(first, last, value, std::chars_format::general);
+    if (res.ec == std::errc() && res.ptr == last)
+        return value;
+    std::string copy(first, last);
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(copy.c_str(), nullptr, c_locale);
+}
+
+struct startup_t {
+    startup_t() {
+        grammar::build_grammars();
+        keyword_table();
+        spiral_type_table();
+        fill_keyword_table();
+        fill_spiral_type_table();
+    }
+};
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Text helpers and tables.
+
+std::string trim_blanks(const std::string& text) {
+    std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return std::string();
+    std::size_t e = text.find_last_not_of(' ');
+    return text.substr(b, e - b + 1);
+}
+
+bool less_no_case::operator()(const std::string& a, const std::string& b) const {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(fold(a[i]));
+        unsigned char y = static_cast<unsigned char>(fold(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+name_table_t& keyword_table() {
+    static name_table_t table;
+    return table;
+}
+
+name_table_t& spiral_type_table() {
+    static name_table_t table;
+    return table;
+}
+
+void fill_table(name_table_t& table, const std::vector<table_entry>& rows, int log_line) {
+    if (!table.empty())
+        return;
+    for (const auto& row : rows) {
+        if (!table.insert(row).second)
+            brv_logging::brv_err_log(k_source, log_line, "");
+    }
+}
+
+void fill_keyword_table() { fill_table(keyword_table(), keyword_rows(), 566); }
+void fill_spiral_type_table() { fill_table(spiral_type_table(), spiral_rows(), 805); }
+
+std::int32_t keyword_id(const std::string& text) { return lookup_text(keyword_table(), text); }
+
+std::string keyword_name(std::int32_t id) {
+    const auto& index = keyword_table().get<by_id>();
+    auto it = index.find(id);
+    return it == index.end() ? std::string() : it->text;
+}
+
+std::int32_t spiral_type_id(const std::string& text) {
+    return lookup_text(spiral_type_table(), text);
+}
+
+bool spiral_type_name(std::int32_t id, std::string& out) {
+    const auto& index = spiral_type_table().get<by_id>();
+    auto it = index.find(id);
+    if (it == index.end())
+        return false;
+    out = it->text;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Grammars.
+
+namespace grammar {
+void build_grammars() { grammars(); }
+const skipper_rule& skipper() { return grammars().skipper; }
+const skipper_rule& comment_rule() { return grammars().comment_rule; }
+const skipper_rule& comment_skipper() { return grammars().comment_skipper; }
+const qi::rule<text_iterator, std::string()>& keyword_grammar() {
+    return grammars().keyword_grammar;
+}
+const qi::rule<text_iterator, std::string()>& value_grammar() { return grammars().value_token; }
+const qi::rule<text_iterator, std::int16_t()>& bool_grammar() { return grammars().bool_grammar; }
+} // namespace grammar
+
+// ---------------------------------------------------------------------------
+// Values.
+
+value_kind value_kind_of(const value_t& value) {
+    return static_cast<value_kind>(value.which() + 1);
+}
+
+bool value_is_blank(const value_t& value) { return value.which() == 0; }
+
+// ---------------------------------------------------------------------------
+// Reals.
+
+text_iterator scan_real(text_iterator pos, text_iterator end) {
+    // The accepted text is exactly what Qi's double_ accepts (value-dependent
+    // refusals of huge exponents included); only the conversion is ours.
+    text_iterator it = pos;
+    if (!qi::parse(it, end, qi::raw[qi::double_]))
+        return pos;
+    return it;
+}
+
+double convert_real(text_iterator begin, text_iterator end) {
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    double value;
+    if (begin != end && (*begin == 'n' || *begin == 'N'))
+        value = std::numeric_limits<double>::quiet_NaN();
+    else if (begin != end && (*begin == 'i' || *begin == 'I'))
+        value = std::numeric_limits<double>::infinity();
+    else
+        value = convert_unsigned(begin, end);
+    return negative ? -value : value;
+}
+
+// ---------------------------------------------------------------------------
+// Readers.
+
+bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
+    token = tk_end;
+    if (pos == end)
+        return true;
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    std::string word;
+    if (!qi::parse(it, end, grammars().keyword_grammar, word))
+        return false;
+    skip(it, end);
+    token = word.empty() ? tk_other : keyword_id(word);
+    pos = it;
+    return true;
+}
+
+bool read_integer(text_iterator& pos, text_iterator end, value_t& value) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
+    if (it == end)
+        return false;
+    std::int32_t n = 0;
+    if (!qi::parse(it, end, qi::int_parser<std::int32_t, 10, 1, -1>(), n))
+        return false;
+    skip(it, end);
+    value = n;
+    pos = it;
+    return true;
+}
+
+// The null text counts only when the real that stands there is no longer
+// than the null text itself: "-999" (and "-999" followed by a word) is the
+// null text, while "-9990", "-999.5" and "-999e2" are read whole as reals.
+bool read_real(text_iterator& pos, text_iterator end, value_t& value,
+               const std::string& null_text) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
+    text_iterator real_end = scan_real(it, end);
+    const std::size_t n = null_text.size();
+    if (n != 0 && static_cast<std::size_t>(end - it) >= n &&
+        std::memcmp(it, null_text.data(), n) == 0 &&
+        static_cast<std::size_t>(real_end - it) <= n) {
+        it += n;
+        skip(it, end);
+        value = boost::blank();
+        pos = it;
+        return true;
+    }
+    if (real_end == it)
+        return false;
+    double d = convert_real(it, real_end);
+    it = real_end;
+    skip(it, end);
+    value = d;
+    pos = it;
+    return true;
+}
+
+bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
+    std::string token;
+    if (!qi::parse(it, end, grammars().value_token, token))
+        return false;
+    skip(it, end);
+    text = trim_blanks(token);
+    pos = it;
+    return true;
+}
+
+bool read_text_value(text_iterator& pos, text_iterator end, value_t& value) {
+    std::string text;
+    if (!read_text(pos, end, text))
+        return false;
+    value = std::move(text);
+    return true;
+}
+
+bool read_value(text_iterator& pos, text_iterator end, value_t& value, std::int32_t kind,
+                const std::string& null_text) {
+    switch (kind) {
+    case vk_integer:
+        return read_integer(pos, end, value);
+    case vk_real:
+        return read_real(pos, end, value, null_text);
+    case vk_text:
+        return read_text_value(pos, end, value);
+    default:
+        return false;
+    }
+}
+
+bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
+    std::int16_t b = 0;
+    if (!qi::parse(it, end, grammars().bool_grammar, b))
+        return false;
+    skip(it, end);
+    flag = b;
+    pos = it;
+    return true;
+}
+
+bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
+    std::int32_t m = 0;
+    if (!qi::parse(it, end,
+                   enc::no_case[qi::lit("point")] >> qi::attr(0) |
+                       enc::no_case[qi::lit("line")] >> qi::attr(1),
+                   m))
+        return false;
+    skip(it, end);
+    mode = m;
+    pos = it;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Block scanner and skip rule.
+
+namespace {
+// Passes over one comment at `it` when one starts there.
+inline bool pass_comment(text_iterator& it, text_iterator end) {
+    return it != end && *it == '/' && qi::parse(it, end, grammars().comment_skipper);
+}
+} // namespace
+
+bool scan_block(text_iterator pos, text_iterator end, block_range& range) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    while (pass_comment(it, end)) {
+    }
+    if (it == end || *it != '{')
+        return false;
+    ++it;
+    text_iterator begin = it;
+    std::size_t depth = 1;
+    while (it != end) {
+        char c = *it;
+        if (c == '{') {
+            ++depth;
+            ++it;
+        } else if (c == '}') {
+            if (--depth == 0)
+                break;
+            ++it;
+        } else if (c == '/') {
+            if (!pass_comment(it, end))
+                ++it;
+        } else {
+            // Plain characters: jump to the next byte that matters.
+            const void* hit = nullptr;
+            const char* p = it;
+            const std::size_t left = static_cast<std::size_t>(end - it);
+            for (std::size_t i = 0; i < left; ++i) {
+                char d = p[i];
+                if (d == '{' || d == '}' || d == '/') {
+                    hit = p + i;
+                    break;
+                }
+            }
+            it = hit ? static_cast<text_iterator>(hit) : end;
+        }
+    }
+    if (it == end)
+        return false;
+    skip(begin, it);
+    range.begin = begin;
+    range.end = it;
+    return true;
+}
+
+bool skip_block(text_iterator& pos, text_iterator end) {
+    if (pos == end)
+        return true;
+    if (pos > end)
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    pos = range.end + 1;
+    return true;
+}
+
+bool skip_white(text_iterator& pos, text_iterator end) {
+    if (pos == end)
+        return true;
+    if (pos > end)
+        return false;
+    skip(pos, end);
+    return true;
+}
+
+bool skip_entry(text_iterator& pos, text_iterator end) {
+    if (pos == end)
+        return true;
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip_white(it, end);
+    if (it != end && *it == '{') {
+        pos = it;
+        return skip_block(pos, end);
+    }
+    std::string token;
+    if (!qi::parse(it, end, grammars().value_token, token))
+        return false;
+    skip_white(it, end);
+    if (it != end && *it == '{' && !skip_block(it, end))
+        return false;
+    pos = it;
+    return true;
+}
+
+namespace {
+// The library's start-up, in its fixed order, during static initialisation.
+const startup_t g_startup;
+} // namespace
+
+} // namespace brv::ie

@@ -1,0 +1,35 @@
+// The lexical grammars (Boost.Spirit Qi), private to the 12d library. Rules
+// are declared here and defined once in common.cpp, so a reader unit that
+// uses them compiles only the parsing of its own records.
+#pragma once
+
+#include "parser/common.h"
+
+#include <boost/spirit/include/qi_rule.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace brv::ie::grammar {
+
+namespace qi = boost::spirit::qi;
+
+using skipper_rule = qi::rule<text_iterator>;
+
+// One white-space character or one comment.
+const skipper_rule& skipper();
+// "//" up to and including the next line end (CR LF, CR or LF) or the end.
+const skipper_rule& comment_rule();
+// One comment, no white space.
+const skipper_rule& comment_skipper();
+// Skipping, then a keyword word or the end (which yields the empty text).
+const qi::rule<text_iterator, std::string()>& keyword_grammar();
+// One value token: empty quoted, quoted or bare value, in that order.
+const qi::rule<text_iterator, std::string()>& value_grammar();
+// A boolean word; yields 1 or 0.
+const qi::rule<text_iterator, std::int16_t()>& bool_grammar();
+
+// Builds the grammars above; part of the library's start-up order.
+void build_grammars();
+
+} // namespace brv::ie::grammar

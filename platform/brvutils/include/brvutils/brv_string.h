@@ -1,0 +1,62 @@
+// brvutils: the wide and narrow text class used for names and paths.
+#pragma once
+#include <cstddef>
+#include <type_traits>
+
+namespace brv_text {
+
+// Code pages for conversions between the two widths. 0 selects the 8-bit
+// code page of this platform, Windows-1252.
+enum CodePageEnum { CP_DEFAULT = 0 };
+
+// Windows-1252 <-> Unicode. to_cp1252 gives false for a code point the code
+// page lacks.
+char32_t cp1252_to_unicode(unsigned char byte);
+bool unicode_to_cp1252(char32_t code_point, unsigned char& byte);
+
+// A NUL-terminated text. The first member is the pointer to the text: callers
+// read it directly. The text is always allocated (never null).
+template <typename T> class CBrvStringT {
+public:
+    using other_char = typename std::conditional<sizeof(T) == 1, wchar_t, char>::type;
+
+    CBrvStringT();
+    CBrvStringT(const T* text);
+    CBrvStringT(const T* text, std::size_t length);
+    // Conversion from text of the other width; characters the target cannot
+    // hold become '?'.
+    CBrvStringT(const other_char* text, CodePageEnum code_page);
+    CBrvStringT(const CBrvStringT& other);
+    CBrvStringT(CBrvStringT&& other);
+    CBrvStringT& operator=(const CBrvStringT& other);
+    CBrvStringT& operator=(CBrvStringT&& other) noexcept;
+    ~CBrvStringT();
+
+    CBrvStringT& operator+=(const T* text);
+    CBrvStringT& operator+=(const CBrvStringT& other) { return *this += other.m_pszData; }
+
+    const T* GetString() const { return m_pszData; }
+    operator const T*() const { return m_pszData; }
+    std::size_t GetLength() const { return m_nLength; }
+    bool IsEmpty() const { return m_nLength == 0; }
+
+    friend bool operator==(const CBrvStringT& a, const CBrvStringT& b) {
+        return a.m_nLength == b.m_nLength && compare(a.m_pszData, b.m_pszData) == 0;
+    }
+    friend bool operator!=(const CBrvStringT& a, const CBrvStringT& b) { return !(a == b); }
+
+    T* m_pszData;
+
+private:
+    static int compare(const T* a, const T* b);
+    void assign(const T* text, std::size_t length);
+    std::size_t m_nLength;
+};
+
+extern template class CBrvStringT<char>;
+extern template class CBrvStringT<wchar_t>;
+
+using CBrvStringA = CBrvStringT<char>;
+using CBrvStringW = CBrvStringT<wchar_t>;
+
+} // namespace brv_text

@@ -1,0 +1,151 @@
+#include "brvutils/brv_string.h"
+
+#include <cstring>
+#include <cwchar>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace brv_text {
+namespace {
+// Windows-1252 0x80..0x9F; the five bytes the code page leaves undefined map
+// to the C1 control of the same value, as the platform's converter does.
+const char16_t k_cp1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+template <typename T> std::size_t text_length(const T* text) {
+    std::size_t n = 0;
+    while (text[n] != T(0))
+        ++n;
+    return n;
+}
+} // namespace
+
+char32_t cp1252_to_unicode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F)
+        return k_cp1252_high[byte - 0x80];
+    return byte;
+}
+
+bool unicode_to_cp1252(char32_t cp, unsigned char& byte) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        byte = static_cast<unsigned char>(cp);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (k_cp1252_high[i] == cp) {
+            byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
+    T* data = new T[length + 1];
+    if (length)
+        std::memcpy(data, text, length * sizeof(T));
+    data[length] = T(0);
+    m_pszData = data;
+    m_nLength = length;
+}
+
+template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(nullptr), m_nLength(0) {
+    assign(nullptr, 0);
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(const T* text) : m_pszData(nullptr), m_nLength(0) {
+    assign(text, text ? text_length(text) : 0);
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(nullptr), m_nLength(0) {
+    assign(text, text ? length : 0);
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
+    : m_pszData(nullptr), m_nLength(0) {
+    std::basic_string<T> out;
+    if (text) {
+        for (std::size_t i = 0; text[i] != other_char(0); ++i) {
+            if constexpr (sizeof(T) == 1) {
+                unsigned char b;
+                char32_t cp = static_cast<char32_t>(text[i]);
+                out.push_back(unicode_to_cp1252(cp, b) ? static_cast<char>(b) : '?');
+            } else {
+                out.push_back(static_cast<T>(cp1252_to_unicode(static_cast<unsigned char>(text[i]))));
+            }
+        }
+    }
+    assign(out.data(), out.size());
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(const CBrvStringT& other) : m_pszData(nullptr), m_nLength(0) {
+    assign(other.m_pszData, other.m_nLength);
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(CBrvStringT&& other) : m_pszData(nullptr), m_nLength(0) {
+    // The moved-from string keeps a valid empty text of its own.
+    assign(nullptr, 0);
+    std::swap(m_pszData, other.m_pszData);
+    std::swap(m_nLength, other.m_nLength);
+}
+
+template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(const CBrvStringT& other) {
+    if (this != &other) {
+        T* old = m_pszData;
+        assign(other.m_pszData, other.m_nLength);
+        delete[] old;
+    }
+    return *this;
+}
+
+template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(CBrvStringT&& other) noexcept {
+    if (this != &other) {
+        T* mine = m_pszData;
+        std::size_t len = m_nLength;
+        m_pszData = other.m_pszData;
+        m_nLength = other.m_nLength;
+        other.m_pszData = mine;
+        other.m_nLength = len;
+    }
+    return *this;
+}
+
+template <typename T> CBrvStringT<T>::~CBrvStringT() {
+    delete[] m_pszData;
+}
+
+template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator+=(const T* text) {
+    if (!text)
+        return *this;
+    std::size_t add = text_length(text);
+    T* data = new T[m_nLength + add + 1];
+    std::memcpy(data, m_pszData, m_nLength * sizeof(T));
+    std::memcpy(data + m_nLength, text, add * sizeof(T));
+    data[m_nLength + add] = T(0);
+    delete[] m_pszData;
+    m_pszData = data;
+    m_nLength += add;
+    return *this;
+}
+
+template <typename T> int CBrvStringT<T>::compare(const T* a, const T* b) {
+    for (;; ++a, ++b) {
+        if (*a != *b)
+            return *a < *b ? -1 : 1;
+        if (*a == T(0))
+            return 0;
+    }
+}
+
+template class CBrvStringT<char>;
+template class CBrvStringT<wchar_t>;
+
+} // namespace brv_text

@@ -1,0 +1,106 @@
+#include <brvutils/brv_logging.h>
+#include <brvutils/brv_new.h>
+#include <brvutils/brv_string.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using brv_text::CBrvStringT;
+
+TEST(BrvOperatorNew, MemoryIsReleasableWithFree) {
+    void* p = brv_operator_new(64);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, 64);
+    std::free(p);
+}
+
+TEST(BrvOperatorNew, FailsExactlyTheNthAllocation) {
+    brv_testing::fail_nth_allocation(3);
+    void* a = brv_operator_new(8);
+    void* b = brv_operator_new(8);
+    void* c = brv_operator_new(8);
+    void* d = brv_operator_new(8);
+    brv_testing::reset_allocation_failures();
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_NE(d, nullptr);
+    std::free(a);
+    std::free(b);
+    std::free(d);
+}
+
+TEST(BrvOperatorNew, FailsEveryAllocationFromTheNth) {
+    brv_testing::fail_nth_allocation(2, true);
+    void* a = brv_operator_new(8);
+    void* b = brv_operator_new(8);
+    void* c = brv_operator_new(8);
+    brv_testing::reset_allocation_failures();
+    void* d = brv_operator_new(8);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_NE(d, nullptr);
+    std::free(a);
+    std::free(d);
+}
+
+TEST(BrvErrLog, RecordsAndClears) {
+    brv_logging::clear_log();
+    brv_logging::brv_err_log("parser/common", 566, "");
+    brv_logging::brv_err_log("ImportLines", 830, "x");
+    auto records = brv_logging::log_records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].source, "parser/common");
+    EXPECT_EQ(records[0].line, 566);
+    EXPECT_EQ(records[0].message, "");
+    EXPECT_EQ(records[1].message, "x");
+    brv_logging::clear_log();
+    EXPECT_TRUE(brv_logging::log_records().empty());
+}
+
+TEST(CBrvString, FirstMemberIsTheText) {
+    CBrvStringT<char> s("layer");
+    const char* const* first = reinterpret_cast<const char* const*>(&s);
+    EXPECT_STREQ(*first, "layer");
+    CBrvStringT<wchar_t> w(L"layer");
+    const wchar_t* const* wfirst = reinterpret_cast<const wchar_t* const*>(&w);
+    EXPECT_STREQ(*wfirst, L"layer");
+}
+
+TEST(CBrvString, ConvertsThroughWindows1252) {
+    struct Case {
+        const char* narrow;
+        const wchar_t* wide;
+    } cases[] = {
+        {"plain", L"plain"},
+        {"\xB0" "C", L"\u00B0C"},      // degree sign
+        {"\x80", L"\u20AC"},           // euro sign
+        {"\x9F\xFF", L"\u0178\u00FF"}, // Y diaeresis, y diaeresis
+        {"\x81", L"\u0081"},           // undefined byte keeps its value
+        {"", L""},
+    };
+    for (const auto& c : cases) {
+        CBrvStringT<wchar_t> w(c.narrow, brv_text::CP_DEFAULT);
+        EXPECT_STREQ(w.m_pszData, c.wide) << c.narrow;
+        CBrvStringT<char> n(c.wide, brv_text::CP_DEFAULT);
+        EXPECT_STREQ(n.m_pszData, c.narrow);
+    }
+    CBrvStringT<char> lost(L"\u4E2D\U0001F600x", brv_text::CP_DEFAULT);
+    EXPECT_STREQ(lost.m_pszData, "??x");
+}
+
+TEST(CBrvString, AppendsCopiesAndMoves) {
+    CBrvStringT<wchar_t> w(L"pt");
+    w += L"_12";
+    EXPECT_STREQ(w.m_pszData, L"pt_12");
+    EXPECT_EQ(w.GetLength(), 5u);
+    CBrvStringT<wchar_t> copy(w);
+    CBrvStringT<wchar_t> moved(std::move(w));
+    EXPECT_TRUE(copy == moved);
+    EXPECT_STREQ(w.m_pszData, L"");
+    CBrvStringT<char> null_text(static_cast<const char*>(nullptr));
+    EXPECT_STREQ(null_text.m_pszData, "");
+}
