@@ -1,0 +1,290 @@
+// The 12d object model: every string kind and the tin, rooted in root_12d_t,
+// and the kind registry that creates them empty. Objects are asked what they
+// are through kind_id() and the typed views; nothing casts them.
+#pragma once
+
+#include "parser/attributes.h"
+#include "parser/colour.h"
+#include "parser/datetime.h"
+#include "parser/records.h"
+#include "parser/super_data.h"
+
+#include <boost/optional.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brv::ie {
+
+struct tin_t;
+struct string_base_t;
+struct string_2d_t;
+struct string_3d_t;
+struct string_4d_t;
+struct string_arc_t;
+struct string_circle_t;
+struct string_feature_t;
+struct string_polyline_t;
+struct string_alignment_t;
+struct string_face_t;
+struct string_interface_t;
+struct string_pipe_t;
+struct string_pipeline_t;
+struct string_super_t;
+
+// Kind numbers answered by kind_id(); 1 to 5 are unused.
+enum object_kind : std::int32_t {
+    kind_root = 0,
+    kind_string_base = 6,
+    kind_string_2d = 7,
+    kind_string_3d = 8,
+    kind_string_4d = 9,
+    kind_string_arc = 10,
+    kind_string_circle = 11,
+    kind_string_feature = 12,
+    kind_string_polyline = 13,
+    kind_string_alignment = 14,
+    kind_string_face = 15,
+    kind_string_interface = 16,
+    kind_string_pipe = 17,
+    kind_string_pipeline = 18,
+    kind_string_super = 19,
+    kind_tin = 20
+};
+
+// Each typed view stores the object itself, as the class it names, when the
+// object is of that class or derives from it, and null otherwise.
+struct root_12d_t {
+    root_12d_t() = default;
+    root_12d_t(const root_12d_t&) = default;
+    root_12d_t& operator=(const root_12d_t&) = default;
+    virtual ~root_12d_t() = 0;
+    virtual std::int32_t kind_id() const;
+    virtual void as_tin(tin_t*& out);
+    virtual void as_string_super(string_super_t*& out);
+    virtual void as_string_pipeline(string_pipeline_t*& out);
+    virtual void as_string_alignment(string_alignment_t*& out);
+    virtual void as_string_interface(string_interface_t*& out);
+    virtual void as_string_face(string_face_t*& out);
+    virtual void as_string_polyline(string_polyline_t*& out);
+    virtual void as_string_pipe(string_pipe_t*& out);
+    virtual void as_string_feature(string_feature_t*& out);
+    virtual void as_string_circle(string_circle_t*& out);
+    virtual void as_string_arc(string_arc_t*& out);
+    virtual void as_string_4d(string_4d_t*& out);
+    virtual void as_string_3d(string_3d_t*& out);
+    virtual void as_string_2d(string_2d_t*& out);
+    virtual void as_string_base(string_base_t*& out);
+
+    // Memory from brv_operator_new (null when it fails), given back with free.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* memory) noexcept;
+};
+
+// The part that every string kind shares.
+struct string_base_t : root_12d_t {
+    std::string model;
+    std::string name;
+    std::string style;
+    std::int32_t breakline = 1; // 0 point, 1 line
+    colour_t colour;
+    std::int32_t closed = 0;
+    double chainage = 0.0;
+    timestamp_t time_created;
+    timestamp_t time_updated;
+    boost::shared_ptr<attributes_t> attributes;
+
+    string_base_t() = default;
+    string_base_t(const string_base_t&) = default;
+    // Copies the common part of a string of any kind; the attribute set is
+    // then shared, not duplicated. The kind's own fields stay as they are.
+    string_base_t& operator=(const string_base_t& other);
+    ~string_base_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_base(string_base_t*& out) override;
+};
+
+struct string_2d_t : string_base_t {
+    boost::optional<double> z; // one height for every point
+    std::vector<point_2d_t> data;
+    ~string_2d_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_2d(string_2d_t*& out) override;
+};
+
+struct string_3d_t : string_base_t {
+    std::vector<point_3d_t> data;
+    ~string_3d_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_3d(string_3d_t*& out) override;
+};
+
+struct string_4d_t : string_base_t {
+    boost::optional<double> angle;
+    boost::optional<double> offset;
+    boost::optional<double> raise;
+    boost::optional<double> slant;
+    boost::optional<double> x_factor;
+    boost::optional<std::string> textstyle;
+    boost::optional<text_size_t> size;
+    colour_t text_colour{true};
+    std::int32_t justify = 0; // "top"
+    std::vector<point_4d_t> data;
+    ~string_4d_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_4d(string_4d_t*& out) override;
+};
+
+struct string_arc_t : string_base_t {
+    double radius = 0.0;
+    double interval = 0.0;
+    double xcentre = 0.0;
+    double ycentre = 0.0;
+    boost::optional<double> zcentre;
+    double xstart = 0.0;
+    double ystart = 0.0;
+    boost::optional<double> zstart;
+    double xend = 0.0;
+    double yend = 0.0;
+    boost::optional<double> zend;
+    ~string_arc_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_arc(string_arc_t*& out) override;
+};
+
+// Note: interval before radius, the reverse of string_arc_t.
+struct string_circle_t : string_base_t {
+    double interval = 0.0;
+    double radius = 0.0;
+    double xcentre = 0.0;
+    double ycentre = 0.0;
+    boost::optional<double> chord_arc;
+    boost::optional<double> zcentre;
+    ~string_circle_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_circle(string_circle_t*& out) override;
+};
+
+// Read and held like a circle.
+struct string_feature_t : string_circle_t {
+    ~string_feature_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_feature(string_feature_t*& out) override;
+};
+
+struct string_polyline_t : string_base_t {
+    std::vector<polyline_vertex_t> data;
+    ~string_polyline_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_polyline(string_polyline_t*& out) override;
+};
+
+struct string_alignment_t : string_base_t {
+    std::int32_t spiral_type = 1; // spiral-type id; 1 clothoid
+    double interval = 0.0;
+    std::vector<hip_t> hipdata;
+    std::vector<vip_t> vipdata;
+    ~string_alignment_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_alignment(string_alignment_t*& out) override;
+};
+
+struct string_face_t : string_base_t {
+    double hatch_angle = 0.0;
+    double hatch_distance = 0.0;
+    boost::optional<double> weight;
+    colour_t hatch_colour{true};
+    colour_t edge_colour{true};
+    std::int16_t fill_mode = 0;
+    std::int16_t edge_mode = 0;
+    std::int16_t hatch_mode = 0;
+    std::vector<point_3d_t> data;
+    ~string_face_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_face(string_face_t*& out) override;
+};
+
+struct string_interface_t : string_base_t {
+    std::vector<interface_point_t> data;
+    ~string_interface_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_interface(string_interface_t*& out) override;
+};
+
+struct string_pipe_t : string_3d_t {
+    double diameter = 0.0;
+    ~string_pipe_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_pipe(string_pipe_t*& out) override;
+};
+
+struct string_pipeline_t : string_alignment_t {
+    double diameter = 0.0;
+    double length = 0.0;
+    ~string_pipeline_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_pipeline(string_pipeline_t*& out) override;
+};
+
+struct string_super_t : string_base_t {
+    super_data_t data;
+    boost::optional<double> weight;
+    boost::optional<solid_fill_t> solid_fill;
+    ~string_super_t() override;
+    std::int32_t kind_id() const override;
+    void as_string_super(string_super_t*& out) override;
+};
+
+// A triangulated surface; not a string.
+struct tin_t : root_12d_t {
+    std::string name;
+    timestamp_t time_created;
+    timestamp_t time_updated;
+    colour_t colour;
+    boost::shared_ptr<attributes_t> attributes;
+    std::vector<tin_point_t> points;
+    std::vector<tin_triangle_t> triangles;
+    ~tin_t() override;
+    std::int32_t kind_id() const override;
+    void as_tin(tin_t*& out) override;
+    // True when there are no triangles; the points are not looked at.
+    bool empty() const { return triangles.empty(); }
+};
+
+// ---------------------------------------------------------------------------
+// Creation. Each function gives a new, empty object held by a shared pointer
+// made for its own class, or an empty pointer when allocation fails (never an
+// exception for that).
+
+boost::shared_ptr<string_2d_t> create_string_2d();
+boost::shared_ptr<string_3d_t> create_string_3d();
+boost::shared_ptr<string_4d_t> create_string_4d();
+boost::shared_ptr<string_arc_t> create_string_arc();
+boost::shared_ptr<string_circle_t> create_string_circle();
+boost::shared_ptr<string_feature_t> create_string_feature();
+boost::shared_ptr<string_polyline_t> create_string_polyline();
+boost::shared_ptr<string_alignment_t> create_string_alignment();
+boost::shared_ptr<string_face_t> create_string_face();
+boost::shared_ptr<string_interface_t> create_string_interface();
+boost::shared_ptr<string_pipe_t> create_string_pipe();
+boost::shared_ptr<string_pipeline_t> create_string_pipeline();
+boost::shared_ptr<string_super_t> create_string_super();
+boost::shared_ptr<tin_t> create_tin();
+
+// The kind registry: one creator per kind that a file can hold (7 to 20),
+// registered during start-up and only read afterwards.
+using object_creator_t = boost::shared_ptr<root_12d_t> (*)();
+
+// A null creator removes the kind's entry (true, also when there was none).
+// A second creator for a kind is refused (logged, false); the first stays.
+bool register_creator(const std::int32_t& kind, object_creator_t creator);
+
+// -1 when no creator is registered for the kind (`object` untouched);
+// otherwise `object` receives the creator's result: 1 with an object, 0 when
+// the allocation failed.
+std::int32_t create_object(const std::int32_t& kind, boost::shared_ptr<root_12d_t>& object);
+
+} // namespace brv::ie
