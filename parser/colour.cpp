@@ -1,0 +1,229 @@
+#include "parser/colour.h"
+#include "parser/grammar.h"
+
+#include <brvutils/brv_logging.h>
+#include <win32/resources.h>
+
+#include <boost/spirit/include/karma.hpp>
+#include <boost/spirit/include/qi.hpp>
+
+#include <atomic>
+#include <iterator>
+
+namespace brv::ie {
+
+namespace qi = boost::spirit::qi;
+namespace karma = boost::spirit::karma;
+namespace enc = boost::spirit::standard;
+
+namespace {
+const char* const k_source = "parser/colour";
+const int k_load_failed_line = 251;
+const WORD k_table_id = 1001;
+
+std::atomic<HINSTANCE> g_module_instance{nullptr};
+
+// Unsigned, no sign, leading zeros allowed, at most 65535.
+const qi::uint_parser<std::uint16_t, 10, 1, -1> u16_;
+
+// rgb(r,g,b) from the start of `text`, with white space and comments allowed
+// before each part; what follows the closing parenthesis is ignored.
+bool match_rgb(const std::string& text, rgb_t& rgb) {
+    text_iterator it = text.data();
+    text_iterator end = it + text.size();
+    std::uint16_t r = 0, g = 0, b = 0;
+    bool ok = qi::phrase_parse(
+        it, end, enc::no_case[qi::lit("rgb")] >> '(' >> u16_ >> ',' >> u16_ >> ',' >> u16_ >> ')',
+        grammar::skipper(), qi::skip_flag::dont_postskip, r, g, b);
+    if (!ok || r > 255 || g > 255 || b > 255)
+        return false;
+    rgb = rgb_t(r, g, b);
+    return true;
+}
+
+// dark green -> dark_green: each single blank becomes an underscore; scanning
+// stops at a second blank in a row and drops the rest.
+std::string underscored(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size() && name[i] != ' '; ++i) {
+        out += name[i];
+        if (i + 1 < name.size() && name[i + 1] == ' ') {
+            ++i;
+            out += '_';
+        }
+    }
+    return out;
+}
+
+bool lookup(const colour_table& table, const std::string& name, rgb_t& rgb) {
+    auto it = table.rows.find(name);
+    if (it == table.rows.end())
+        return false;
+    rgb = it->second;
+    return true;
+}
+
+// Filled once by whichever thread looks a name up first; the others wait for
+// it, and nobody reads it half-filled. A failed load is not retried.
+const colour_table& process_colour_table() {
+    static const colour_table table = [] {
+        colour_table t;
+        load_colour_table(t);
+        t.filled = true;
+        return t;
+    }();
+    return table;
+}
+
+// The table text as the resource holds it; empty when the resource is there
+// but cannot be loaded or locked.
+bool table_text(HMODULE module, text_iterator& begin, text_iterator& end) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(k_table_id), u"COLOURS");
+    if (!found)
+        return false;
+    begin = end = nullptr;
+    if (HGLOBAL loaded = LoadResource(module, found)) {
+        DWORD size = SizeofResource(module, found);
+        if (const void* locked = LockResource(loaded)) {
+            begin = static_cast<const char*>(locked);
+            end = begin + size;
+        }
+    }
+    return true;
+}
+
+struct colour_text_visitor : boost::static_visitor<void> {
+    std::string& out;
+    explicit colour_text_visitor(std::string& o) : out(o) {}
+    void operator()(const boost::blank&) const { out += "red"; }
+    void operator()(const std::string& name) const {
+        // The reader's two escapes, so that the text reads back as this name.
+        out += '"';
+        for (char c : name) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    void operator()(const rgb_t& rgb) const {
+        karma::generate(std::back_inserter(out),
+                        karma::lit("\"rgb(") << karma::ushort_ << ',' << karma::ushort_ << ','
+                                             << karma::ushort_ << ")\"",
+                        rgb.r, rgb.g, rgb.b);
+    }
+};
+
+} // namespace
+
+colour_t::colour_t(bool use_default) {
+    if (use_default)
+        value = default_colour().value;
+}
+
+const colour_t& default_colour() {
+    static const colour_t colour;
+    return colour;
+}
+
+value_kind colour_kind(const colour_t& colour) {
+    std::int32_t kind = vk_blank;
+    boost::apply_visitor(colour_kind_visitor(kind), colour.value);
+    return static_cast<value_kind>(kind);
+}
+
+bool colour_is_blank(const colour_t& colour) {
+    return colour_kind(colour) == vk_blank;
+}
+
+std::int32_t rgb_to_colorref(const rgb_t& rgb) {
+    return static_cast<std::int32_t>((rgb.r & 0xFFu) | (rgb.g & 0xFFu) << 8 |
+                                     (rgb.b & 0xFFu) << 16);
+}
+
+rgb_t rgb_from_colorref(std::int32_t colorref) {
+    const auto bits = static_cast<std::uint32_t>(colorref);
+    return rgb_t(static_cast<std::uint16_t>(bits & 0xFFu),
+                 static_cast<std::uint16_t>(bits >> 8 & 0xFFu),
+                 static_cast<std::uint16_t>(bits >> 16 & 0xFFu));
+}
+
+bool read_colour(const parse_context_t&, text_iterator& first, text_iterator last,
+                 colour_t& colour) {
+    text_iterator it = first;
+    value_t value;
+    if (!read_value(it, last, value, vk_text, std::string()))
+        return false;
+    const std::string* text = boost::get<std::string>(&value);
+    if (!text || text->empty())
+        return false;
+    rgb_t rgb;
+    if (match_rgb(*text, rgb) || find_colour(*text, rgb))
+        colour.value = rgb;
+    else
+        colour.value = *text;
+    first = it;
+    return true;
+}
+
+bool find_colour(const std::string& name, rgb_t& rgb) {
+    const colour_table& table = process_colour_table();
+    const std::string key = trim_blanks(name);
+    if (lookup(table, key, rgb))
+        return true;
+    if (key.find(' ') == std::string::npos)
+        return false;
+    const std::string rebuilt = underscored(key);
+    return !rebuilt.empty() && lookup(table, rebuilt, rgb);
+}
+
+void load_colour_table(colour_table& table) {
+    table.rows.clear();
+    text_iterator it = nullptr, end = nullptr;
+    if (!table_text(module_instance(), it, end))
+        return;
+    if (it == end) {
+        brv_logging::brv_err_log(k_source, k_load_failed_line, "");
+        return;
+    }
+    using enc::char_;
+    using qi::lit;
+    const auto& skipper = grammar::skipper();
+    std::size_t count = 0;
+    while (it < end) {
+        // red green blue index "name" and the rest of the line, which is read
+        // over; blanks only between the columns.
+        std::uint16_t r = 0, g = 0, b = 0;
+        std::string name;
+        if (!qi::parse(it, end,
+                       u16_ >> +lit(' ') >> u16_ >> +lit(' ') >> u16_ >> +lit(' ') >>
+                           qi::omit[qi::int_parser<std::int32_t, 10, 1, -1>()] >> +lit(' ') >>
+                           '"' >> *(char_ - '"') >> '"' >> qi::omit[*(char_ - char_("\r\n"))],
+                       r, g, b, name)) {
+            brv_logging::brv_err_log(k_source, k_load_failed_line, "");
+            return;
+        }
+        qi::parse(it, end, *skipper);
+        table.rows.emplace(std::move(name), rgb_t(r, g, b));
+        ++count;
+    }
+    if (count != table.rows.size())
+        brv_logging::brv_err_log(k_source, k_load_failed_line, "");
+}
+
+bool write_colour(const parse_context_t&, const colour_t& colour, std::string& out, bool line_end) {
+    boost::apply_visitor(colour_text_visitor(out), colour.value);
+    if (line_end)
+        out += '\n';
+    return true;
+}
+
+void set_module_instance(HINSTANCE instance) {
+    g_module_instance.store(instance);
+}
+
+HINSTANCE module_instance() {
+    return g_module_instance.load();
+}
+
+} // namespace brv::ie
