@@ -1,4 +1,5 @@
-// The settings shared by the readers and writers of one text.
+// The settings shared by the readers and writers of one text, and the
+// library's shared constants.
 #pragma once
 
 #include "parser/colour.h"
@@ -10,9 +11,11 @@
 
 namespace brv::ie {
 
+// Every optional setting reads as its default while unset, so a caller never
+// meets an unset value. The indent fields belong to the writers (writer.h).
 struct parse_context_t {
     std::uint32_t indent_level = 0;
-    std::string indent_text;
+    std::string indent_text; // two blanks per level
     boost::optional<std::string> null_text;
     boost::optional<std::string> style;
     boost::optional<std::string> model;
@@ -20,5 +23,46 @@ struct parse_context_t {
     colour_t colour;
     boost::optional<std::int32_t> import_mask;
 };
+
+// Getters: the setting, or its default while unset. The text and colour
+// getters copy into `out` and always give true.
+bool get_null_text(const parse_context_t& context, std::string& out);  // "-999"
+bool get_style(const parse_context_t& context, std::string& out);      // "1"
+bool get_model(const parse_context_t& context, std::string& out);      // empty
+bool get_breakline(const parse_context_t& context, std::int32_t& out); // 1 (line)
+// The context colour; a blank one gives the global default colour (blank).
+bool get_colour(const parse_context_t& context, colour_t& out);
+std::int32_t get_import_mask(const parse_context_t& context); // 7
+
+// 0 or 1 sets the mode, 2 unsets it, anything else changes nothing.
+void set_breakline(parse_context_t& context, std::int32_t mode);
+void set_colour(parse_context_t& context, const colour_t& colour);
+// The empty text unsets the model.
+void set_model(parse_context_t& context, const std::string& model);
+// Keeps the bits 1, 2 and 4; none of them left unsets the mask.
+void set_import_mask(parse_context_t& context, std::int32_t mask);
+// Nothing in the reading or writing sets these two; they exist so that a
+// caller may choose to. The empty text unsets, as for the model.
+void set_null_text(parse_context_t& context, const std::string& null_text);
+void set_style(parse_context_t& context, const std::string& style);
+
+// Shared constants, each built once (build_angle_constants and
+// build_shared_texts run them in the library's start-up order) and never
+// changed afterwards. Safe to use from another unit's static initialisation.
+double constant_pi();                   // twice the arc sine of 1
+double degrees_per_radian();            // 180 / pi
+double radians_per_degree();            // pi / 180
+const std::string& opening_bracket();   // "{"
+const std::string& closing_bracket();   // "}"
+const std::string& line_end_text();     // "\n"
+const std::string& default_null_text(); // "-999"
+const std::string& default_style();     // "1"
+const std::string& default_model();     // the empty text
+
+// pi, then the two factors.
+void build_angle_constants();
+// "{", "}", the line end, "-999", the global default colour, "1", the empty
+// text.
+void build_shared_texts();
 
 } // namespace brv::ie

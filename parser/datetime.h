@@ -29,11 +29,53 @@ struct time_of_day_t {
         : hour(h), minute(m), second(s) {}
 };
 
+inline bool operator==(const date_t& a, const date_t& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+inline bool operator!=(const date_t& a, const date_t& b) {
+    return !(a == b);
+}
+inline bool operator==(const time_of_day_t& a, const time_of_day_t& b) {
+    return a.hour == b.hour && a.minute == b.minute && a.second == b.second;
+}
+inline bool operator!=(const time_of_day_t& a, const time_of_day_t& b) {
+    return !(a == b);
+}
+
 struct timestamp_t {
     boost::optional<date_t> date;
     boost::optional<time_of_day_t> time;
-    // `now` stamps both parts with the current UTC time.
+    // Both parts unset; with `now`, both stamped from one reading of the
+    // system clock (UTC; weekday and milliseconds dropped).
     explicit timestamp_t(bool now = false);
+    timestamp_t(const timestamp_t&) = default;
+    // Copies each part with its state: an unset part of the source makes
+    // that part of the target unset.
+    timestamp_t& operator=(const timestamp_t&) = default;
 };
+
+// Year at least 1, month 1..12, day 1..31 (not held to its month's length).
+bool date_is_valid(const date_t& date);
+// Hour at most 23, minute and second at most 59.
+bool time_of_day_is_valid(const time_of_day_t& time);
+
+// True when neither part is set.
+bool timestamp_is_unset(const timestamp_t& stamp);
+// True with a copy of the part when it is set; false and `out` unchanged
+// otherwise.
+bool timestamp_date(const timestamp_t& stamp, date_t& out);
+bool timestamp_time(const timestamp_t& stamp, time_of_day_t& out);
+
+// One quoted date-and-time value ("19-Dec-2026 12:34:56" or a date alone),
+// with the white space and comments before and after it. On false neither
+// `first` nor `stamp` has changed. The context is not consulted.
+bool read_timestamp(const parse_context_t& context, text_iterator& first, text_iterator last,
+                    timestamp_t& stamp);
+
+// Appends the quoted text of the parts that are set and valid, then "\n" when
+// `line_end` is set. With no such part nothing is appended and the result is
+// false. The context is not consulted.
+bool write_timestamp(const parse_context_t& context, const timestamp_t& stamp, std::string& out,
+                     bool line_end);
 
 } // namespace brv::ie
