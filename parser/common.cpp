@@ -81,8 +81,11 @@ struct grammars_t {
         using qi::eoi;
         using qi::lit;
 
-        auto line_end = (lit('\r') >> -lit('\n')) | lit('\n');
-        comment_rule = lit("//") >> *(char_ - char_("\r\n")) >> (line_end | eoi);
+        // The line end is spelled inline: a Spirit expression kept in an
+        // `auto` variable holds references to temporaries that are gone by
+        // the time the rule is defined.
+        comment_rule =
+            lit("//") >> *(char_ - char_("\r\n")) >> ((lit('\r') >> -lit('\n')) | lit('\n') | eoi);
         skipper = char_(" \t\n\v\f\r") | comment_rule;
         comment_skipper = comment_rule;
 
@@ -238,7 +241,10 @@ const qi::rule<text_iterator, std::int16_t()>& bool_grammar() { return grammars(
 // Values.
 
 value_kind value_kind_of(const value_t& value) {
-    return static_cast<value_kind>(value.which() + 1);
+    // The kind numbers do not follow the order of the alternatives (blank,
+    // text, integer, real).
+    static const value_kind by_alternative[] = {vk_blank, vk_text, vk_integer, vk_real};
+    return by_alternative[value.which()];
 }
 
 bool value_is_blank(const value_t& value) { return value.which() == 0; }

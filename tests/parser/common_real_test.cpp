@@ -1,0 +1,313 @@
+// Reals: the accepted text is exactly what Qi's double_ accepts, the value is
+// the correctly rounded double of that text.
+#include "parser/common.h"
+
+#include <boost/spirit/include/qi.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <locale.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace brv::ie;
+namespace qi = boost::spirit::qi;
+
+bool same_bits(double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// strtod in the C locale: an independent, correctly rounding reference.
+double c_strtod(const std::string& text, std::size_t& used) {
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char* stop = nullptr;
+    const double d = strtod_l(text.c_str(), &stop, c_locale);
+    used = static_cast<std::size_t>(stop - text.c_str());
+    return d;
+}
+
+class generator {
+public:
+    explicit generator(unsigned seed) : rng_(seed) {}
+
+    std::string next() {
+        std::string s = pick({"", "", "", "+", "-", "-", "--", "+-", " "});
+        switch (below(10)) {
+        case 0:
+            s += special();
+            break;
+        case 1:
+            s += pick({"", ".", "e", "E5", ".e5", "x", "e+1", "-", "(1)"});
+            break;
+        default:
+            s += decimal();
+        }
+        s += pick({"",  "",  "",  " ",   "x",     "e", "E+", "e-", ".", ".5",
+                   "5", "(", ")", "nan", "inity", "}", "//", "\n", "-", "\xB0"});
+        return s;
+    }
+
+private:
+    std::mt19937 rng_;
+
+    std::size_t below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
+
+    std::string pick(std::initializer_list<const char*> options) {
+        return *(options.begin() + below(options.size()));
+    }
+
+    std::string digits(std::size_t n) {
+        std::string d;
+        for (std::size_t i = 0; i < n; ++i)
+            d += static_cast<char>('0' + below(10));
+        return d;
+    }
+
+    std::size_t digit_count() {
+        switch (below(12)) {
+        case 0:
+            return 0;
+        case 1:
+            return 15 + below(10); // around the precision of a double
+        case 2:
+            return 30 + below(30);
+        case 3:
+            return 300 + below(60); // past the largest finite double
+        default:
+            return 1 + below(4);
+        }
+    }
+
+    std::string decimal() {
+        std::string s;
+        if (below(4) == 0)
+            s += std::string(below(5), '0'); // leading zeros
+        s += digits(digit_count());
+        if (below(2)) {
+            s += '.';
+            if (below(8) == 0)
+                s += std::string(300 + below(40), '0'); // far below the smallest double
+            s += digits(digit_count());
+        }
+        if (below(2)) {
+            s += below(2) ? 'e' : 'E';
+            s += pick({"", "", "+", "-"});
+            if (below(2))
+                s += pick({"",    "0",          "5",          "08",          "22",
+                           "307", "308",        "309",        "310",         "320",
+                           "323", "324",        "325",        "330",         "400",
+                           "999", "2147483647", "2147483648", "-2147483648", "99999999999"});
+            else
+                s += digits(1 + below(4));
+        }
+        return s;
+    }
+
+    std::string special() {
+        std::string word =
+            pick({"nan", "nan()", "nan(abc)", "nan(a b\n)", "nan(", "nan)", "nan(()", "na", "n",
+                  "inf", "infinity", "infinit", "infinityy", "in", "i", "infin", "nani"});
+        for (char& c : word)
+            if (below(2))
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return word;
+    }
+};
+
+// The accepted length of Qi's double_ at the start of `s` (0 when it fails).
+std::size_t qi_length(const std::string& s, double* value = nullptr) {
+    text_iterator it = s.data();
+    double d = 0;
+    if (!qi::parse(it, s.data() + s.size(), qi::double_, d))
+        return 0;
+    if (value)
+        *value = d;
+    return static_cast<std::size_t>(it - s.data());
+}
+
+// Checks one input; returns false (after reporting) when it differs.
+bool check_against_qi(const std::string& s) {
+    const text_iterator b = s.data();
+    const text_iterator e = b + s.size();
+    const std::size_t expected = qi_length(s);
+    const std::size_t got = static_cast<std::size_t>(scan_real(b, e) - b);
+    if (got != expected) {
+        ADD_FAILURE() << "scan_real accepts " << got << " chars, double_ " << expected << " of \""
+                      << s << '"';
+        return false;
+    }
+
+    // read_real with an empty null text skips the blanks before the real and
+    // then reads the same real.
+    const std::size_t lead = std::min(s.find_first_not_of(' '), s.size());
+    const std::string unblanked = s.substr(lead);
+    const std::size_t read_length = qi_length(unblanked);
+    text_iterator pos = b;
+    value_t read = std::string("sentinel");
+    const bool read_ok = read_real(pos, e, read, "");
+    if (read_ok != (read_length > 0)) {
+        ADD_FAILURE() << "read_real gives " << read_ok << " for \"" << s << '"';
+        return false;
+    }
+    if (read_ok &&
+        !same_bits(boost::get<double>(read), convert_real(b + lead, b + lead + read_length))) {
+        ADD_FAILURE() << "read_real and convert_real differ for \"" << s << '"';
+        return false;
+    }
+    if (expected == 0)
+        return true;
+
+    const std::string text = s.substr(0, expected);
+    const double value = convert_real(b, b + expected);
+    const bool negative = text[0] == '-';
+    const char first = text[(text[0] == '-' || text[0] == '+') ? 1 : 0];
+    if (first == 'n' || first == 'N') {
+        if (!std::isnan(value) || std::signbit(value) != negative) {
+            ADD_FAILURE() << "\"" << text << "\" gives " << value;
+            return false;
+        }
+        return true;
+    }
+    if (first == 'i' || first == 'I') {
+        if (!std::isinf(value) || std::signbit(value) != negative) {
+            ADD_FAILURE() << "\"" << text << "\" gives " << value;
+            return false;
+        }
+        return true;
+    }
+    std::size_t used = 0;
+    const double reference = c_strtod(text, used);
+    if (used != text.size() || !same_bits(value, reference)) {
+        ADD_FAILURE() << "\"" << text << "\" gives " << value << ", strtod " << reference << " of "
+                      << used << " chars";
+        return false;
+    }
+    // Where from_chars can represent the result, it agrees as well.
+    const std::size_t digits_at = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    double fc = 0;
+    auto res = std::from_chars(text.data() + digits_at, text.data() + text.size(), fc);
+    if (res.ec == std::errc() && !same_bits(value, negative ? -fc : fc)) {
+        ADD_FAILURE() << "\"" << text << "\" differs from from_chars";
+        return false;
+    }
+    return true;
+}
+
+TEST(ScanReal, AcceptsExactlyWhatDoubleAcceptsOnGeneratedInputs) {
+    generator gen(20240611);
+    int failures = 0;
+    for (int i = 0; i < 200000 && failures < 20; ++i)
+        failures += check_against_qi(gen.next()) ? 0 : 1;
+    EXPECT_EQ(failures, 0);
+}
+
+// Inputs whose acceptance by double_ depends on the value or that sit on a
+// boundary of the syntax.
+TEST(ScanReal, AcceptsExactlyWhatDoubleAcceptsOnBoundaries) {
+    const std::vector<std::string> inputs = {"",
+                                             ".",
+                                             "+",
+                                             "-",
+                                             "+.",
+                                             ".5",
+                                             "5.",
+                                             "5.e3",
+                                             ".e3",
+                                             "e3",
+                                             "1e",
+                                             "1e+",
+                                             "1e-",
+                                             "1e+5",
+                                             "1E-5",
+                                             "1e400",
+                                             "1e-400",
+                                             "1.5e309",
+                                             "1e308",
+                                             "1.8e308",
+                                             "1.7976931348623157e308",
+                                             "1.7976931348623159e308",
+                                             "1e310",
+                                             "0e999",
+                                             "0e99999999999",
+                                             "1e2147483647",
+                                             "1e2147483648",
+                                             "1e-2147483648",
+                                             "4.9e-324",
+                                             "2e-324",
+                                             "2.4703282292062328e-324",
+                                             "2.4703282292062327e-324",
+                                             "2.2250738585072011e-308",
+                                             "nan",
+                                             "NAN",
+                                             "-nan",
+                                             "+nan",
+                                             "nan()",
+                                             "nan(x y)",
+                                             "nan(",
+                                             "nan)",
+                                             "nAn(()",
+                                             "inf",
+                                             "-INF",
+                                             "+inf",
+                                             "infinity",
+                                             "-InFiNiTy",
+                                             "infinit",
+                                             "infinityx",
+                                             "in",
+                                             "-",
+                                             "--1",
+                                             "+-1",
+                                             " 1",
+                                             "1 ",
+                                             "0x10",
+                                             "1_000",
+                                             "00012.50",
+                                             "-.5e-3x",
+                                             "9007199254740993",
+                                             std::string(400, '9'),
+                                             "0." + std::string(400, '0') + "1",
+                                             "1" + std::string(400, '0') + "e-400"};
+    for (const auto& s : inputs)
+        EXPECT_TRUE(check_against_qi(s)) << '"' << s << '"';
+}
+
+// Qi's own conversion rounds long inputs wrongly; ours must not. The count of
+// Qi's misses is printed to show why the conversion is ours.
+TEST(ConvertReal, IsCorrectlyRoundedWhereQiIsNot) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> digit(0, 9), exponent(-30, 30);
+    int qi_misses = 0;
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        std::string s = std::to_string(1 + digit(rng) % 9) + ".";
+        for (int k = 0; k < 16; ++k)
+            s += static_cast<char>('0' + digit(rng));
+        s += "e" + std::to_string(exponent(rng));
+        double qi_value = 0;
+        ASSERT_EQ(qi_length(s, &qi_value), s.size()) << s;
+        double fc = 0;
+        ASSERT_EQ(std::from_chars(s.data(), s.data() + s.size(), fc).ec, std::errc()) << s;
+        const double ours = convert_real(s.data(), s.data() + s.size());
+        EXPECT_TRUE(same_bits(ours, fc)) << s;
+        qi_misses += same_bits(qi_value, fc) ? 0 : 1;
+    }
+    std::cout << "double_'s own value differs from the correctly rounded one on " << qi_misses
+              << " of " << count << " 17-digit inputs\n";
+    RecordProperty("qi_misses", qi_misses);
+}
+
+} // namespace
