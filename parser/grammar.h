@@ -29,6 +29,10 @@ const qi::rule<text_iterator, std::string()>& value_grammar();
 // A boolean word; yields 1 or 0.
 const qi::rule<text_iterator, std::int16_t()>& bool_grammar();
 
+// A real in the syntax of Qi's double_ (default policies), yielding the
+// correctly rounded value of the text (convert_real); for record grammars.
+const qi::rule<text_iterator, double()>& real_rule();
+
 // Builds the grammars above; part of the library's start-up order.
 void build_grammars();
 
