@@ -1,0 +1,27 @@
+// The top-level parse loop: the statements of a whole 12d ASCII text.
+#pragma once
+
+#include "parser/common.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace brv::ie {
+
+struct root_12d_t;
+struct parse_context_t;
+
+// Reads the statements from `pos` to `end`, appending one object per object
+// statement read, in text order. `import_mask` is read once, at the start.
+// False as soon as anything fails; the objects appended before stay.
+bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
+                    std::vector<boost::shared_ptr<root_12d_t>>& objects);
+
+// Hands the braced body at `pos` to the reader of the object's kind (its
+// kind_id and typed view); false for no object or a kind outside 7 to 20.
+bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterator end,
+                      root_12d_t* object);
+
+} // namespace brv::ie

@@ -1,0 +1,152 @@
+#include "parser/string_alignment.h"
+#include "parser/grammar.h"
+#include "parser/kind_readers.h"
+#include "parser/string_base.h"
+
+#include <boost/fusion/include/adapt_struct.hpp>
+#include <boost/spirit/include/qi.hpp>
+
+BOOST_FUSION_ADAPT_STRUCT(brv::ie::hip_t, x, y, radius, spil1, spil2)
+BOOST_FUSION_ADAPT_STRUCT(brv::ie::vip_t, chainage, height, value, type)
+
+namespace brv::ie {
+
+namespace qi = boost::spirit::qi;
+namespace enc = boost::spirit::standard;
+
+namespace {
+const std::string k_no_null_text;
+
+// Records stand on one line: their parts are separated by blanks only.
+struct record_grammars_t {
+    qi::rule<text_iterator> blanks;
+    qi::rule<text_iterator, hip_t()> hip;
+    qi::rule<text_iterator, vip_t()> vip;
+    qi::rule<text_iterator, double()> spil1, spil2;
+    qi::rule<text_iterator, std::int32_t()> curve;
+
+    record_grammars_t() {
+        const auto& real = grammar::real_rule();
+        blanks = +qi::lit(' ');
+        // Each optional group is taken whole or not at all.
+        spil1 = qi::hold[blanks >> enc::no_case[qi::lit("spil1")] >> blanks >> real];
+        spil2 = qi::hold[blanks >> enc::no_case[qi::lit("spil2")] >> blanks >> real];
+        hip = real >> blanks >> real >> blanks >> real >> -spil1 >> -spil2;
+        curve = (enc::no_case[qi::lit("parabola")] >> qi::attr(0)) |
+                (enc::no_case[qi::lit("circle")] >> qi::attr(1));
+        vip = real >> blanks >> real >> blanks >> real >> *qi::lit(' ') >> (curve | qi::attr(0));
+    }
+};
+
+const record_grammars_t& record_grammars() {
+    static const record_grammars_t g;
+    return g;
+}
+
+template <class Record, class Rule>
+bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record>* list,
+                       const Rule& rule) {
+    if (list == nullptr)
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    text_iterator it = range.begin;
+    const auto skipper = *grammar::skipper();
+    for (;;) {
+        qi::parse(it, range.end, skipper);
+        if (it == range.end)
+            break;
+        Record record; // every record starts from cleared fields
+        if (!qi::parse(it, range.end, rule, record))
+            break;
+        list->push_back(record);
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+bool read_real_value(text_iterator& pos, text_iterator end, double& out) {
+    value_t value;
+    if (!read_value(pos, end, value, vk_real, k_no_null_text))
+        return false;
+    out = boost::get<double>(value);
+    return true;
+}
+} // namespace
+
+} // namespace brv::ie
+
+namespace brv::ie {
+
+bool read_hipdata(parse_context_t&, text_iterator& pos, text_iterator end,
+                  std::vector<hip_t>* list) {
+    return read_record_block(pos, end, list, record_grammars().hip);
+}
+
+bool read_vipdata(parse_context_t&, text_iterator& pos, text_iterator end,
+                  std::vector<vip_t>* list) {
+    return read_record_block(pos, end, list, record_grammars().vip);
+}
+
+bool read_string_alignment(parse_context_t& context, text_iterator& pos, text_iterator end,
+                           string_alignment_t* string) {
+    return read_string_block(
+        context, pos, end, string, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            switch (token) {
+            case kw_spiral_type: {
+                value_t value;
+                if (!read_value(it, e, value, vk_text, k_no_null_text))
+                    return field_read::failed;
+                std::int32_t id = spiral_type_id(boost::get<std::string>(value));
+                if (id == 0)
+                    return field_read::failed;
+                string->spiral_type = id;
+                return field_read::done;
+            }
+            case kw_interval:
+                return read_real_value(it, e, string->interval) ? field_read::done
+                                                                : field_read::failed;
+            case kw_hipdata:
+                return read_hipdata(context, it, e, &string->hipdata) ? field_read::done
+                                                                      : field_read::failed;
+            case kw_vipdata:
+                return read_vipdata(context, it, e, &string->vipdata) ? field_read::done
+                                                                      : field_read::failed;
+            default:
+                return field_read::not_mine;
+            }
+        });
+}
+
+bool read_string_pipeline(parse_context_t& context, text_iterator& pos, text_iterator end,
+                          string_pipeline_t* string) {
+    text_iterator copy = pos;
+    if (!read_string_alignment(context, copy, end, string))
+        return false;
+    // A third pass over the same block for the pipeline's own two values.
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    text_iterator it = range.begin;
+    while (it < range.end) {
+        std::int32_t token = tk_end;
+        if (!read_keyword(it, range.end, token))
+            return false;
+        if (token == tk_end)
+            break;
+        bool ok;
+        if (token == kw_diameter)
+            ok = read_real_value(it, range.end, string->diameter);
+        else if (token == kw_length)
+            ok = read_real_value(it, range.end, string->length);
+        else
+            ok = skip_entry(it, range.end);
+        if (!ok)
+            return false;
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+} // namespace brv::ie
