@@ -1,0 +1,79 @@
+// dexcore: draw properties of objects, layers, code descriptions and
+// surfaces. Each value is either set or not set; a getter answers false and
+// leaves its argument alone when its value is not set.
+#pragma once
+
+#include "dexcore/dex_host_object.h"
+#include "dexcore/dex_types.h"
+
+#include <cstdint>
+
+namespace brv::ie {
+
+class IDexDrawProperties : public DexHostObject {
+public:
+    ~IDexDrawProperties() override;
+
+    // eDexDrawLine for DexDrawLineProperties, eDexDrawArea for
+    // DexDrawAreaProperties: a caller holding this interface may cast to
+    // the class that the type names.
+    virtual EDexDrawType getDrawType() const = 0;
+    // True when at least one value is set.
+    virtual bool isDefined() const = 0;
+
+    void setColor(DexColor color);
+    bool getColor(DexColor& color) const;
+
+protected:
+    IDexDrawProperties() = default;
+    bool m_hasColor = false;
+    DexColor m_color = 0;
+};
+
+class DexDrawLineProperties : public IDexDrawProperties {
+public:
+    DexDrawLineProperties() = default;
+    ~DexDrawLineProperties() override;
+
+    EDexDrawType getDrawType() const override { return eDexDrawLine; }
+    bool isDefined() const override;
+
+    // The line width in the host's width steps.
+    void setWidth(std::uint8_t width);
+    bool getWidth(std::uint8_t& width) const;
+    // An EDexDashStyle (0 solid, 1 dashed) or a further pattern number.
+    void setDashStyle(int style);
+    bool getDashStyle(int& style) const;
+
+private:
+    bool m_hasWidth = false;
+    std::uint8_t m_width = 0;
+    bool m_hasDash = false;
+    int m_dash = eDexDashSolid;
+};
+
+class DexDrawAreaProperties : public IDexDrawProperties {
+public:
+    DexDrawAreaProperties() = default;
+    ~DexDrawAreaProperties() override;
+
+    EDexDrawType getDrawType() const override { return eDexDrawArea; }
+    bool isDefined() const override;
+
+    // Percent, 0 (opaque) to 100 (invisible). Answers false and sets nothing
+    // outside that range.
+    bool setFillTransparency(std::int16_t percent);
+    bool getFillTransparency(std::int16_t& percent) const;
+    // An EDexFillStyle: 0 no fill, 1 solid, 2 hatched. Answers false and sets
+    // nothing for another number.
+    bool setFillStyleType(int style);
+    bool getFillStyleType(int& style) const;
+
+private:
+    bool m_hasTransparency = false;
+    std::int16_t m_transparency = 0;
+    bool m_hasFillStyle = false;
+    int m_fillStyle = eDexFillNone;
+};
+
+} // namespace brv::ie

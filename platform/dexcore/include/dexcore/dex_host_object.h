@@ -1,0 +1,99 @@
+// dexcore: allocation and ownership of host objects.
+//
+// Who owns what
+// - Every host class that lives on the heap derives from DexHostObject. Its
+//   memory comes from brv_operator_new and goes back with std::free: a
+//   plug-in allocates with brv_operator_new and constructs with placement
+//   new, or uses `new` on the class (which allocates the same way; its
+//   nothrow form answers null when the allocation fails).
+// - An object is handed over to the host when it is added to a dataset, a
+//   dictionary or a parent object (the operations that say "takes over").
+//   From then on the host holds it and frees it; the giver must not destroy
+//   it. Several holders may hold one object (an alignment part attached to
+//   its alignment and registered in the alignment-parts dictionary): it is
+//   freed when the last holder lets it go.
+// - An object never handed over belongs to whoever created it, who destroys
+//   it through its virtual destructor: `delete p`, or `p->~T()` followed by
+//   std::free(p). Destroying an object the host still holds is a fault of the
+//   caller; the host stops the process with a message rather than let the
+//   memory be freed twice.
+// - References that are not ownership: an object's layer (layers belong to
+//   the draw dictionary) and a code description's layer.
+// - Values (DexPosition3D, DexStation, DexTriangle) are copied wherever they
+//   are given.
+//
+// A DexData and everything reachable from it is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace brv::ie {
+
+class DexHostObject;
+
+namespace detail {
+// Adds a holder to the object.
+void holdHostObject(const DexHostObject* object) noexcept;
+// Removes a holder; the last one destroys and frees the object.
+void releaseHostObject(const DexHostObject* object) noexcept;
+} // namespace detail
+
+class DexHostObject {
+public:
+    // brv_operator_new; throws std::bad_alloc when it gives null.
+    static void* operator new(std::size_t size);
+    // brv_operator_new; null when it fails.
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    // Construction in memory from brv_operator_new.
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* memory) noexcept;
+    static void operator delete(void* memory, const std::nothrow_t&) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
+    DexHostObject(const DexHostObject&) = delete;
+    DexHostObject& operator=(const DexHostObject&) = delete;
+    virtual ~DexHostObject();
+
+    // True once the object has been handed over and is held by the host.
+    bool isHeldByHost() const { return m_holders != 0; }
+    int getHolderCount() const { return m_holders; }
+
+protected:
+    DexHostObject() = default;
+
+private:
+    friend void detail::holdHostObject(const DexHostObject*) noexcept;
+    friend void detail::releaseHostObject(const DexHostObject*) noexcept;
+    mutable int m_holders = 0;
+};
+
+// One holder of a host object: the host's own members and lists use it.
+template <typename T> class DexHostRef {
+public:
+    DexHostRef() = default;
+    explicit DexHostRef(T* object) : m_object(object) {
+        if (m_object)
+            detail::holdHostObject(m_object);
+    }
+    DexHostRef(const DexHostRef& other) : DexHostRef(other.m_object) {}
+    DexHostRef(DexHostRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
+    DexHostRef& operator=(DexHostRef other) noexcept {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+    ~DexHostRef() {
+        if (m_object)
+            detail::releaseHostObject(m_object);
+    }
+
+    T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    T* m_object = nullptr;
+};
+
+} // namespace brv::ie

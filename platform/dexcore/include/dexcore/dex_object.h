@@ -1,0 +1,192 @@
+// dexcore: dataset objects: polylines, areas, arcs and design points, with
+// their names, ids, codes, layers and draw properties.
+#pragma once
+
+#include "dexcore/dex_draw.h"
+#include "dexcore/dex_geometry.h"
+#include "dexcore/dex_host_object.h"
+#include "dexcore/dex_interfaces.h"
+#include "dexcore/dex_layer.h"
+
+#include <vector>
+
+namespace brv::ie {
+
+// What a code stands for: its name, its layer (a reference: layers belong to
+// the draw dictionary) and draw properties of its own.
+class DexCodeDescription : public DexHostObject, public IDexNameInterface {
+public:
+    DexCodeDescription();
+    ~DexCodeDescription() override;
+
+    void setLayer(DexLayer* layer) { m_layer = layer; }
+    DexLayer* getLayer() const { return m_layer; }
+    // As DexLayer::setDrawProperties / getDrawProperties.
+    bool setDrawProperties(IDexDrawProperties* properties);
+    IDexDrawProperties* getDrawProperties(EDexDrawType type) const;
+
+private:
+    DexLayer* m_layer = nullptr;
+    DexHostRef<IDexDrawProperties> m_line;
+    DexHostRef<IDexDrawProperties> m_area;
+};
+
+// One code given to an object. It holds its description (which may be shared
+// by several codes).
+class DexCodeValues : public DexHostObject {
+public:
+    explicit DexCodeValues(DexCodeDescription* description);
+    ~DexCodeValues() override;
+
+    DexCodeDescription* getDescription() const { return m_description.get(); }
+
+private:
+    DexHostRef<DexCodeDescription> m_description;
+};
+
+// The codes of an object, in the order they were added.
+class DexCodesDataInterface {
+public:
+    int getNumberOfCodes() const { return static_cast<int>(m_codes.size()); }
+    // The code at `index`, or null outside the range.
+    DexCodeValues* getCode(int index) const;
+    // Takes over the code and appends it. Answers false for null.
+    bool addCode(DexCodeValues* code);
+
+protected:
+    DexCodesDataInterface();
+    virtual ~DexCodesDataInterface();
+
+private:
+    std::vector<DexHostRef<DexCodeValues>> m_codes;
+};
+
+// The base of every dataset object.
+class DexObject : public DexHostObject,
+                  public IDexNameInterface,
+                  public IDexIdInterface,
+                  public DexCodesDataInterface {
+public:
+    ~DexObject() override;
+
+    std::uint64_t getId() const override { return m_id; }
+
+    // Puts the object on a layer (a reference, not ownership; null takes it
+    // off). byLayer true also lets go of the object's own line draw
+    // properties, so that it draws as its layer does; false keeps them.
+    void setLayer(DexLayer* layer, bool byLayer);
+    DexLayer* getLayer() const { return m_layer; }
+
+    // The object's own line draw properties. Takes them over, letting go of
+    // those held before; answers false for null.
+    bool setDrawProperties(DexDrawLineProperties* properties);
+    DexDrawLineProperties* getDrawProperties() const { return m_drawProperties.get(); }
+
+protected:
+    DexObject();
+
+private:
+    std::uint64_t m_id;
+    DexLayer* m_layer = nullptr;
+    DexHostRef<DexDrawLineProperties> m_drawProperties;
+};
+
+// A line through stations in order; each station may carry the bulge of an
+// arc to the next one.
+class DexPolyLine : public DexObject {
+public:
+    // is2D: true for a plan line whose heights the host ignores, false for
+    // a 3d line whose stations carry heights.
+    explicit DexPolyLine(bool is2D);
+    ~DexPolyLine() override;
+
+    EDexObjectsType getType() const override { return eDexObjectPolyLine; }
+    bool is2D() const { return m_is2D; }
+
+    // Appends a copy of the station.
+    void addStation(const DexStation& station);
+    int getNumberOfStations() const { return static_cast<int>(m_stations.size()); }
+    // The station at `index`, or null outside the range.
+    const DexStation* getStation(int index) const;
+
+    // Sets the closed status; a line starts without one.
+    void addCloseStatus(bool closed);
+    bool hasCloseStatus() const { return m_hasCloseStatus; }
+    // False while no closed status was set.
+    bool isClosed() const { return m_closed; }
+
+private:
+    bool m_is2D;
+    bool m_hasCloseStatus = false;
+    bool m_closed = false;
+    std::vector<DexStation> m_stations;
+};
+
+// A closed region bounded by its stations, with fill properties of its own.
+class DexArea : public DexPolyLine {
+public:
+    explicit DexArea(bool is2D);
+    ~DexArea() override;
+
+    EDexObjectsType getType() const override { return eDexObjectArea; }
+
+    // Takes the fill properties over, letting go of those held before;
+    // answers false for null.
+    bool setAreaDrawProperties(DexDrawAreaProperties* properties);
+    DexDrawAreaProperties* getAreaDrawProperties() const { return m_areaProperties.get(); }
+
+private:
+    DexHostRef<DexDrawAreaProperties> m_areaProperties;
+};
+
+// A circular arc or circle given by its centre station and three values.
+class DexArc : public DexObject {
+public:
+    // The values of setData / getData.
+    enum Data : int {
+        eRadius = 0,        // the radius; its sign is kept as given
+        eEndDirection = 1,  // direction from the centre to the end, degrees
+        eStartDirection = 2 // direction from the centre to the start, degrees
+    };
+    // Equal start and end directions (0 and 0 for a circle) make a full circle.
+
+    DexArc();
+    ~DexArc() override;
+
+    EDexObjectsType getType() const override { return eDexObjectArc; }
+
+    // Copies the station as the centre.
+    void setStation(const DexStation& centre);
+    bool hasStation() const { return m_hasStation; }
+    const DexStation& getStation() const { return m_centre; }
+
+    // index 0, 1 or 2 (Data); answers false for another index.
+    bool setData(int index, double value);
+    // Answers false for another index and for a value not set.
+    bool getData(int index, double& value) const;
+
+private:
+    DexStation m_centre;
+    bool m_hasStation = false;
+    double m_data[3] = {0.0, 0.0, 0.0};
+    bool m_hasData[3] = {false, false, false};
+};
+
+// A single point of design data.
+class DexDesignPoint : public DexObject {
+public:
+    DexDesignPoint();
+    ~DexDesignPoint() override;
+
+    EDexObjectsType getType() const override { return eDexObjectDesignPoint; }
+
+    // Sets the position of its station (the height defined).
+    void setCoords(double y, double x, double z);
+    DexStation& getStation() { return m_station; }
+    const DexStation& getStation() const { return m_station; }
+
+private:
+    DexStation m_station;
+};
+
+} // namespace brv::ie

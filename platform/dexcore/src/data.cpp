@@ -1,0 +1,114 @@
+#include "dexcore/dex_data.h"
+#include "dexcore/dex_testing.h"
+
+#include <algorithm>
+
+namespace brv::ie {
+
+DexStopFlag DexData::stopProcess_;
+
+DexStopFlag::operator bool() const {
+    m_polls.fetch_add(1);
+    long left = m_countdown.load();
+    while (left >= 0) {
+        if (m_countdown.compare_exchange_weak(left, left - 1)) {
+            if (left == 0)
+                m_raised.store(true);
+            break;
+        }
+    }
+    return m_raised.load();
+}
+
+DexStopFlag& DexStopFlag::operator=(bool raised) {
+    m_raised.store(raised);
+    return *this;
+}
+
+void DexStopFlag::raiseAfterPolls(unsigned long polls) {
+    m_raised.store(false);
+    m_countdown.store(static_cast<long>(polls));
+}
+
+namespace {
+template <typename T> bool appendOnce(std::vector<DexHostRef<T>>& list, T* object) {
+    if (!object || std::any_of(list.begin(), list.end(), [object](const DexHostRef<T>& held) {
+            return held.get() == object;
+        }))
+        return false;
+    list.emplace_back(object);
+    return true;
+}
+
+template <typename T> T* at(const std::vector<DexHostRef<T>>& list, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+} // namespace
+
+DexDataset::DexDataset() = default;
+DexDataset::~DexDataset() = default;
+
+bool DexDataset::add(DexObject* object) {
+    return appendOnce(m_objects, object);
+}
+bool DexDataset::add(DexSurface* surface) {
+    return appendOnce(m_surfaces, surface);
+}
+bool DexDataset::add(DexAlignment* alignment) {
+    return appendOnce(m_alignments, alignment);
+}
+
+DexObject* DexDataset::getObjectAt(int index) const {
+    return at(m_objects, index);
+}
+DexSurface* DexDataset::getSurfaceAt(int index) const {
+    return at(m_surfaces, index);
+}
+DexAlignment* DexDataset::getAlignmentAt(int index) const {
+    return at(m_alignments, index);
+}
+
+DexData::DexData(bool withDrawDictionary) : m_hasDrawDictionary(withDrawDictionary) {}
+DexData::~DexData() = default;
+
+DexFormat::DexFormat(const CBrvStringW& id, std::initializer_list<EDexDataType> dataTypes)
+    : m_id(id), m_dataTypes(dataTypes) {}
+
+DexFormat::DexFormat(const CBrvStringW& id, std::vector<EDexDataType> dataTypes)
+    : m_id(id), m_dataTypes(std::move(dataTypes)) {}
+
+bool DexFormat::isIdEqual(const wchar_t* id) const {
+    if (!id)
+        return false;
+    auto fold = [](wchar_t c) { return (c >= L'a' && c <= L'z') ? wchar_t(c - L'a' + L'A') : c; };
+    const wchar_t* own = m_id.GetString();
+    for (; *own && *id; ++own, ++id)
+        if (fold(*own) != fold(*id))
+            return false;
+    return *own == *id;
+}
+
+bool DexFormat::isDataTypeSupported(EDexDataType type) const {
+    return std::find(m_dataTypes.begin(), m_dataTypes.end(), type) != m_dataTypes.end();
+}
+
+} // namespace brv::ie
+
+namespace dexcore::testing {
+
+void raise_stop_after_polls(unsigned long polls) {
+    brv::ie::DexData::stopProcess_.raiseAfterPolls(polls);
+}
+
+void reset_stop() {
+    brv::ie::DexData::stopProcess_.disarm();
+    brv::ie::DexData::stopProcess_ = false;
+}
+
+unsigned long stop_polls() {
+    return brv::ie::DexData::stopProcess_.getPollCount();
+}
+
+} // namespace dexcore::testing

@@ -1,0 +1,62 @@
+#include "dexcore/dex_host_object.h"
+#include "dexcore/dex_interfaces.h"
+
+#include <brvutils/brv_new.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brv::ie {
+
+void* DexHostObject::operator new(std::size_t size) {
+    void* memory = brv_operator_new(size);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void* DexHostObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return brv_operator_new(size);
+}
+
+void DexHostObject::operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void DexHostObject::operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+
+DexHostObject::~DexHostObject() {
+    if (m_holders != 0) {
+        // Freeing it now would leave the host's holders pointing at freed
+        // memory; stop loudly at the fault instead.
+        std::fprintf(stderr, "dexcore: a host object was destroyed while the host still holds it "
+                             "(it was handed over)\n");
+        std::abort();
+    }
+}
+
+namespace detail {
+
+void holdHostObject(const DexHostObject* object) noexcept {
+    ++object->m_holders;
+}
+
+void releaseHostObject(const DexHostObject* object) noexcept {
+    if (--object->m_holders == 0)
+        delete object;
+}
+
+} // namespace detail
+
+void IDexNameInterface::setName(const CBrvStringW& name) {
+    m_name = name;
+}
+const CBrvStringW& IDexNameInterface::getName() const {
+    return m_name;
+}
+IDexNameInterface::~IDexNameInterface() = default;
+IDexIdInterface::~IDexIdInterface() = default;
+
+} // namespace brv::ie

@@ -1,0 +1,121 @@
+#include "dexcore/dex_object.h"
+
+#include "internal.h"
+
+#include <atomic>
+
+namespace brv::ie {
+
+namespace {
+std::atomic<std::uint64_t> g_nextId{1};
+}
+
+DexCodeDescription::DexCodeDescription() = default;
+DexCodeDescription::~DexCodeDescription() = default;
+
+bool DexCodeDescription::setDrawProperties(IDexDrawProperties* properties) {
+    return detail::setDrawSlot(m_line, m_area, properties);
+}
+
+IDexDrawProperties* DexCodeDescription::getDrawProperties(EDexDrawType type) const {
+    if (type == eDexDrawLine)
+        return m_line.get();
+    if (type == eDexDrawArea)
+        return m_area.get();
+    return nullptr;
+}
+
+DexCodeValues::DexCodeValues(DexCodeDescription* description) : m_description(description) {}
+DexCodeValues::~DexCodeValues() = default;
+
+DexCodesDataInterface::DexCodesDataInterface() = default;
+DexCodesDataInterface::~DexCodesDataInterface() = default;
+
+DexCodeValues* DexCodesDataInterface::getCode(int index) const {
+    if (index < 0 || index >= getNumberOfCodes())
+        return nullptr;
+    return m_codes[static_cast<std::size_t>(index)].get();
+}
+
+bool DexCodesDataInterface::addCode(DexCodeValues* code) {
+    if (!code)
+        return false;
+    m_codes.emplace_back(code);
+    return true;
+}
+
+DexObject::DexObject() : m_id(g_nextId.fetch_add(1)) {}
+DexObject::~DexObject() = default;
+
+void DexObject::setLayer(DexLayer* layer, bool byLayer) {
+    m_layer = layer;
+    if (byLayer)
+        m_drawProperties = DexHostRef<DexDrawLineProperties>();
+}
+
+bool DexObject::setDrawProperties(DexDrawLineProperties* properties) {
+    if (!properties)
+        return false;
+    m_drawProperties = DexHostRef<DexDrawLineProperties>(properties);
+    return true;
+}
+
+DexPolyLine::DexPolyLine(bool is2D) : m_is2D(is2D) {}
+DexPolyLine::~DexPolyLine() = default;
+
+void DexPolyLine::addStation(const DexStation& station) {
+    m_stations.push_back(station);
+}
+
+const DexStation* DexPolyLine::getStation(int index) const {
+    if (index < 0 || index >= getNumberOfStations())
+        return nullptr;
+    return &m_stations[static_cast<std::size_t>(index)];
+}
+
+void DexPolyLine::addCloseStatus(bool closed) {
+    m_closed = closed;
+    m_hasCloseStatus = true;
+}
+
+DexArea::DexArea(bool is2D) : DexPolyLine(is2D) {}
+DexArea::~DexArea() = default;
+
+bool DexArea::setAreaDrawProperties(DexDrawAreaProperties* properties) {
+    if (!properties)
+        return false;
+    m_areaProperties = DexHostRef<DexDrawAreaProperties>(properties);
+    return true;
+}
+
+DexArc::DexArc() = default;
+DexArc::~DexArc() = default;
+
+void DexArc::setStation(const DexStation& centre) {
+    m_centre = centre;
+    m_hasStation = true;
+}
+
+bool DexArc::setData(int index, double value) {
+    if (index < 0 || index > 2)
+        return false;
+    m_data[index] = value;
+    m_hasData[index] = true;
+    return true;
+}
+
+bool DexArc::getData(int index, double& value) const {
+    if (index < 0 || index > 2 || !m_hasData[index])
+        return false;
+    value = m_data[index];
+    return true;
+}
+
+DexDesignPoint::DexDesignPoint() : m_station(eDexStationDesign, eDexCSPlaneGrid) {}
+DexDesignPoint::~DexDesignPoint() = default;
+
+void DexDesignPoint::setCoords(double y, double x, double z) {
+    m_station.setPosition(y, x, z);
+}
+
+} // namespace brv::ie

@@ -1,0 +1,655 @@
+#include <dexcore/dex_testing.h>
+#include <dexcore/dexcore.h>
+
+#include <brvmath/alignment.h>
+#include <brvutils/brv_new.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+using namespace brv::ie;
+using brv_text::CBrvStringW;
+
+namespace {
+
+// Allocation as a plug-in does it: brv_operator_new, then placement new.
+template <typename T, typename... Args> T* make(Args&&... args) {
+    void* memory = brv_operator_new(sizeof(T));
+    if (!memory)
+        return nullptr;
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+// Host classes whose destruction a test can see.
+template <typename Base> struct Tracked : Base {
+    template <typename... Args>
+    explicit Tracked(bool* gone, Args&&... args) : Base(std::forward<Args>(args)...), gone(gone) {}
+    ~Tracked() override { *gone = true; }
+    bool* gone;
+};
+
+DexStation station(double y, double x, double z) {
+    DexStation s(eDexStationDesign, eDexCSPlaneGrid);
+    s.setPosition(y, x, z);
+    return s;
+}
+
+} // namespace
+
+TEST(DexOwnership, HandedOverObjectsAreFreedByTheHost) {
+    bool lineGone = false, propsGone = false, layerGone = false, surfaceGone = false;
+    {
+        DexData data;
+        auto* layer = make<Tracked<DexLayer>>(&layerGone);
+        layer->setName(CBrvStringW(L"Road"));
+        ASSERT_TRUE(data.getIEDrawDictionary()->addLayer(layer));
+        EXPECT_TRUE(layer->isHeldByHost());
+
+        auto* line = make<Tracked<DexPolyLine>>(&lineGone, false);
+        line->addStation(station(1, 2, 3));
+        ASSERT_TRUE(line->setDrawProperties(make<Tracked<DexDrawLineProperties>>(&propsGone)));
+        line->setLayer(layer, false);
+        ASSERT_TRUE(data.getCurDataset()->add(line));
+
+        auto* surface = make<Tracked<DexSurface>>(&surfaceGone);
+        ASSERT_TRUE(data.getCurDataset()->add(surface));
+
+        // A second add of the same object is refused and holds nothing more.
+        EXPECT_FALSE(data.getCurDataset()->add(line));
+        EXPECT_FALSE(data.getIEDrawDictionary()->addLayer(layer));
+        EXPECT_EQ(line->getHolderCount(), 1);
+        EXPECT_EQ(data.getCurDataset()->getNumberOfElements(), 1);
+        EXPECT_FALSE(data.getCurDataset()->add(static_cast<DexObject*>(nullptr)));
+        EXPECT_FALSE(lineGone);
+    }
+    EXPECT_TRUE(lineGone);
+    EXPECT_TRUE(propsGone);
+    EXPECT_TRUE(layerGone);
+    EXPECT_TRUE(surfaceGone);
+}
+
+TEST(DexOwnership, ObjectsNotHandedOverAreDestroyedByTheirCreator) {
+    bool a = false, b = false, c = false;
+    // Through the virtual destructor with delete (the class gives the memory
+    // back with free) ...
+    DexObject* line = make<Tracked<DexPolyLine>>(&a, false);
+    delete line;
+    EXPECT_TRUE(a);
+    // ... or destroyed and freed by hand.
+    DexArea* area = make<Tracked<DexArea>>(&b, false);
+    area->~DexArea();
+    std::free(area);
+    EXPECT_TRUE(b);
+    // `new` on a host class allocates the same way.
+    IDexDrawProperties* props = new Tracked<DexDrawAreaProperties>(&c);
+    delete props;
+    EXPECT_TRUE(c);
+}
+
+TEST(DexOwnership, ReplacedPropertiesAreLetGo) {
+    bool first = false, second = false, fill = false;
+    {
+        auto* area = make<DexArea>(false);
+        area->setDrawProperties(make<Tracked<DexDrawLineProperties>>(&first));
+        area->setDrawProperties(make<Tracked<DexDrawLineProperties>>(&second));
+        EXPECT_TRUE(first);
+        EXPECT_FALSE(second);
+        area->setAreaDrawProperties(make<Tracked<DexDrawAreaProperties>>(&fill));
+        EXPECT_FALSE(area->setDrawProperties(nullptr));
+        EXPECT_NE(area->getDrawProperties(), nullptr);
+
+        // On a layer with byLayer true the object's own line properties go.
+        DexLayer* layer = make<DexLayer>();
+        area->setLayer(layer, true);
+        EXPECT_TRUE(second);
+        EXPECT_EQ(area->getDrawProperties(), nullptr);
+        EXPECT_EQ(area->getLayer(), layer);
+        delete area;
+        EXPECT_TRUE(fill);
+        delete layer;
+    }
+}
+
+TEST(DexOwnership, RegisteredAlignmentPartsOutliveTheirAlignment) {
+    bool horizontalGone = false, verticalGone = false, sectionGone = false;
+    DexData data;
+    {
+        auto* alignment = make<DexAlignment>();
+        auto* h = make<Tracked<DexHorizontalAlignment>>(&horizontalGone);
+        auto* v = make<Tracked<DexVerticalAlignment>>(&verticalGone);
+        h->setName(CBrvStringW(L"H"));
+        v->addLongSection(make<Tracked<DexLongSection>>(&sectionGone, 0));
+        ASSERT_TRUE(alignment->setAlignmentPart(h));
+        ASSERT_TRUE(alignment->setAlignmentPart(v));
+        EXPECT_EQ(alignment->getAlignmentPart(0), h);
+        EXPECT_EQ(alignment->getAlignmentPart(1), v);
+        EXPECT_EQ(alignment->getAlignmentPart(2), nullptr);
+        ASSERT_TRUE(data.getIEAlignmentPartsDictionary()->addAlignmentPart(h));
+        EXPECT_FALSE(data.getIEAlignmentPartsDictionary()->addAlignmentPart(h));
+        EXPECT_EQ(h->getHolderCount(), 2);
+        // The importer's early return: the alignment is destroyed, its
+        // registered part stays with the dictionary, the other goes with it.
+        delete alignment;
+    }
+    EXPECT_FALSE(horizontalGone);
+    EXPECT_TRUE(verticalGone);
+    EXPECT_TRUE(sectionGone);
+    ASSERT_EQ(data.getIEAlignmentPartsDictionary()->getNumberOfParts(), 1);
+    EXPECT_EQ(data.getIEAlignmentPartsDictionary()->getPartAt(0)->getName(), CBrvStringW(L"H"));
+    EXPECT_EQ(data.getIEAlignmentPartsDictionary()->getPartAt(0)->getHolderCount(), 1);
+}
+
+TEST(DexOwnership, PartsAddedToDatasetAndDictionaryAreFreedOnce) {
+    bool gone = false;
+    {
+        DexData data;
+        auto* alignment = make<DexAlignment>();
+        auto* h = make<Tracked<DexHorizontalAlignment>>(&gone);
+        alignment->setAlignmentPart(h);
+        data.getIEAlignmentPartsDictionary()->addAlignmentPart(h);
+        data.getCurDataset()->add(alignment);
+        // Replacing the part lets go of the old one; the dictionary still has it.
+        alignment->setAlignmentPart(make<DexHorizontalAlignment>());
+        EXPECT_FALSE(gone);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(DexOwnership, RefusedSegmentIsTakenOverAndDestroyed) {
+    auto* h = make<DexHorizontalAlignment>();
+    brv_math::CCurveSegment curve;
+    curve.setStartAndFinal({0, 0}, {10, 0});
+    DexLine2D* line = DexLine2D::createSegment(curve, 0.0, 0.0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(h->addSegment(line));
+    EXPECT_FALSE(h->addSegment(line)); // already there: nothing changes
+    bool gone = false;
+    auto* ip = make<Tracked<DexIntersectionPoint>>(&gone, false);
+    EXPECT_FALSE(h->addSegment(ip)); // points and geometric segments do not mix
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(h->addSegment(nullptr));
+    EXPECT_EQ(h->getNumberOfSegments(), 1);
+    EXPECT_EQ(h->getSegmentAt(0), line);
+    EXPECT_EQ(h->getSegmentAt(1), nullptr);
+    delete h;
+}
+
+TEST(DexOwnership, AllocationFailures) {
+    brv_testing::fail_nth_allocation(1);
+    EXPECT_THROW((void)new DexLayer(), std::bad_alloc);
+    brv_testing::fail_nth_allocation(1);
+    EXPECT_EQ(new (std::nothrow) DexLayer(), nullptr);
+    brv_testing::fail_nth_allocation(1);
+    brv_math::CCurveSegment curve;
+    curve.setStartAndFinal({0, 0}, {1, 0});
+    EXPECT_EQ(DexLine2D::createSegment(curve, 0, 0), nullptr);
+    brv_testing::reset_allocation_failures();
+}
+
+TEST(DexOwnershipDeathTest, DestroyingAHeldObjectStopsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            DexData data;
+            auto* line = make<DexPolyLine>(false);
+            data.getCurDataset()->add(line);
+            delete line;
+        },
+        "still holds it");
+}
+
+TEST(DexStopFlag, RaisedAfterTheArmedNumberOfPolls) {
+    dexcore::testing::reset_stop();
+    EXPECT_FALSE(DexData::stopProcess_);
+    const unsigned long before = dexcore::testing::stop_polls();
+    dexcore::testing::raise_stop_after_polls(2);
+    bool seen[5];
+    for (bool& s : seen)
+        s = DexData::stopProcess_;
+    EXPECT_FALSE(seen[0]);
+    EXPECT_FALSE(seen[1]);
+    EXPECT_TRUE(seen[2]);
+    EXPECT_TRUE(seen[3]);
+    EXPECT_TRUE(seen[4]);
+    EXPECT_EQ(dexcore::testing::stop_polls() - before, 5u);
+    EXPECT_TRUE(DexData::stopProcess_.peek()); // no poll
+    EXPECT_EQ(dexcore::testing::stop_polls() - before, 5u);
+
+    dexcore::testing::raise_stop_after_polls(0);
+    EXPECT_TRUE(DexData::stopProcess_);
+
+    dexcore::testing::reset_stop();
+    EXPECT_FALSE(DexData::stopProcess_);
+    DexData::stopProcess_ = true; // the host's own request
+    EXPECT_TRUE(DexData::stopProcess_);
+    DexData::stopProcess_ = false;
+    EXPECT_FALSE(DexData::stopProcess_);
+}
+
+TEST(DexFormat, IdAndDataTypes) {
+    const DexFormat format(CBrvStringW(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}"),
+                           {eDexDataLines, eDexDataAll});
+    EXPECT_TRUE(format.isIdEqual(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}"));
+    EXPECT_TRUE(format.isIdEqual(L"{99a8f17d-f47e-4447-98fb-138db80b2526}"));
+    EXPECT_FALSE(format.isIdEqual(L"{99A8F17D-F47E-4447-98FB-138DB80B2527}"));
+    EXPECT_FALSE(format.isIdEqual(L"{99A8F17D-F47E-4447-98FB-138DB80B2526"));
+    EXPECT_FALSE(format.isIdEqual(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}x"));
+    EXPECT_FALSE(format.isIdEqual(nullptr));
+    EXPECT_TRUE(format.isDataTypeSupported(eDexDataLines));
+    EXPECT_TRUE(format.isDataTypeSupported(eDexDataAll));
+    // "All" is a type of its own.
+    EXPECT_FALSE(format.isDataTypeSupported(eDexDataAreas));
+    EXPECT_FALSE(format.isDataTypeSupported(eDexDataSurfaces));
+    const DexFormat none(CBrvStringW(L"x"), {});
+    EXPECT_FALSE(none.isDataTypeSupported(eDexDataAll));
+}
+
+TEST(DexGeometry, IsClockwiseOnTheMap) {
+    // (y, x, z): north first. East then north is a left turn.
+    const DexPosition3D ccw[] = {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}};
+    const DexPosition3D cw[] = {{0, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    const DexPosition3D flat[] = {{0, 0, 0}, {5, 5, 0}, {10, 10, 0}};
+    const DexPosition3D square_cw[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    EXPECT_FALSE(utils::isClockwise(3, ccw));
+    EXPECT_TRUE(utils::isClockwise(3, cw));
+    EXPECT_FALSE(utils::isClockwise(3, flat));
+    EXPECT_TRUE(utils::isClockwise(4, square_cw));
+    EXPECT_FALSE(utils::isClockwise(2, cw));
+    EXPECT_FALSE(utils::isClockwise(3, nullptr));
+}
+
+TEST(DexGeometry, StationsKeepWhatIsSet) {
+    DexStation s(2, static_cast<EDexCSType>(5));
+    EXPECT_EQ(s.getKind(), eDexStationDesign);
+    EXPECT_EQ(s.getCSType(), eDexCSPlaneGrid);
+    s.setPosition(200.0, 100.0, 0.0);
+    EXPECT_TRUE(s.isHeightDefined());
+    s.setHeightUndefined();
+    EXPECT_FALSE(s.isHeightDefined());
+    EXPECT_EQ(s.getCoordinates()[0], 200.0);
+    EXPECT_EQ(s.getCoordinates()[1], 100.0);
+    EXPECT_FALSE(s.hasBulge());
+    s.setBulge(-0.25);
+    EXPECT_TRUE(s.hasBulge());
+    EXPECT_EQ(s.getBulge(), -0.25);
+    s.setNotes(CBrvStringW(L"kerb"));
+    EXPECT_EQ(s.getNotes(), CBrvStringW(L"kerb"));
+    s.setPosition(1, 2, 3); // a new position has a height again
+    EXPECT_TRUE(s.isHeightDefined());
+    EXPECT_EQ(s.getHeight(), 3.0);
+
+    DexTriangle t;
+    EXPECT_EQ(t.getPosition(0), -1);
+    EXPECT_TRUE(t.setPosition(2, 7));
+    EXPECT_FALSE(t.setPosition(3, 7));
+    EXPECT_EQ(t.getPosition(2), 7);
+    EXPECT_EQ(t.getPosition(-1), -1);
+}
+
+TEST(DexSurface, PositionsAndTriangles) {
+    auto* s = make<DexSurface>();
+    s->reservePositions(3);
+    s->reserveTriangles(-1);
+    s->addPosition({200, 100, 10});
+    s->addPosition({200, 110, 11});
+    s->addPosition({210, 100, 12});
+    EXPECT_EQ(s->getNumberOfPositions(), 3);
+    EXPECT_EQ(s->getPositionAt(1).getX(), 110.0);
+    EXPECT_EQ(s->getPositionAt(3).getX(), 0.0); // outside: a zero position
+    EXPECT_TRUE(s->addTriangle(DexTriangle(0, 1, 2)));
+    EXPECT_FALSE(s->addTriangle(DexTriangle(0, 1, 3)));
+    EXPECT_FALSE(s->addTriangle(DexTriangle()));
+    ASSERT_EQ(s->getNumberOfTriangles(), 1);
+    EXPECT_EQ(s->getTriangleAt(0).getPosition(2), 2);
+    EXPECT_EQ(s->getTriangleAt(1).getPosition(0), -1);
+    delete s;
+}
+
+TEST(DexDrawProperties, ValuesAreSetOrNot) {
+    DexDrawLineProperties* line = make<DexDrawLineProperties>();
+    DexColor c = 77;
+    std::uint8_t w = 9;
+    int dash = 9;
+    EXPECT_FALSE(line->isDefined());
+    EXPECT_FALSE(line->getColor(c));
+    EXPECT_FALSE(line->getWidth(w));
+    EXPECT_FALSE(line->getDashStyle(dash));
+    EXPECT_EQ(c, 77u);
+    line->setDashStyle(eDexDashSolid);
+    EXPECT_TRUE(line->isDefined());
+    ASSERT_TRUE(line->getDashStyle(dash));
+    EXPECT_EQ(dash, 0);
+    line->setColor(dexColor(255, 0, 0));
+    ASSERT_TRUE(line->getColor(c));
+    EXPECT_EQ(c, 0x0000FFu);
+    line->setWidth(44);
+    ASSERT_TRUE(line->getWidth(w));
+    EXPECT_EQ(w, 44);
+    delete line;
+
+    DexDrawAreaProperties* area = make<DexDrawAreaProperties>();
+    std::int16_t t = -1;
+    int style = -1;
+    EXPECT_FALSE(area->isDefined());
+    EXPECT_FALSE(area->setFillTransparency(101));
+    EXPECT_FALSE(area->setFillTransparency(-1));
+    EXPECT_FALSE(area->setFillStyleType(3));
+    EXPECT_FALSE(area->isDefined());
+    EXPECT_TRUE(area->setFillStyleType(eDexFillNone));
+    EXPECT_TRUE(area->isDefined());
+    EXPECT_TRUE(area->setFillTransparency(100));
+    ASSERT_TRUE(area->getFillTransparency(t));
+    EXPECT_EQ(t, 100);
+    EXPECT_TRUE(area->setFillStyleType(eDexFillHatched));
+    ASSERT_TRUE(area->getFillStyleType(style));
+    EXPECT_EQ(style, 2);
+    EXPECT_EQ(area->getDrawType(), eDexDrawArea);
+    delete area;
+}
+
+TEST(DexObjects, CodesLayersAndData) {
+    DexData data;
+    auto* layer = make<DexLayer>();
+    layer->setName(CBrvStringW(L"Kerbs"));
+    layer->setDrawProperties(make<DexDrawLineProperties>());
+    layer->setDrawProperties(make<DexDrawAreaProperties>());
+    data.getIEDrawDictionary()->addLayer(layer);
+    EXPECT_EQ(data.getIEDrawDictionary()->findLayer(CBrvStringW(L"Kerbs")), layer);
+    EXPECT_EQ(data.getIEDrawDictionary()->findLayer(CBrvStringW(L"kerbs")), nullptr);
+    EXPECT_EQ(layer->getDrawProperties(eDexDrawLine)->getDrawType(), eDexDrawLine);
+    EXPECT_EQ(layer->getDrawProperties(eDexDrawArea)->getDrawType(), eDexDrawArea);
+
+    auto* description = make<DexCodeDescription>();
+    description->setLayer(layer);
+    auto* line = make<DexPolyLine>(false);
+    EXPECT_EQ(line->getNumberOfCodes(), 0);
+    EXPECT_EQ(line->getCode(0), nullptr);
+    line->addCode(make<DexCodeValues>(description));
+    line->addCode(make<DexCodeValues>(description)); // one description, two codes
+    EXPECT_EQ(description->getHolderCount(), 2);
+    EXPECT_EQ(line->getCode(0)->getDescription()->getLayer(), layer);
+    EXPECT_EQ(line->getType(), eDexObjectPolyLine);
+    EXPECT_FALSE(line->hasCloseStatus());
+    line->addCloseStatus(true);
+    EXPECT_TRUE(line->isClosed());
+    EXPECT_EQ(line->getStation(0), nullptr);
+    data.getCurDataset()->add(line);
+
+    auto* arc = make<DexArc>();
+    double v = 5;
+    EXPECT_FALSE(arc->getData(0, v));
+    EXPECT_TRUE(arc->setData(DexArc::eRadius, -10.0));
+    EXPECT_FALSE(arc->setData(3, 1.0));
+    ASSERT_TRUE(arc->getData(0, v));
+    EXPECT_EQ(v, -10.0);
+    EXPECT_EQ(arc->getType(), eDexObjectArc);
+    EXPECT_NE(arc->getId(), line->getId());
+    data.getCurDataset()->add(arc);
+
+    auto* ip = make<DexIntersectionPoint>(false);
+    EXPECT_FALSE(ip->isSpiralsAsParameter());
+    EXPECT_FALSE(ip->getData(1, v));
+    ip->setData(DexIntersectionPoint::eSpiralIn, 2.0);
+    ASSERT_TRUE(ip->getData(1, v));
+    EXPECT_EQ(v, 2.0);
+    delete ip;
+
+    auto* ls = make<DexLongSection>(1);
+    EXPECT_TRUE(ls->setData(DexLongSection::eRadius, 500.0));
+    EXPECT_FALSE(ls->setData(5, 1.0));
+    ASSERT_TRUE(ls->getData(4, v));
+    EXPECT_EQ(v, 500.0);
+    EXPECT_FALSE(ls->getData(3, v));
+    delete ls;
+}
+
+TEST(DexSegments, CreatedFromBrvmathCurvesInHostTerms) {
+    // brvmath positions are (x east, y north); the host's are (y, x).
+    brv_math::CCurveSegment seg;
+    seg.setStartAndFinal({10, 20}, {10, 30}); // due north
+    DexLine2D* line = DexLine2D::createSegment(seg, 5.0, 15.0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getStartY(), 20.0);
+    EXPECT_EQ(line->getStartX(), 10.0);
+    EXPECT_EQ(line->getEndY(), 30.0);
+    EXPECT_NEAR(line->getStartDirection(), 0.0, 1e-9);
+    EXPECT_EQ(line->getStaStart(), 5.0);
+    EXPECT_EQ(line->getStaEnd(), 15.0);
+    EXPECT_EQ(line->getLength(), 10.0);
+    delete line;
+
+    // East along the chord (0,0)-(10,0), bulging north: turns clockwise on
+    // the map, starting north-east.
+    brv_math::CCurveArc arc;
+    ASSERT_TRUE(arc.setStartEndPosOnCurve({0, 0}, {10, 0}, {5, 10.0 - 8.660254037844386}));
+    DexCurve* curve = DexCurve::createSegment(arc, 0.0, 0.0);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NEAR(curve->getCentreY(), -8.660254037844386, 1e-9);
+    EXPECT_NEAR(curve->getCentreX(), 5.0, 1e-9);
+    EXPECT_NEAR(curve->getRadius(), 10.0, 1e-9);
+    EXPECT_NEAR(curve->getSweep(), 60.0, 1e-9);
+    EXPECT_NEAR(curve->getStartDirection(), 60.0, 1e-9);
+    EXPECT_NEAR(curve->getEndDirection(), 120.0, 1e-9);
+    EXPECT_NEAR(curve->getLength(), 10.471975511965976, 1e-9);
+    delete curve;
+
+    brv_math::CCurveSpiral spiral;
+    EXPECT_EQ(DexSpiral::createSegment(spiral, 0, 0), nullptr); // no shape
+    spiral.setLenAndR(40.0, brv_math::ALNT_LENGTH_ALONG_CURVE, 100.0,
+                      brv_math::ALNT_RADIUS_AS_RADIUS, false, true);
+    spiral.setStartDirection(brv_math::CMathAngle::fromDeg(90.0)); // north
+    EXPECT_EQ(DexSpiral::createSegment(spiral, 0, 0), nullptr);    // not placed
+    spiral.setStartPos({0, 0});
+    DexSpiral* sp = DexSpiral::createSegment(spiral, 0, 0);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_NEAR(sp->getStartDirection(), 0.0, 1e-9);
+    EXPECT_NEAR(sp->getSweep(), 0.2 * 180.0 / M_PI, 1e-9); // clockwise: positive
+    EXPECT_NEAR(sp->getEndDirection(), 0.2 * 180.0 / M_PI, 1e-9);
+    EXPECT_GT(sp->getEndX(), 0.0); // bends east
+    EXPECT_TRUE(sp->isFromInfinity());
+    EXPECT_EQ(sp->getRadius(), 100.0);
+    delete sp;
+
+    brv_math::CCurveSegment none;
+    EXPECT_EQ(DexLine2D::createSegment(none, 0, 0), nullptr);
+}
+
+namespace {
+
+struct TestImporter : DexImporterImpl {
+    using DexImporterImpl::DexImporterImpl;
+    int doImport() override { return 26; }
+};
+
+// Answers true `trueAnswers` times, then false.
+struct TestExporter : DexExporterImpl {
+    TestExporter(DexData* d, const DexFormat* f, int steps, int trueAnswers)
+        : DexExporterImpl(d, CBrvStringW(L"/tmp/out.12da"), f), steps(steps),
+          trueAnswers(trueAnswers) {}
+    int getNumberOfSteps() const override { return steps; }
+    bool doStep() override {
+        ++calls;
+        if (m_nStep < 0)
+            m_nStep = 0;
+        if (calls > trueAnswers)
+            return false;
+        ++m_nStep;
+        return true;
+    }
+    int steps, trueAnswers, calls = 0;
+};
+
+} // namespace
+
+TEST(DexExchange, ImporterBaseKeepsWhatItIsGiven) {
+    DexData data;
+    const DexFormat format(CBrvStringW(L"f"), {eDexDataAll});
+    IDexImporter* importer = make<TestImporter>(&data, CBrvStringW(L"/tmp/a.12da"), &format);
+    auto* impl = static_cast<DexImporterImpl*>(importer);
+    EXPECT_EQ(impl->getData(), &data);
+    EXPECT_EQ(impl->getFormat(), &format);
+    EXPECT_EQ(impl->getPath(), CBrvStringW(L"/tmp/a.12da"));
+    EXPECT_EQ(importer->doImport(), 26);
+    delete importer; // the host's way: virtual destructor, memory back with free
+}
+
+TEST(DexExchange, DoExportDrivesTheStepsUntilFalse) {
+    DexData data;
+    const DexFormat format(CBrvStringW(L"f"), {eDexDataLines});
+    struct Case {
+        int steps, trueAnswers;
+        EDexResult result;
+        int calls;
+    } cases[] = {
+        {3, 4, eDexOk, 5},           // three steps, the file, then false
+        {3, 3, eDexNothingDone, 4},  // nothing produced: the final call says false
+        {0, 0, eDexNothingDone, 1},  // nothing collected
+        {2, 1000, eDexError, 4},     // never says false: bounded
+        {-5, 0, eDexNothingDone, 1}, // a negative count is taken as none
+    };
+    for (const auto& c : cases) {
+        auto* exporter = make<TestExporter>(&data, &format, c.steps, c.trueAnswers);
+        EXPECT_EQ(exporter->getIEResult(), eDexNotRun);
+        EXPECT_EQ(exporter->getStepCounter(), -1);
+        EXPECT_EQ(exporter->doExport(), c.result) << c.steps << " " << c.trueAnswers;
+        EXPECT_EQ(exporter->getIEResult(), c.result);
+        EXPECT_EQ(exporter->calls, c.calls);
+        IDexExporter* base = exporter;
+        delete base;
+    }
+}
+
+TEST(DexPrint, DatasetAsText) {
+    DexData data;
+    DexDrawDictionary& layers = *data.getIEDrawDictionary();
+    auto* road = make<DexLayer>();
+    road->setName(CBrvStringW(L"Road"));
+    auto* roadLine = make<DexDrawLineProperties>();
+    roadLine->setColor(dexColor(0, 0, 255));
+    road->setDrawProperties(roadLine);
+    layers.addLayer(road);
+    auto* site = make<DexLayer>();
+    site->setName(CBrvStringW(L"Site \u00e9"));
+    layers.addLayer(site);
+
+    DexDataset& set = *data.getCurDataset();
+    auto* pl = make<DexPolyLine>(false);
+    pl->setName(CBrvStringW(L"PL1"));
+    pl->addStation(station(200, 100, 50.25));
+    DexStation s2 = station(200, 110.5, 0.0);
+    s2.setHeightUndefined();
+    s2.setBulge(0.5);
+    pl->addStation(s2);
+    pl->addCloseStatus(false);
+    auto* red = make<DexDrawLineProperties>();
+    red->setColor(dexColor(255, 0, 0));
+    red->setWidth(2);
+    pl->setDrawProperties(red);
+    pl->setLayer(road, false);
+    set.add(pl);
+
+    auto* area = make<DexArea>(false);
+    area->setName(CBrvStringW(L"A1"));
+    for (int i = 0; i < 3; ++i)
+        area->addStation(station(i, i * 2.0, 1));
+    auto* fill = make<DexDrawAreaProperties>();
+    fill->setColor(dexColor(0, 128, 0));
+    fill->setFillTransparency(40);
+    fill->setFillStyleType(eDexFillSolid);
+    area->setAreaDrawProperties(fill);
+    area->setLayer(site, false);
+    set.add(area);
+
+    auto* point = make<DexDesignPoint>();
+    point->setName(CBrvStringW(L"Pos_1"));
+    point->setCoords(20, 10, 0);
+    point->getStation().setHeightUndefined();
+    set.add(point);
+
+    auto* arc = make<DexArc>();
+    arc->setName(CBrvStringW(L"C1"));
+    arc->setStation(station(0, 0, 5));
+    arc->setData(0, 10.0);
+    arc->setData(1, 0.0);
+    arc->setData(2, 90.0);
+    set.add(arc);
+
+    auto* tin = make<DexSurface>();
+    tin->setName(CBrvStringW(L"T1"));
+    tin->addPosition({200, 100, 10});
+    tin->addPosition({200, 110, 11});
+    tin->addPosition({210, 100, 12});
+    tin->addTriangle(DexTriangle(0, 1, 2));
+    set.add(tin);
+
+    auto* alignment = make<DexAlignment>();
+    alignment->setName(CBrvStringW(L"AL"));
+    alignment->setStaStart(100.0);
+    auto* h = make<DexHorizontalAlignment>();
+    h->setName(CBrvStringW(L"AL"));
+    h->setStaStart(100.0);
+    auto* ip = make<DexIntersectionPoint>(false);
+    ip->setPosition(20, 10);
+    ip->setData(0, 150.0);
+    h->addSegment(ip);
+    auto* v = make<DexVerticalAlignment>();
+    v->setName(CBrvStringW(L"AL"));
+    auto* ls = make<DexLongSection>(0);
+    ls->setData(0, 10.0);
+    ls->setData(1, 5.0);
+    ls->setData(2, 20.0);
+    v->addLongSection(ls);
+    alignment->setAlignmentPart(h);
+    alignment->setAlignmentPart(v);
+    data.getIEAlignmentPartsDictionary()->addAlignmentPart(h);
+    data.getIEAlignmentPartsDictionary()->addAlignmentPart(v);
+    set.add(alignment);
+
+    auto* geo = make<DexAlignment>();
+    auto* gh = make<DexHorizontalAlignment>();
+    brv_math::CCurveSegment east;
+    east.setStartAndFinal({0, 0}, {10, 0});
+    gh->addSegment(DexLine2D::createSegment(east, 0, 0));
+    brv_math::CCurveArc bend;
+    bend.setStartEndPosOnCurve({0, 0}, {10, 0}, {5, 10.0 - 8.660254037844386});
+    gh->addSegment(DexCurve::createSegment(bend, 0, 0));
+    geo->setAlignmentPart(gh);
+    set.add(geo);
+
+    const std::string expected = "dataset\n"
+                                 "  objects 4\n"
+                                 "    polyline \"PL1\" layer \"Road\" stations 2 bulges 1 closed no"
+                                 " line colour rgb(255,0,0) width 2\n"
+                                 "    area \"A1\" layer \"Site \xc3\xa9\" stations 3"
+                                 " fill colour rgb(0,128,0) transparency 40 style 1\n"
+                                 "    design point \"Pos_1\" at y 20 x 10 z undefined\n"
+                                 "    arc \"C1\" centre y 0 x 0 z 5 radius 10 end direction 0"
+                                 " start direction 90\n"
+                                 "  surfaces 1\n"
+                                 "    surface \"T1\" positions 3 triangles 1\n"
+                                 "  alignments 2\n"
+                                 "    alignment \"AL\" start chainage 100\n"
+                                 "      horizontal \"AL\" start chainage 100 segments 1\n"
+                                 "        intersection point y 20 x 10 radius 150\n"
+                                 "      vertical \"AL\" start chainage 0 long sections 1\n"
+                                 "        parabola chainage 10 height 5 length 20\n"
+                                 "    alignment \"\" start chainage 0\n"
+                                 "      horizontal \"\" start chainage 0 segments 2\n"
+                                 "        line from y 0 x 0 to y 0 x 10 length 10 direction 90\n"
+                                 "        curve from y 0 x 0 to y 0 x 10 length 10.47197551"
+                                 " direction 60 radius 10 sweep 60\n"
+                                 "layers 2\n"
+                                 "  layer \"Road\" line colour rgb(0,0,255)\n"
+                                 "  layer \"Site \xc3\xa9\"\n"
+                                 "alignment parts 2\n"
+                                 "  horizontal \"AL\" start chainage 100 segments 1\n"
+                                 "  vertical \"AL\" start chainage 0 long sections 1\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+
+    DexData bare(false);
+    EXPECT_EQ(dexcore::dataset_text(bare), "dataset\n  objects 0\n  surfaces 0\n  alignments 0\n"
+                                           "layers none\nalignment parts 0\n");
+}
