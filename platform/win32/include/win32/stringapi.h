@@ -1,0 +1,31 @@
+// Conversion of UTF-16 text into the 8-bit ANSI code page, as Windows does it.
+//
+// The ANSI code page of this platform, for the process and for every thread,
+// is Windows-1252. A character the code page lacks becomes the default
+// character ('?' unless the caller gives one); there is no best-fit mapping.
+#pragma once
+
+#include "win32/windows.h"
+
+typedef const WCHAR* LPCWCH;
+typedef const char* LPCCH;
+typedef BOOL* LPBOOL;
+
+#define CP_ACP 0        // the process's ANSI code page
+#define CP_THREAD_ACP 3 // the calling thread's ANSI code page
+
+extern "C" {
+// Converts `wide_count` UTF-16 code units at `wide` (-1: up to and including
+// the terminating zero unit) into at most `byte_count` bytes at `bytes`.
+// Returns the number of bytes written, or, when `byte_count` is 0, the number
+// needed (nothing is written then). Returns 0 for a code page other than
+// CP_ACP, CP_THREAD_ACP or 1252, for any flag, for a null or empty input, for
+// a negative size, and when the output does not fit (whatever was written
+// before the lack of room was found is left in the buffer).
+//
+// A surrogate pair is one character, which the code page lacks; a lone
+// surrogate is a character the code page lacks. Each such character gives one
+// default character. `used_default`, when given, tells whether any was used.
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWCH wide, int wide_count, LPSTR bytes,
+                        int byte_count, LPCCH default_char, LPBOOL used_default);
+}

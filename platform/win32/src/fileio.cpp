@@ -1,0 +1,285 @@
+// _wfopen and the text-mode input stream over POSIX files.
+#include "win32/fileio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The UTF-8 form of a wide path; false for a value that is no character.
+bool utf8_path(const wchar_t* path, std::string& out) {
+    out.clear();
+    for (const wchar_t* p = path; *p; ++p) {
+        const std::uint32_t c = static_cast<std::uint32_t>(*p);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            return false;
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c <= 0x10FFFF) {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fopen mode for a binary Windows mode; false for anything else.
+bool binary_mode(const wchar_t* mode, std::string& out) {
+    out.clear();
+    if (!mode || (mode[0] != L'r' && mode[0] != L'w' && mode[0] != L'a'))
+        return false;
+    out.push_back(static_cast<char>(mode[0]));
+    bool binary = false, update = false;
+    for (const wchar_t* p = mode + 1; *p; ++p) {
+        if (*p == L'b' && !binary)
+            binary = true;
+        else if (*p == L'+' && !update)
+            update = true;
+        else
+            return false;
+    }
+    if (!binary)
+        return false;
+    if (update)
+        out.push_back('+');
+    out.push_back('b');
+    return true;
+}
+
+constexpr std::size_t k_stream_buffer = 1 << 16;
+
+} // namespace
+
+extern "C" FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
+    std::string name, narrow_mode;
+    if (!path || !utf8_path(path, name) || !binary_mode(mode, narrow_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* file = std::fopen(name.c_str(), narrow_mode.c_str());
+    if (!file)
+        return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        errno = EACCES;
+        return nullptr;
+    }
+    return file;
+}
+
+namespace win32 {
+
+text_filebuf::~text_filebuf() {
+    close();
+}
+
+bool text_filebuf::open(const wchar_t* path) {
+    std::string name;
+    if (is_open() || !path || !utf8_path(path, name))
+        return false;
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    buffer_.resize(k_stream_buffer);
+    fd_ = fd;
+    pending_cr_ = ended_ = read_error_ = false;
+    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    return true;
+}
+
+bool text_filebuf::close() {
+    if (fd_ < 0)
+        return false;
+    ::close(fd_);
+    fd_ = -1;
+    setg(nullptr, nullptr, nullptr);
+    return true;
+}
+
+long text_filebuf::read_raw(char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, into, size);
+        if (got >= 0)
+            return static_cast<long>(got);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+std::size_t text_filebuf::translate(char* data, std::size_t size, bool at_end) {
+    if (const void* ctrl_z = std::memchr(data, 0x1A, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
+        ended_ = true;
+        at_end = true;
+    }
+    char* out = data;
+    const char* in = data;
+    const char* const stop = data + size;
+    while (in < stop) {
+        const char* cr = static_cast<const char*>(std::memchr(in, '\r', stop - in));
+        const char* run_end = cr ? cr : stop;
+        const std::size_t run = static_cast<std::size_t>(run_end - in);
+        if (out != in)
+            std::memmove(out, in, run);
+        out += run;
+        in = run_end;
+        if (!cr)
+            break;
+        if (cr + 1 < stop) {
+            if (cr[1] != '\n')
+                *out++ = '\r';
+        } else if (at_end) {
+            *out++ = '\r';
+        } else {
+            pending_cr_ = true;
+        }
+        in = cr + 1;
+    }
+    return static_cast<std::size_t>(out - data);
+}
+
+text_filebuf::int_type text_filebuf::underflow() {
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    if (fd_ < 0)
+        return traits_type::eof();
+    char* const base = buffer_.data();
+    while (!ended_) {
+        std::size_t held = 0;
+        if (pending_cr_) {
+            base[0] = '\r';
+            held = 1;
+            pending_cr_ = false;
+        }
+        const long got = read_raw(base + held, buffer_.size() - held);
+        if (got <= 0) {
+            ended_ = true;
+            read_error_ = read_error_ || got < 0;
+        }
+        const std::size_t length =
+            translate(base, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
+        if (length > 0) {
+            setg(base, base, base + length);
+            return traits_type::to_int_type(*base);
+        }
+    }
+    setg(base, base, base);
+    return traits_type::eof();
+}
+
+bool text_filebuf::append_rest(std::string& text) {
+    if (fd_ < 0)
+        return false;
+    if (gptr() < egptr())
+        text.append(gptr(), egptr());
+    setg(buffer_.data(), buffer_.data(), buffer_.data());
+
+    // A regular file is read whole in one round; one byte more than is left
+    // lets that round see the end of the file.
+    std::size_t chunk = k_stream_buffer;
+    struct stat info;
+    const off_t here = lseek(fd_, 0, SEEK_CUR);
+    if (here >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > here)
+        chunk = static_cast<std::size_t>(info.st_size - here) + 1;
+
+    while (!ended_) {
+        const std::size_t start = text.size();
+        const std::size_t held = pending_cr_ ? 1 : 0;
+        text.resize(start + held + chunk);
+        char* const data = &text[start];
+        if (held)
+            data[0] = '\r';
+        pending_cr_ = false;
+        std::size_t filled = held;
+        long got = 1;
+        while (filled < held + chunk && (got = read_raw(data + filled, held + chunk - filled)) > 0)
+            filled += static_cast<std::size_t>(got);
+        if (got <= 0) {
+            ended_ = true;
+            read_error_ = read_error_ || got < 0;
+        }
+        text.resize(start + translate(data, filled, got <= 0));
+        chunk = k_stream_buffer;
+    }
+    return !read_error_;
+}
+
+text_filebuf::pos_type text_filebuf::seekoff(off_type offset, std::ios_base::seekdir way,
+                                             std::ios_base::openmode which) {
+    const pos_type failed(off_type(-1));
+    if (fd_ < 0 || !(which & std::ios_base::in) || way == std::ios_base::cur)
+        return failed;
+    const off_t target =
+        lseek(fd_, static_cast<off_t>(offset), way == std::ios_base::beg ? SEEK_SET : SEEK_END);
+    if (target < 0)
+        return failed;
+    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    pending_cr_ = ended_ = false;
+    return pos_type(static_cast<off_type>(target));
+}
+
+text_filebuf::pos_type text_filebuf::seekpos(pos_type position, std::ios_base::openmode which) {
+    return seekoff(off_type(position), std::ios_base::beg, which);
+}
+
+wifstream_text::wifstream_text() : std::istream(nullptr) {
+    init(&buffer_);
+}
+
+wifstream_text::wifstream_text(const wchar_t* path) : wifstream_text() {
+    open(path);
+}
+
+void wifstream_text::open(const wchar_t* path) {
+    if (buffer_.open(path))
+        clear();
+    else
+        setstate(std::ios_base::failbit);
+}
+
+void wifstream_text::close() {
+    if (!buffer_.close())
+        setstate(std::ios_base::failbit);
+}
+
+wifstream_text& wifstream_text::read_rest(std::string& text) {
+    if (!good()) {
+        setstate(std::ios_base::failbit);
+        return *this;
+    }
+    bool read = false;
+    try {
+        read = buffer_.append_rest(text);
+    } catch (...) {
+        setstate(std::ios_base::badbit);
+        throw;
+    }
+    setstate(read ? std::ios_base::eofbit : std::ios_base::eofbit | std::ios_base::badbit);
+    return *this;
+}
+
+} // namespace win32

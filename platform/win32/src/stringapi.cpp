@@ -1,0 +1,76 @@
+// WideCharToMultiByte for the one ANSI code page of this platform.
+#include "win32/stringapi.h"
+
+#include "brvutils/brv_string.h"
+
+namespace {
+
+bool is_high_surrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low_surrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+std::size_t length_with_terminator(LPCWCH wide) {
+    std::size_t n = 0;
+    while (wide[n] != 0)
+        ++n;
+    return n + 1;
+}
+
+} // namespace
+
+extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWCH wide, int wide_count,
+                                   LPSTR bytes, int byte_count, LPCCH default_char,
+                                   LPBOOL used_default) {
+    if (code_page != CP_ACP && code_page != CP_THREAD_ACP && code_page != 1252)
+        return 0;
+    if (flags != 0 || !wide || wide_count == 0 || wide_count < -1 || byte_count < 0)
+        return 0;
+    if (byte_count > 0 && !bytes)
+        return 0;
+
+    std::size_t count = 0;
+    if (wide_count == -1) {
+        count = length_with_terminator(wide);
+        if (count > static_cast<std::size_t>(2147483647))
+            return 0;
+    } else {
+        count = static_cast<std::size_t>(wide_count);
+    }
+    const char replacement = default_char ? *default_char : '?';
+    const bool measure_only = byte_count == 0;
+    const std::size_t room = static_cast<std::size_t>(byte_count);
+    bool replaced = false;
+
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t unit = wide[i];
+        char byte;
+        if (unit < 0x80) {
+            byte = static_cast<char>(unit);
+        } else {
+            unsigned char mapped = 0;
+            if (is_high_surrogate(unit) && i + 1 < count && is_low_surrogate(wide[i + 1])) {
+                ++i; // the pair is one character beyond the code page
+                byte = replacement;
+                replaced = true;
+            } else if (brv_text::unicode_to_cp1252(unit, mapped)) {
+                byte = static_cast<char>(mapped);
+            } else {
+                byte = replacement;
+                replaced = true;
+            }
+        }
+        if (!measure_only) {
+            if (out == room)
+                return 0;
+            bytes[out] = byte;
+        }
+        ++out;
+    }
+    if (used_default)
+        *used_default = replaced ? TRUE : FALSE;
+    return static_cast<int>(out);
+}

@@ -1,0 +1,243 @@
+#include "win32/fileio.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace {
+
+// A fresh directory per test; file names in it are given as UTF-8 for
+// writing and as wide text for the services under test.
+struct Win32FileIo : ::testing::Test {
+    std::string dir;
+
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "win32_fileio_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::string narrow(const std::string& name) const { return dir + "/" + name; }
+    std::wstring wide(const std::wstring& name) const {
+        return std::wstring(dir.begin(), dir.end()) + L"/" + name;
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(narrow(name), std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good());
+    }
+};
+
+std::string read_all(FILE* file) {
+    std::string bytes;
+    char buffer[256];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+// What Windows text mode makes of the bytes of a file.
+std::string text_mode(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        text.push_back(bytes[i]);
+    }
+    return text;
+}
+
+std::string read_rest(win32::wifstream_text& stream) {
+    std::string text;
+    stream.read_rest(text);
+    return text;
+}
+
+// The same text read a character at a time through the stream buffer.
+std::string read_by_character(win32::wifstream_text& stream) {
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Win32FileIo, WfopenReadsAndWritesBytesAsTheyAre) {
+    const std::string bytes("a\r\nb\x1a\0c\r", 8);
+    write("bytes.bin", bytes);
+    FILE* in = _wfopen(wide(L"bytes.bin").c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(read_all(in), bytes);
+    std::fclose(in);
+
+    FILE* out = _wfopen(wide(L"written.bin").c_str(), L"wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::fwrite("x\ny\r\n", 1, 5, out), 5u);
+    std::fclose(out);
+    FILE* back = _wfopen(wide(L"written.bin").c_str(), L"r+b");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(read_all(back), "x\ny\r\n");
+    std::fclose(back);
+}
+
+TEST_F(Win32FileIo, WfopenNamesFilesInUtf8) {
+    write("caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad \xf0\x9f\x98\x80.12da", "named");
+    FILE* in = _wfopen(wide(L"caf\u00e9 \u20ac \u4e2d \U0001F600.12da").c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(read_all(in), "named");
+    std::fclose(in);
+}
+
+TEST_F(Win32FileIo, WfopenFailsClearly) {
+    write("f.txt", "x");
+    struct bad_open {
+        std::wstring path;
+        const wchar_t* mode;
+        int error;
+    };
+    const bad_open cases[] = {
+        {wide(L"missing.txt"), L"rb", ENOENT},
+        {wide(L""), L"rb", EACCES},                      // the directory itself
+        {wide(L"f.txt"), L"r", EINVAL},                  // text mode by default
+        {wide(L"f.txt"), L"rt", EINVAL},                 // text mode asked for
+        {wide(L"f.txt"), L"rbt", EINVAL},                //
+        {wide(L"f.txt"), L"rbb", EINVAL},                //
+        {wide(L"f.txt"), L"xb", EINVAL},                 //
+        {wide(L"f.txt"), L"", EINVAL},                   //
+        {wide(L"f\xd800.txt"), L"rb", EINVAL},           // a lone surrogate names no file
+        {wide(L"f") + wchar_t(0x110000), L"rb", EINVAL}, // beyond Unicode
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        FILE* file = _wfopen(c.path.c_str(), c.mode);
+        EXPECT_EQ(file, nullptr) << "case " << &c - cases;
+        EXPECT_EQ(errno, c.error) << "case " << &c - cases;
+        if (file)
+            std::fclose(file);
+    }
+    errno = 0;
+    EXPECT_EQ(_wfopen(nullptr, L"rb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(_wfopen(wide(L"f.txt").c_str(), nullptr), nullptr);
+}
+
+TEST_F(Win32FileIo, TextStreamReadsAsWindowsTextMode) {
+    const std::string cases[] = {
+        "",
+        "a\r\nb\r\n", // CR LF becomes LF
+        "a\rb\r",     // a CR not before LF stays, at the end too
+        "a\r\r\nb",   // only the CR next to the LF goes
+        "\n\r\n\r\r", //
+        "a\x1a\r\nb", // Ctrl-Z ends the text
+        "a\r\x1a",    // a CR before Ctrl-Z stays
+        "\x1a"
+        "abc",                      //
+        std::string("a\0b\r\n", 5), // NUL is text
+    };
+    for (const auto& bytes : cases) {
+        write("t.txt", bytes);
+        win32::wifstream_text stream(wide(L"t.txt").c_str());
+        ASSERT_TRUE(stream.good());
+        EXPECT_EQ(read_rest(stream), text_mode(bytes)) << testing::PrintToString(bytes);
+        EXPECT_TRUE(stream.eof());
+        EXPECT_FALSE(stream.bad());
+        win32::wifstream_text again(wide(L"t.txt").c_str());
+        EXPECT_EQ(read_by_character(again), text_mode(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLargeRandomFiles) {
+    // Runs of CR, LF and letters long enough to cross the stream's buffers.
+    std::mt19937 random(12);
+    const char alphabet[] = {'\r', '\n', 'a', 'b', '\r'};
+    for (int round = 0; round < 4; ++round) {
+        std::string bytes(300000 + round * 7919, 'x');
+        for (char& c : bytes)
+            c = alphabet[random() % 5];
+        if (round == 3)
+            bytes[250001] = '\x1a';
+        write("big.txt", bytes);
+        win32::wifstream_text whole(wide(L"big.txt").c_str());
+        EXPECT_EQ(read_rest(whole), text_mode(bytes)) << round;
+        win32::wifstream_text by_character(wide(L"big.txt").c_str());
+        EXPECT_EQ(read_by_character(by_character), text_mode(bytes)) << round;
+    }
+}
+
+TEST_F(Win32FileIo, TextStreamCarriesACarriageReturnAcrossItsBuffer) {
+    // The stream buffer holds 64 KiB: the CR ends the first fill, its LF begins
+    // the file's next bytes.
+    const std::string bytes = std::string(65535, 'x') + "\r\ny\r";
+    write("edge.txt", bytes);
+    win32::wifstream_text stream(wide(L"edge.txt").c_str());
+    EXPECT_EQ(stream.get(), 'x');
+    EXPECT_EQ(read_rest(stream), std::string(65534, 'x') + "\ny\r");
+}
+
+TEST_F(Win32FileIo, TextStreamSeeksToByteOffsets) {
+    write("s.txt", "\xef\xbb\xbf"
+                   "ab\r\ncd\x1a"
+                   "ef\r\n");
+    win32::wifstream_text stream(wide(L"s.txt").c_str());
+    EXPECT_TRUE(stream.seekg(3));
+    EXPECT_EQ(read_rest(stream), "ab\ncd");
+    // A seek starts the text afresh, also after a Ctrl-Z.
+    EXPECT_TRUE(stream.seekg(10));
+    EXPECT_EQ(read_rest(stream), "ef\n");
+    EXPECT_TRUE(stream.seekg(-3, std::ios::end));
+    EXPECT_EQ(read_rest(stream), "f\n");
+    // Into the middle of a CR LF pair: the LF alone.
+    EXPECT_TRUE(stream.seekg(5));
+    EXPECT_EQ(read_rest(stream), "\ncd");
+    EXPECT_TRUE(stream.seekg(100));
+    EXPECT_EQ(read_rest(stream), "");
+    stream.clear();
+    EXPECT_EQ(stream.tellg(), std::streampos(-1));
+}
+
+TEST_F(Win32FileIo, TextStreamOpensByNonAsciiWidePath) {
+    write("\xc3\xa9t\xc3\xa9 \xe2\x82\xac.txt", "x\r\n");
+    win32::wifstream_text stream(wide(L"\u00e9t\u00e9 \u20ac.txt").c_str());
+    ASSERT_TRUE(stream.good());
+    EXPECT_EQ(read_rest(stream), "x\n");
+}
+
+TEST_F(Win32FileIo, TextStreamFailsToOpenWhatIsNoReadableFile) {
+    for (const std::wstring& path : {wide(L"missing.txt"), wide(L""), wide(L"bad\xdc00")}) {
+        win32::wifstream_text stream(path.c_str());
+        EXPECT_FALSE(stream.good());
+        EXPECT_FALSE(stream.is_open());
+        std::string text = "kept";
+        stream.read_rest(text);
+        EXPECT_EQ(text, "kept");
+        EXPECT_TRUE(stream.fail());
+    }
+    win32::wifstream_text none(nullptr);
+    EXPECT_TRUE(none.fail());
+}
+
+TEST_F(Win32FileIo, TextStreamOpensOneFileAtATime) {
+    write("a.txt", "a");
+    write("b.txt", "b");
+    win32::wifstream_text stream;
+    EXPECT_FALSE(stream.is_open());
+    stream.open(wide(L"a.txt").c_str());
+    ASSERT_TRUE(stream.is_open());
+    stream.open(wide(L"b.txt").c_str());
+    EXPECT_TRUE(stream.fail());
+    stream.clear();
+    EXPECT_EQ(read_rest(stream), "a");
+    stream.close();
+    EXPECT_FALSE(stream.is_open());
+    stream.open(wide(L"b.txt").c_str());
+    EXPECT_TRUE(stream.good());
+    EXPECT_EQ(read_rest(stream), "b");
+}
+
+} // namespace
