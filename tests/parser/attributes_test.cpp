@@ -1,0 +1,299 @@
+// Attribute sets and groups: reading them, the rules on repeated names, the
+// tolerated null_combined_length value, positions, allocation failures and
+// deep nesting.
+#include "parser/attributes.h"
+
+#include <brvutils/brv_new.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/variant/get.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace brv::ie;
+
+struct allocation_guard {
+    ~allocation_guard() { brv_testing::reset_allocation_failures(); }
+};
+
+std::string render(const attributes_t& set);
+
+std::string render(const value_t& value) {
+    if (const std::int32_t* i = boost::get<std::int32_t>(&value))
+        return "i:" + std::to_string(*i);
+    if (const double* r = boost::get<double>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", *r);
+        return std::string("r:") + buffer;
+    }
+    if (const std::string* s = boost::get<std::string>(&value))
+        return "s:" + *s;
+    return "blank";
+}
+
+// Values as name=kind:value; groups as key[name]{set}{set}...; in map order.
+std::string render(const attributes_t& set) {
+    std::string out;
+    for (const auto& v : set.values)
+        out += v.first + "=" + render(v.second) + ";";
+    for (const auto& g : set.groups) {
+        out += g.first + "[" + g.second->name + "]";
+        for (const auto& nested : g.second->attributes)
+            out += "{" + render(*nested) + "}";
+        out += ";";
+    }
+    return out;
+}
+
+struct read_result {
+    bool ok;
+    std::string set;      // rendered
+    std::size_t consumed; // how far the position moved
+};
+
+read_result read(const std::string& text) {
+    parse_context_t context;
+    attributes_t set;
+    text_iterator pos = text.data();
+    const bool ok = read_attributes(context, pos, text.data() + text.size(), &set);
+    return {ok, render(set), static_cast<std::size_t>(pos - text.data())};
+}
+
+struct row {
+    const char* text;
+    bool ok;
+    const char* set; // the rendered set, also after a failure (what was read)
+};
+
+void run(const std::vector<row>& rows) {
+    for (const row& r : rows) {
+        const std::string text = r.text;
+        const read_result got = read(text);
+        EXPECT_EQ(got.ok, r.ok) << text;
+        EXPECT_EQ(got.set, r.set) << text;
+        if (r.ok)
+            EXPECT_EQ(got.consumed, text.rfind('}') + 1) << text; // just behind its brace
+        else
+            EXPECT_EQ(got.consumed, 0u) << text; // not moved
+    }
+}
+
+TEST(ReadAttributes, Values) {
+    run({
+        {"{}", true, ""},
+        {"{ \n // nothing here\n }", true, ""},
+        {"{ text owner abc integer count 12 real area 2.5 }", true,
+         "area=r:2.5;count=i:12;owner=s:abc;"},
+        {"{ text \"my name\" \" a value \" }", true, "my name=s:a value;"},
+        {"{ text empty \"\" }", true, "empty=s:;"},
+        // The null text means nothing here: -999 is a number.
+        {"{ real r -999 integer i -999 }", true, "i=i:-999;r=r:-999;"},
+        // A repeated name, in any case, keeps its first key text and the last value.
+        {"{ text Owner abc integer owner 5 }", true, "Owner=i:5;"},
+        {"{ real x 1 real X 2 real x 3 }", true, "x=r:3;"},
+        // Other keywords and words are passed over with their values or blocks.
+        {"{ colour red text a b }", true, "a=s:b;"},
+        {"{ foo { x { y } } text a b name n }", true, "a=s:b;"},
+        // Stops at the block's own end, whatever follows it.
+        {"{ text a b } text c d", true, "a=s:b;"},
+    });
+}
+
+TEST(ReadAttributes, ValuesThatCannotBeRead) {
+    run({
+        {"{ real area abc }", false, ""},
+        {"{ integer count 1.5 }", false, "count=i:1;"}, // reads 1, then .5 is no keyword
+        {"{ integer count 2147483648 }", false, ""},
+        {"{ text a }", false, ""},             // no value before the end
+        {"{ text }", false, ""},               // no name
+        {"{ text a b \"c }", false, "a=s:b;"}, // keyword expected, a quote found
+        {"{ { } }", false, ""},
+    });
+}
+
+TEST(ReadAttributes, NullCombinedLengthToleratesAnyValue) {
+    run({
+        {"{ real null_combined_length abc text t x }", true, "null_combined_length=r:0;t=s:x;"},
+        // Stored as a real whatever the keyword said.
+        {"{ integer null_combined_length \"\" }", true, "null_combined_length=r:0;"},
+        {"{ text null_combined_length \"\" }", true, "null_combined_length=s:;"},
+        {"{ integer null_combined_length 7 }", true, "null_combined_length=i:7;"},
+        {"{ real null_combined_length }", true, "null_combined_length=r:0;"},
+        // The value and a block after it are passed over together.
+        {"{ real null_combined_length abc { 1 } text t x }", true,
+         "null_combined_length=r:0;t=s:x;"},
+        // Only the exact name.
+        {"{ real NULL_COMBINED_LENGTH abc text t x }", false, ""},
+        {"{ real null_combined_length2 abc }", false, ""},
+        // A value that cannot even be skipped: stored first, then the read fails.
+        {"{ real null_combined_length \"a\tb\" }", false, "null_combined_length=r:0;"},
+    });
+}
+
+TEST(ReadAttributes, Groups) {
+    run({
+        {"{ group { name G attributes { text a b } attributes { integer c 1 } } }", true,
+         "G[G]{a=s:b;}{c=i:1;};"},
+        {"{ group { name first name second attributes { } } }", true, "second[second]{};"},
+        {"{ group { name G } group { name H } }", true, "G[G];H[H];"},
+        {"{ group { name G attributes { group { name H attributes { real x 1 } } } } }", true,
+         "G[G]{H[H]{x=r:1;};};"},
+        // Other entries inside a group are passed over.
+        {"{ group { colour red name G foo { } } }", true, "G[G];"},
+        // A group without a name is read and dropped.
+        {"{ group { attributes { text a b } } text c d }", true, "c=s:d;"},
+        {"{ group { name \"\" } }", true, ""},
+        // A group word without a block is passed over.
+        {"{ group text a b }", true, "a=s:b;"},
+        // A repeated group name, in any case, fails the set.
+        {"{ group { name G } group { name g } }", false, "G[G];"},
+        // A group whose block cannot be read is dropped, and its brace then
+        // stands where a keyword must.
+        {"{ group { name } text a b }", false, ""},
+        {"{ group { attributes { real x y } } }", false, ""},
+        {"{ group { attributes } }", false, ""},
+    });
+}
+
+TEST(ReadAttributes, BlocksThatAreMissingOrUnbalanced) {
+    run({
+        {"", false, ""},
+        {"text a b", false, ""},
+        {" { }", false, ""}, // the caller stands on the brace
+        {"{ text a b", false, ""},
+        {"{ group { name G } ", false, ""},
+    });
+    // Comments before the brace are passed over.
+    const read_result got = read("// note\n{ text a b }");
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(got.set, "a=s:b;");
+}
+
+TEST(ReadAttributes, AReadStaysWithinTheEndGiven) {
+    const std::string text = "{ text a b } }";
+    parse_context_t context;
+    attributes_t set;
+    text_iterator pos = text.data();
+    // The end cuts the block before its closing brace.
+    EXPECT_FALSE(read_attributes(context, pos, text.data() + 10, &set));
+    EXPECT_EQ(pos, text.data());
+}
+
+TEST(ReadAttributes, NullTargetsFail) {
+    const std::string text = "{ }";
+    parse_context_t context;
+    text_iterator pos = text.data();
+    EXPECT_FALSE(read_attributes(context, pos, text.data() + text.size(), nullptr));
+    EXPECT_FALSE(read_group(context, pos, text.data() + text.size(), nullptr));
+    EXPECT_EQ(pos, text.data());
+}
+
+TEST(ReadGroup, ReadsNameAndSetsInOrder) {
+    const std::string text = "{ attributes { text a 1 } name x attributes { } name y } rest";
+    parse_context_t context;
+    group_t group;
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_group(context, pos, text.data() + text.size(), &group));
+    EXPECT_EQ(std::string(pos), " rest");
+    EXPECT_EQ(group.name, "y");
+    ASSERT_EQ(group.attributes.size(), 2u);
+    EXPECT_EQ(render(*group.attributes[0]), "a=s:1;");
+    EXPECT_EQ(render(*group.attributes[1]), "");
+}
+
+TEST(CreateAttributes, NewEmptyObjectsOrNothingWhenAllocationFails) {
+    allocation_guard guard;
+    auto a = create_attributes();
+    auto b = create_attributes();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_TRUE(a->values.empty() && a->groups.empty());
+    auto g = create_group();
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->name.empty() && g->attributes.empty());
+
+    brv_testing::fail_nth_allocation(1);
+    EXPECT_FALSE(create_attributes());
+    brv_testing::fail_nth_allocation(1);
+    EXPECT_FALSE(create_group());
+}
+
+TEST(ReadAttributes, EveryFailedAllocationFailsTheReadCleanly) {
+    allocation_guard guard;
+    const std::string text =
+        "{ group { name G attributes { group { name H attributes { real x 1 } } } "
+        "attributes { } } text a b }";
+    const std::string expected = "a=s:b;G[G]{H[H]{x=r:1;};}{};";
+    parse_context_t context;
+    // Each allocation of the read in turn: the read fails, the position stays.
+    for (std::size_t n = 1;; ++n) {
+        attributes_t set;
+        text_iterator pos = text.data();
+        brv_testing::fail_nth_allocation(n);
+        const std::size_t before = brv_testing::allocation_count();
+        const bool ok = read_attributes(context, pos, text.data() + text.size(), &set);
+        const bool failure_reached = brv_testing::allocation_count() - before >= n;
+        brv_testing::reset_allocation_failures();
+        if (!failure_reached) {
+            // Every allocation of the read has been failed once.
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(render(set), expected);
+            EXPECT_GT(n, 4u);
+            break;
+        }
+        EXPECT_FALSE(ok) << n;
+        EXPECT_EQ(pos, text.data()) << n;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Deep nesting.
+
+// Sets nested `depth` deep, the outermost counting as 1.
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 1; i < depth; ++i)
+        text += "{ group { name g attributes ";
+    text += "{ real x 1 }";
+    for (int i = 1; i < depth; ++i)
+        text += " } }";
+    return text;
+}
+
+int depth_of(const attributes_t& set) {
+    int depth = 1;
+    for (const auto& g : set.groups)
+        for (const auto& nested_set : g.second->attributes)
+            depth = std::max(depth, 1 + depth_of(*nested_set));
+    return depth;
+}
+
+TEST(ReadAttributes, NestingIsReadUpToTheDepthLimit) {
+    const std::string text = nested(max_attribute_depth);
+    parse_context_t context;
+    attributes_t set;
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_attributes(context, pos, text.data() + text.size(), &set));
+    EXPECT_EQ(pos, text.data() + text.size());
+    EXPECT_EQ(depth_of(set), max_attribute_depth);
+}
+
+TEST(ReadAttributes, DeeperNestingFailsCleanly) {
+    // Just past the limit, and far past it (deep enough to exhaust the stack
+    // of an unbounded recursive read).
+    for (int depth : {max_attribute_depth + 1, 50000}) {
+        const std::string text = nested(depth);
+        parse_context_t context;
+        attributes_t set;
+        text_iterator pos = text.data();
+        EXPECT_FALSE(read_attributes(context, pos, text.data() + text.size(), &set)) << depth;
+        EXPECT_EQ(pos, text.data()) << depth;
+    }
+}
+
+} // namespace
