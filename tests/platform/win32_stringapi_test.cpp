@@ -34,6 +34,13 @@ TEST(Win32StringApi, ConvertsIntoWindows1252WithQuestionMarksForTheRest) {
         {u"\xde00x", "?x"},            // lone low surrogate
         {u"\xde00\xd83d", "??"},       // low then high: two lone halves
         {u"\xd83d\xd83d\xde00", "??"}, // lone high, then a pair
+        // Long enough for runs of ASCII, with other characters in and after them.
+        {u"0123456789abcdef\u00e9xyz", "0123456789abcdef\xe9xyz"},
+        {u"0123456\u20ac89abcdefghij\U0001F600", "0123456\x80"
+                                                 "89abcdefghij?"},
+        {u"01234567\xd83d\xde01"
+         u"89abcdef\xd800",
+         "01234567?89abcdef?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convert(c.wide), c.bytes) << "case " << &c - cases;
@@ -66,6 +73,13 @@ TEST(Win32StringApi, MeasuresWithoutWritingAndFailsWhenTheOutputDoesNotFit) {
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", 3, out, 2, nullptr, nullptr), 0);
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, out, 3, nullptr, nullptr), 0);
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", 3, out, 3, nullptr, nullptr), 3);
+    char wide_out[24];
+    const char16_t* ascii = u"0123456789abcdefghij"; // 20 units
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, ascii, 20, wide_out, 19, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, ascii, 20, wide_out, 12, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, ascii, 20, wide_out, 20, nullptr, nullptr), 20);
+    EXPECT_EQ(std::string(wide_out, 20), "0123456789abcdefghij");
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, ascii, 20, nullptr, 0, nullptr, nullptr), 20);
 }
 
 TEST(Win32StringApi, UsesTheCallersDefaultCharacterAndTellsWhetherItWasUsed) {

@@ -45,7 +45,22 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWCH wide, int
     bool replaced = false;
 
     std::size_t out = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    // Runs of ASCII, eight code units at a time where they fit.
+    constexpr std::size_t run = 8;
+    while (i + run <= count && (measure_only || out + run <= room)) {
+        char16_t any = 0;
+        for (std::size_t k = 0; k < run; ++k)
+            any |= wide[i + k];
+        if (any >= 0x80)
+            break;
+        if (!measure_only)
+            for (std::size_t k = 0; k < run; ++k)
+                bytes[out + k] = static_cast<char>(wide[i + k]);
+        i += run;
+        out += run;
+    }
+    for (; i < count; ++i) {
         const char32_t unit = wide[i];
         char byte;
         if (unit < 0x80) {
