@@ -4,6 +4,8 @@
 
 namespace brv_math {
 
+CAlntHe::~CAlntHe() = default;
+
 bool CAlntHe::getStartAz(CMathAngle& az) const {
     if (m_startAzFixed) {
         az = m_fixedStartAz;

@@ -31,7 +31,7 @@ enum AlntElementType : int {
 // the tangent of its circle at the start, while a spiral has none.
 class CAlntHe {
 public:
-    virtual ~CAlntHe() = default;
+    virtual ~CAlntHe();
 
     virtual AlntElementType getElementType() const = 0;
     // A copy of the element, allocated with new.
@@ -49,8 +49,9 @@ public:
     virtual bool getEndPoint(C2dPos& pos) const = 0;
 
     bool isStartAzFixed() const { return m_startAzFixed; }
-    // Answer false, leaving `az` unchanged, when the element has no start
-    // azimuth (a spiral without a fixed one, or a shape not yet defined).
+    // getStartAz answers false, leaving `az` unchanged, when no azimuth was
+    // fixed and the shape gives none (a spiral, or a shape not yet defined);
+    // getEndAz also when the shape is not defined.
     bool getStartAz(CMathAngle& az) const;
     bool getEndAz(CMathAngle& az) const;
 
