@@ -1,0 +1,138 @@
+// Face, interface and pipe strings: the point-list readers plus a few values
+// of their own.
+#include "parser/string_face.h"
+#include "parser/grammar.h"
+#include "parser/string_base.h"
+#include "parser/string_polyline.h"
+
+#include <boost/spirit/include/qi.hpp>
+#include <boost/variant/get.hpp>
+
+#include <string>
+
+namespace brv::ie {
+
+namespace qi = boost::spirit::qi;
+
+namespace {
+const std::string k_no_null_text;
+
+field_read done_if(bool ok) {
+    return ok ? field_read::done : field_read::failed;
+}
+
+bool read_plain_real(text_iterator& pos, text_iterator end, double& out) {
+    value_t value;
+    if (!read_value(pos, end, value, vk_real, k_no_null_text))
+        return false;
+    out = boost::get<double>(value);
+    return true;
+}
+
+bool read_mode(text_iterator& pos, text_iterator end, std::int16_t& mode) {
+    std::int32_t flag = 0;
+    if (!read_bool(pos, end, flag))
+        return false;
+    mode = static_cast<std::int16_t>(flag);
+    return true;
+}
+} // namespace
+
+bool read_interface_data(parse_context_t&, text_iterator& pos, text_iterator end,
+                         std::vector<interface_point_t>* list) {
+    if (list == nullptr)
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    const auto& real = grammar::real_rule();
+    const auto blanks = qi::copy(+qi::lit(' '));
+    const auto record = qi::copy(real >> blanks >> real >> blanks >> real >> blanks >>
+                                 qi::int_parser<std::int32_t, 10, 1, -1>());
+    text_iterator it = range.begin;
+    for (;;) {
+        skip_white(it, range.end);
+        if (it == range.end)
+            break;
+        interface_point_t p;
+        if (!qi::parse(it, range.end, record, p.x, p.y, p.z, p.flag))
+            break;
+        list->push_back(p);
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+bool read_string_face(parse_context_t& context, text_iterator& pos, text_iterator end,
+                      string_face_t* string) {
+    return read_string_block(
+        context, pos, end, string, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            switch (token) {
+            case kw_hatch_angle:
+                return done_if(read_plain_real(it, e, string->hatch_angle));
+            case kw_hatch_distance:
+                return done_if(read_plain_real(it, e, string->hatch_distance));
+            case kw_weight: {
+                double weight = 0.0;
+                if (!read_plain_real(it, e, weight))
+                    return field_read::failed;
+                string->weight = weight;
+                return field_read::done;
+            }
+            case kw_hatch_colour:
+                return done_if(read_colour(context, it, e, string->hatch_colour));
+            case kw_edge_colour:
+                return done_if(read_colour(context, it, e, string->edge_colour));
+            case kw_fill_mode:
+                return done_if(read_mode(it, e, string->fill_mode));
+            case kw_edge_mode:
+                return done_if(read_mode(it, e, string->edge_mode));
+            case kw_hatch_mode:
+                return done_if(read_mode(it, e, string->hatch_mode));
+            case kw_data:
+                return done_if(read_data_3d(context, it, e, &string->data, true));
+            default:
+                return field_read::not_mine;
+            }
+        });
+}
+
+bool read_string_interface(parse_context_t& context, text_iterator& pos, text_iterator end,
+                           string_interface_t* string) {
+    return read_string_block(context, pos, end, string,
+                             [&](std::int32_t token, text_iterator& it, text_iterator e) {
+                                 if (token != kw_data)
+                                     return field_read::not_mine;
+                                 return done_if(read_interface_data(context, it, e, &string->data));
+                             });
+}
+
+bool read_string_pipe(parse_context_t& context, text_iterator& pos, text_iterator end,
+                      string_pipe_t* string) {
+    if (string == nullptr)
+        return false;
+    // The 3d part (common fields and points) first, from a copy; then one
+    // more pass over the same block for the diameter alone.
+    text_iterator copy = pos;
+    if (!read_string_3d(context, copy, end, string))
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    text_iterator it = range.begin;
+    while (it < range.end) {
+        std::int32_t token = tk_end;
+        if (!read_keyword(it, range.end, token))
+            return false;
+        if (token == tk_end)
+            break;
+        bool ok = token == kw_diameter ? read_plain_real(it, range.end, string->diameter)
+                                       : skip_entry(it, range.end);
+        if (!ok)
+            return false;
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+} // namespace brv::ie
