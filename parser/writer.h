@@ -4,6 +4,7 @@
 // caller's text; every line ends in a single LF.
 #pragma once
 
+#include "parser/common.h"
 #include "parser/context.h"
 #include "parser/records.h"
 
@@ -170,5 +171,13 @@ bool write_value_list(const parse_context_t& context, const List& list, std::str
     }
     return true;
 }
+
+namespace writer_detail {
+// The two real rules as Spirit Karma generates them. auto3_real is this one;
+// fixed5_real prints from integers on its fast path and is held to this
+// generator by a differential test.
+bool fixed5_real_generated(double value, std::string& out);
+bool auto3_real_generated(double value, std::string& out);
+} // namespace writer_detail
 
 } // namespace brv::ie
