@@ -1,4 +1,5 @@
 #include "parser/common.h"
+#include "parser/context.h"
 #include "parser/grammar.h"
 #include "parser/tables.h"
 
@@ -148,11 +149,13 @@ double convert_unsigned(const char* first, const char* last) {
 
 struct startup_t {
     startup_t() {
+        build_angle_constants();
         grammar::build_grammars();
         keyword_table();
         spiral_type_table();
         fill_keyword_table();
         fill_spiral_type_table();
+        build_shared_texts();
     }
 };
 } // namespace
