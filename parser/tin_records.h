@@ -1,0 +1,35 @@
+// The record lists of a tin's `points` and `triangles` blocks, private to the
+// library and its tests. The lists are the hot path of reading a surface, so
+// they are read by hand-written loops; the Spirit grammars of the same
+// records stay beside them as the reference that the loops are held to.
+#pragma once
+
+#include "parser/common.h"
+#include "parser/records.h"
+
+#include <vector>
+
+namespace brv::ie::tin_records {
+
+// Each list reader starts at `pos`, repeatedly skips white space and
+// comments and matches one record, appending it, until a record does not
+// match; it gives the position of that record (after the white space and
+// comments before it). Records are x, y and z reals (points) or three
+// unsigned 32-bit decimal numbers (triangles), the fields separated by one
+// or more blanks.
+text_iterator scan_points(text_iterator pos, text_iterator end, std::vector<tin_point_t>& points);
+text_iterator scan_triangles(text_iterator pos, text_iterator end,
+                             std::vector<tin_triangle_t>& triangles);
+
+// The same lists read by the Spirit grammars of the records.
+text_iterator grammar_points(text_iterator pos, text_iterator end,
+                             std::vector<tin_point_t>& points);
+text_iterator grammar_triangles(text_iterator pos, text_iterator end,
+                                std::vector<tin_triangle_t>& triangles);
+
+// The loops' real: the text that scan_real accepts, converted as
+// convert_real does. Gives the end of the real and its value, or `pos` when
+// no real stands there (`value` then unchanged).
+text_iterator scan_fast_real(text_iterator pos, text_iterator end, double& value);
+
+} // namespace brv::ie::tin_records

@@ -1,0 +1,610 @@
+// Tins: reading a tin block (fields, record lists, the triangles dropped for
+// naming missing points, failures), the hand-written record loops against
+// the Spirit grammars of the same records, and the writer byte for byte.
+#include "parser/context.h"
+#include "parser/objects12d.h"
+#include "parser/tables.h"
+#include "parser/tin.h"
+#include "parser/tin_records.h"
+#include "parser/writer.h"
+
+#include <brvutils/brv_logging.h>
+
+#include <boost/spirit/include/qi.hpp>
+#include <boost/variant/get.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace brv::ie;
+
+using triangle_list = std::vector<std::vector<std::uint32_t>>;
+
+triangle_list triangles_of(const std::vector<tin_triangle_t>& triangles) {
+    triangle_list out;
+    for (const auto& t : triangles)
+        out.push_back({t.p1, t.p2, t.p3});
+    return out;
+}
+
+std::vector<std::vector<double>> points_of(const std::vector<tin_point_t>& points) {
+    std::vector<std::vector<double>> out;
+    for (const auto& p : points)
+        out.push_back({p.x, p.y, p.z});
+    return out;
+}
+
+struct read_outcome {
+    bool ok = false;
+    std::size_t consumed = 0; // how far the position moved
+    boost::shared_ptr<tin_t> tin;
+};
+
+read_outcome read(const std::string& text) {
+    parse_context_t context;
+    read_outcome r;
+    r.tin = create_tin();
+    text_iterator pos = text.data();
+    r.ok = read_tin(context, pos, text.data() + text.size(), r.tin.get());
+    r.consumed = static_cast<std::size_t>(pos - text.data());
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+TEST(read_tin, reads_every_field_and_stops_past_the_block) {
+    const std::string text = "{\n"
+                             "  name \"Ground  2024 \"\n"
+                             "  time_created \"19-Dec-2026 12:34:56\"\n"
+                             "  time_updated \"05-Mar-2021\"\n"
+                             "  colour rgb(1,2,3)\n"
+                             "  attributes { integer \"n\" 7 }\n"
+                             "  points {\n"
+                             "    300000.12345 6000000.54321 12.345 \n"
+                             "    -1 2e3 -999\n"
+                             "    0.5 .5 5. // a comment\n"
+                             "  }\n"
+                             "  triangles {\n"
+                             "    1 2 3 \n"
+                             "    3 2 1\n"
+                             "  }\n"
+                             "} tin";
+    read_outcome r = read(text);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.consumed, text.size() - 4);
+    const tin_t& tin = *r.tin;
+    EXPECT_EQ(tin.name, "Ground  2024");
+    ASSERT_TRUE(tin.time_created.date && tin.time_created.time);
+    EXPECT_EQ(tin.time_created.date->year, 2026);
+    EXPECT_EQ(tin.time_created.time->second, 56);
+    ASSERT_TRUE(tin.time_updated.date);
+    EXPECT_EQ(tin.time_updated.date->month, 3);
+    ASSERT_EQ(colour_kind(tin.colour), vk_rgb);
+    EXPECT_EQ(boost::get<rgb_t>(tin.colour.value), rgb_t(1, 2, 3));
+    ASSERT_TRUE(tin.attributes);
+    EXPECT_EQ(boost::get<std::int32_t>(tin.attributes->values.at("n")), 7);
+    EXPECT_EQ(points_of(tin.points),
+              (std::vector<std::vector<double>>{
+                  {300000.12345, 6000000.54321, 12.345}, {-1, 2000, -999}, {0.5, 0.5, 5}}));
+    EXPECT_EQ(triangles_of(tin.triangles), (triangle_list{{1, 2, 3}, {3, 2, 1}}));
+}
+
+struct list_case {
+    const char* name;
+    std::string body; // inside the tin's braces
+    std::size_t points;
+    triangle_list triangles;
+};
+
+class read_tin_lists : public ::testing::TestWithParam<list_case> {};
+
+TEST_P(read_tin_lists, gives_the_records) {
+    const list_case& c = GetParam();
+    read_outcome r = read("{" + c.body + "}");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.tin->points.size(), c.points);
+    EXPECT_EQ(triangles_of(r.tin->triangles), c.triangles);
+}
+
+const std::string three_points = "points { 1 1 1\n 2 2 2\n 3 3 3\n } ";
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, read_tin_lists,
+    ::testing::Values(
+        list_case{"beyond_the_point_count_dropped_in_order",
+                  three_points + "triangles { 1 2 3\n 2 3 4\n 0 1 2 }",
+                  3,
+                  {{1, 2, 3}, {0, 1, 2}}},
+        list_case{"triangles_before_points",
+                  "triangles { 1 2 3\n 2 3 4\n 0 1 2 } " + three_points,
+                  3,
+                  {{1, 2, 3}, {0, 1, 2}}},
+        list_case{"four_numbers_end_the_list", "points { 1 1 1 9\n 2 2 2\n 3 3 3 }", 1, {}},
+        list_case{"two_points_on_one_line", "points { 1 1 1 2 2 2 }", 2, {}},
+        list_case{"tabs_end_the_list", "points { 1 1 1\n 2\t2\t2\n 3 3 3 }", 1, {}},
+        list_case{"line_end_inside_a_record", "points { 1 1\n 1 2 2 2 }", 0, {}},
+        list_case{"records_around_comments_and_cr_lf",
+                  "points {// first\r\n1 1 1//x\r2 2 2\r\n\r\n// more\n3 3 3 // end}\n} "
+                  "triangles { 3 2 1 }",
+                  3,
+                  {{3, 2, 1}}},
+        list_case{"a_second_points_block_replaces_the_first",
+                  "points { 1 1 1 2 2 2 3 3 3 } points { 4 4 4 } triangles { 1 1 1 2 1 1 }",
+                  1,
+                  {{1, 1, 1}}},
+        list_case{"number_above_32_bits_ends_the_triangles",
+                  three_points + "triangles { 1 2 3 4294967296 1 2 3 2 1 }",
+                  3,
+                  {{1, 2, 3}}},
+        list_case{"signed_triangle_number_ends_the_triangles",
+                  three_points + "triangles { 1 2 3 +1 2 3 }",
+                  3,
+                  {{1, 2, 3}}},
+        list_case{"foreign_entries_skipped",
+                  "model \"m\" style 1 flavour { a { b } } data_3d { 1 2 3 } " + three_points +
+                      "triangles { 1 2 3 }",
+                  3,
+                  {{1, 2, 3}}},
+        list_case{"no_lists", "name a", 0, {}},
+        list_case{"empty_lists", "points { } triangles {\n}", 0, {}}),
+    [](const ::testing::TestParamInfo<list_case>& info) { return std::string(info.param.name); });
+
+TEST(read_tin_triangles, keeps_the_largest_number_and_leading_zeros) {
+    parse_context_t context;
+    const std::string text = "{ 4294967295 0004294967295 1\n 7 8 9x 1 2 }";
+    std::vector<tin_triangle_t> triangles{{5, 5, 5}};
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_tin_triangles(context, pos, text.data() + text.size(), triangles));
+    EXPECT_EQ(pos, text.data() + text.size());
+    EXPECT_EQ(triangles_of(triangles), (triangle_list{{4294967295u, 4294967295u, 1}, {7, 8, 9}}));
+}
+
+TEST(read_tin_points, reads_the_real_forms_of_the_value_reader) {
+    parse_context_t context;
+    const std::string text = "{ -0.0 +1.5 1e-2\n nan inf -infinity\n 1E400 2 3 }";
+    std::vector<tin_point_t> points;
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_tin_points(context, pos, text.data() + text.size(), points));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_TRUE(std::signbit(points[0].x));
+    EXPECT_EQ(points[0].y, 1.5);
+    EXPECT_EQ(points[0].z, 0.01);
+    EXPECT_TRUE(std::isnan(points[1].x));
+    EXPECT_EQ(points[1].y, HUGE_VAL);
+    EXPECT_EQ(points[1].z, -HUGE_VAL);
+}
+
+TEST(read_tin_points, gives_back_room_when_the_list_ends_early) {
+    // A long block whose records stop after the first few: the list keeps no
+    // room reserved for the rest.
+    std::string text = "{ ";
+    for (int i = 0; i < 100; ++i)
+        text += "1 2 3\n";
+    text += "x";
+    text += std::string(1 << 20, ' ');
+    text += "}";
+    parse_context_t context;
+    std::vector<tin_point_t> points;
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_tin_points(context, pos, text.data() + text.size(), points));
+    EXPECT_EQ(points.size(), 100u);
+    EXPECT_LE(points.capacity(), 200u);
+}
+
+struct failure_case {
+    const char* name;
+    std::string text;
+};
+
+class read_tin_failures : public ::testing::TestWithParam<failure_case> {};
+
+TEST_P(read_tin_failures, fail_without_moving) {
+    read_outcome r = read(GetParam().text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.consumed, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, read_tin_failures,
+    ::testing::Values(failure_case{"no_block", "name a"}, failure_case{"blank_before_block", " {}"},
+                      failure_case{"unclosed_block", "{ points { 1 2 3 }"},
+                      failure_case{"name_without_value", "{ name }"},
+                      failure_case{"empty_colour", "{ colour \"\" }"},
+                      failure_case{"bad_time_stamp", "{ time_created \"32-Jan-2020\" }"},
+                      failure_case{"time_stamp_without_quotes", "{ time_updated 1-Jan-2020 }"},
+                      failure_case{"attributes_without_block", "{ attributes 1 }"},
+                      failure_case{"bad_attribute", "{ attributes { integer n x } }"},
+                      failure_case{"points_without_block", "{ points 1 2 3 }"},
+                      failure_case{"triangles_without_block", "{ triangles }"},
+                      failure_case{"not_a_keyword", "{ \"name\" a }"},
+                      failure_case{"unskippable_entry", "{ flavour \"a\tb\" }"}),
+    [](const ::testing::TestParamInfo<failure_case>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(read_tin, null_tin_fails) {
+    parse_context_t context;
+    const std::string text = "{}";
+    text_iterator pos = text.data();
+    EXPECT_FALSE(read_tin(context, pos, text.data() + text.size(), nullptr));
+    EXPECT_EQ(pos, text.data());
+}
+
+TEST(read_tin, reads_only_up_to_the_end_given) {
+    // The end of an enclosing range cuts the block short: no block.
+    const std::string text = "{ points { 1 2 3 } }";
+    parse_context_t context;
+    auto tin = create_tin();
+    text_iterator pos = text.data();
+    EXPECT_FALSE(read_tin(context, pos, text.data() + text.size() - 1, tin.get()));
+    EXPECT_EQ(pos, text.data());
+}
+
+TEST(read_tin_lists, without_a_block_fail_and_keep_the_list) {
+    parse_context_t context;
+    const std::string text = "1 2 3";
+    std::vector<tin_point_t> points{{1, 1, 1}};
+    std::vector<tin_triangle_t> triangles{{1, 1, 1}};
+    text_iterator pos = text.data();
+    EXPECT_FALSE(read_tin_points(context, pos, text.data() + text.size(), points));
+    EXPECT_FALSE(read_tin_triangles(context, pos, text.data() + text.size(), triangles));
+    EXPECT_EQ(pos, text.data());
+    EXPECT_EQ(points.size(), 1u);
+    EXPECT_EQ(triangles.size(), 1u);
+}
+
+TEST(remove_triangles_beyond, keeps_numbers_up_to_the_count_and_zero) {
+    std::vector<tin_triangle_t> triangles{{1, 2, 3}, {4, 1, 1}, {0, 0, 0},
+                                          {1, 4, 1}, {3, 3, 3}, {1, 1, 4}};
+    remove_triangles_beyond(triangles, 3);
+    EXPECT_EQ(triangles_of(triangles), (triangle_list{{1, 2, 3}, {0, 0, 0}, {3, 3, 3}}));
+    remove_triangles_beyond(triangles, 0);
+    EXPECT_EQ(triangles_of(triangles), (triangle_list{{0, 0, 0}}));
+}
+
+// ---------------------------------------------------------------------------
+// The record loops against the grammars.
+
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class record_generator {
+public:
+    explicit record_generator(unsigned seed) : rng_(seed) {}
+
+    // A list of records, most of them well formed.
+    std::string points_text() {
+        std::string s = separator();
+        const std::size_t n = below(8);
+        for (std::size_t i = 0; i < n; ++i) {
+            s += real() + field_gap() + real() + field_gap() + real();
+            s += separator();
+        }
+        return s + pick({"", "", "1 2 3", "1 2", "x", "-"});
+    }
+
+    std::string triangles_text() {
+        std::string s = separator();
+        const std::size_t n = below(8);
+        for (std::size_t i = 0; i < n; ++i) {
+            s += number() + field_gap() + number() + field_gap() + number();
+            s += separator();
+        }
+        return s + pick({"", "", "1 2 3", "1 2", "x"});
+    }
+
+    std::string real() {
+        if (below(12) == 0)
+            return pick({"", "+", "-"}) + pick({"nan", "NaN(x)", "nan(", "inf", "Infinity", "infin",
+                                                "in", ".", "e5", "x"});
+        std::string s = pick({"", "", "", "-", "+"});
+        if (below(3) == 0)
+            s += std::string(below(4), '0');
+        s += digits(digit_count());
+        if (below(4) != 0) {
+            s += '.';
+            s += digits(digit_count());
+        }
+        if (below(5) == 0) {
+            s += pick({"e", "E", "e+", "e-", "E-"});
+            s += pick({"", "0", "5", "22", "300", "307", "308", "309", "320", "324", "330", "600",
+                       "614", "615", "700", "99999999999", "2147483647", "2147483648"});
+        }
+        return s;
+    }
+
+    std::string number() {
+        switch (below(10)) {
+        case 0:
+            return pick({"4294967295", "4294967296", "04294967295", "9999999999", "+1", "-1",
+                         "18446744073709551617", "0", "00", ""});
+        case 1:
+            return std::string(below(12), '0') + digits(1 + below(3));
+        default:
+            return digits(1 + below(7));
+        }
+    }
+
+private:
+    std::mt19937 rng_;
+
+    std::size_t below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
+
+    std::string pick(std::initializer_list<const char*> options) {
+        return *(options.begin() + below(options.size()));
+    }
+
+    std::string digits(std::size_t n) {
+        std::string d;
+        for (std::size_t i = 0; i < n; ++i)
+            d += static_cast<char>('0' + below(10));
+        return d;
+    }
+
+    std::size_t digit_count() {
+        switch (below(10)) {
+        case 0:
+            return 0;
+        case 1:
+            return 15 + below(8); // where the loop hands over to scan_real
+        case 2:
+            return 30 + below(300);
+        default:
+            return 1 + below(7);
+        }
+    }
+
+    std::string field_gap() {
+        if (below(16) == 0)
+            return pick({"", "\t", "\n", " \t", "//\n", "\r"});
+        return std::string(1 + (below(4) == 0 ? below(3) : 0), ' ');
+    }
+
+    std::string separator() {
+        if (below(4) == 0)
+            return pick({"", " ", "\r\n", "\r", "\t\v\f", "// c\n", "//c\r\n  ", "//\r", "/", "/ /",
+                         "\n// last"});
+        return pick({" ", "\n", "\n    "});
+    }
+};
+
+TEST(record_loops, accept_what_the_grammars_accept) {
+    record_generator gen(20261226);
+    for (int round = 0; round < 40000; ++round) {
+        const std::string text = round % 2 ? gen.points_text() : gen.triangles_text();
+        const text_iterator b = text.data();
+        const text_iterator e = b + text.size();
+        if (round % 2) {
+            std::vector<tin_point_t> fast, reference;
+            const text_iterator fast_end = tin_records::scan_points(b, e, fast);
+            const text_iterator reference_end = tin_records::grammar_points(b, e, reference);
+            ASSERT_EQ(fast_end - b, reference_end - b) << '"' << text << '"';
+            ASSERT_EQ(fast.size(), reference.size()) << '"' << text << '"';
+            for (std::size_t i = 0; i < fast.size(); ++i)
+                ASSERT_TRUE(same_bits(fast[i].x, reference[i].x) &&
+                            same_bits(fast[i].y, reference[i].y) &&
+                            same_bits(fast[i].z, reference[i].z))
+                    << "record " << i << " of \"" << text << '"';
+        } else {
+            std::vector<tin_triangle_t> fast, reference;
+            const text_iterator fast_end = tin_records::scan_triangles(b, e, fast);
+            const text_iterator reference_end = tin_records::grammar_triangles(b, e, reference);
+            ASSERT_EQ(fast_end - b, reference_end - b) << '"' << text << '"';
+            ASSERT_EQ(triangles_of(fast), triangles_of(reference)) << '"' << text << '"';
+        }
+    }
+}
+
+TEST(record_loops, reals_are_those_of_double_and_convert_real) {
+    namespace qi = boost::spirit::qi;
+    record_generator gen(7);
+    for (int round = 0; round < 200000; ++round) {
+        const std::string text = gen.real() + (round % 3 ? " " : "e");
+        const text_iterator b = text.data();
+        const text_iterator e = b + text.size();
+        text_iterator qi_end = b;
+        const bool qi_ok = qi::parse(qi_end, e, qi::double_);
+        double value = 12345.0;
+        const text_iterator fast_end = tin_records::scan_fast_real(b, e, value);
+        ASSERT_EQ(fast_end - b, qi_ok ? qi_end - b : 0) << '"' << text << '"';
+        if (qi_ok) {
+            const double expected = convert_real(b, qi_end);
+            ASSERT_TRUE(same_bits(value, expected) || (std::isnan(value) && std::isnan(expected)))
+                << '"' << text << "\" gives " << value << ", not " << expected;
+        } else {
+            ASSERT_EQ(value, 12345.0);
+        }
+    }
+}
+
+TEST(record_loops, large_lists_match_and_stay_near_their_size) {
+    std::string points, triangles;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 200000; ++i) {
+        points += std::to_string(300000 + rng() % 100000) + "." + std::to_string(rng() % 100000) +
+                  " " + std::to_string(6000000 + rng() % 100000) + ".5 " +
+                  std::to_string(rng() % 1000) + ".25 \n";
+        triangles += std::to_string(rng()) + " " + std::to_string(rng() % 1000) + " 7\n";
+    }
+    std::vector<tin_point_t> fast_points, reference_points;
+    tin_records::scan_points(points.data(), points.data() + points.size(), fast_points);
+    tin_records::grammar_points(points.data(), points.data() + points.size(), reference_points);
+    ASSERT_EQ(fast_points.size(), 200000u);
+    EXPECT_EQ(points_of(fast_points), points_of(reference_points));
+    EXPECT_LE(fast_points.capacity(), fast_points.size() * 11 / 10);
+
+    std::vector<tin_triangle_t> fast_triangles, reference_triangles;
+    tin_records::scan_triangles(triangles.data(), triangles.data() + triangles.size(),
+                                fast_triangles);
+    tin_records::grammar_triangles(triangles.data(), triangles.data() + triangles.size(),
+                                   reference_triangles);
+    ASSERT_EQ(fast_triangles.size(), 200000u);
+    EXPECT_EQ(triangles_of(fast_triangles), triangles_of(reference_triangles));
+    EXPECT_LE(fast_triangles.capacity(), fast_triangles.size() * 11 / 10);
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+tin_t sample_tin() {
+    tin_t tin;
+    tin.name = "Ground";
+    tin.time_created.date = date_t(2026, 12, 19);
+    tin.time_created.time = time_of_day_t(8, 5, 9);
+    tin.colour = colour_t(rgb_t(255, 128, 0));
+    tin.points = {{300000.123456, 6000000.5, -0.000004}, {1, 2, 3}};
+    tin.triangles = {{1, 2, 2}, {4294967295u, 0, 10}};
+    return tin;
+}
+
+TEST(write_tin, writes_the_exporters_block) {
+    parse_context_t context;
+    std::string out = "tin ";
+    ASSERT_TRUE(write_tin(context, sample_tin(), out, true));
+    EXPECT_EQ(out, "tin {\n"
+                   "  name \"Ground\"\n"
+                   "  time_created \"19-Dec-2026 08:05:09\"\n"
+                   "  colour \"rgb(255,128,0)\"\n"
+                   "  points {\n"
+                   "    300000.12346 6000000.5 0.0 \n"
+                   "    1.0 2.0 3.0 \n"
+                   "  }\n"
+                   "  triangles {\n"
+                   "    1 2 2 \n"
+                   "    4294967295 0 10 \n"
+                   "  }\n"
+                   "\n"
+                   "}\n");
+    EXPECT_EQ(context.indent_level, 0u);
+    EXPECT_EQ(context.indent_text, "");
+}
+
+TEST(write_tin, empty_fields_and_both_time_stamps) {
+    parse_context_t context;
+    tin_t tin;
+    tin.time_updated.time = time_of_day_t(23, 59, 0);
+    std::string out;
+    ASSERT_TRUE(write_tin(context, tin, out, true));
+    EXPECT_EQ(out, "{\n"
+                   "  name \"\"\n"
+                   "  time_updated \"23:59:00\"\n"
+                   "  colour red\n"
+                   "  points {\n"
+                   "\n"
+                   "  }\n"
+                   "  triangles {\n"
+                   "\n"
+                   "  }\n"
+                   "\n"
+                   "}\n");
+}
+
+TEST(write_tin, without_braces_at_a_deeper_level) {
+    parse_context_t context;
+    indent(context);
+    tin_t tin;
+    tin.name = "a \"b\"";
+    tin.colour.value = std::string("mauve");
+    tin.points = {{1, 2, 3}};
+    std::string out;
+    ASSERT_TRUE(write_tin(context, tin, out, false));
+    EXPECT_EQ(out, "    name \"a \"b\"\"\n"
+                   "    colour \"mauve\"\n"
+                   "    points {\n"
+                   "      1.0 2.0 3.0 \n"
+                   "    }\n"
+                   "    triangles {\n"
+                   "\n"
+                   "    }\n");
+    EXPECT_EQ(context.indent_level, 1u);
+}
+
+TEST(write_tin, invalid_time_stamp_fails_after_the_fields_before_it) {
+    parse_context_t context;
+    tin_t tin = sample_tin();
+    tin.time_created.date->month = 13;
+    tin.time_created.time.reset();
+    std::string out = "x";
+    EXPECT_FALSE(write_tin(context, tin, out, true));
+    EXPECT_EQ(out, "x{\n  name \"Ground\"\n");
+    EXPECT_EQ(context.indent_level, 0u);
+}
+
+// Takes a keyword out of the table for the life of the scope.
+struct keyword_removed {
+    table_entry saved;
+    explicit keyword_removed(std::int32_t id) {
+        auto& index = keyword_table().get<by_id>();
+        auto it = index.find(id);
+        saved = *it;
+        index.erase(it);
+    }
+    ~keyword_removed() { keyword_table().insert(saved); }
+};
+
+TEST(write_tin, missing_keyword_is_logged_and_fails) {
+    parse_context_t context;
+    brv_logging::clear_log();
+    std::string out;
+    {
+        keyword_removed gone(kw_triangles);
+        EXPECT_FALSE(write_tin(context, sample_tin(), out, true));
+    }
+    const auto log = brv_logging::log_records();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].source, "parser/tin");
+    EXPECT_EQ(log[0].line, 275);
+    EXPECT_EQ(log[0].message, "");
+    // Everything up to the points block is there, and nothing after it.
+    const std::string tail = "    1.0 2.0 3.0 \n  }\n";
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(context.indent_level, 0u);
+}
+
+TEST(write_tin_lists, lines_and_empty_lists) {
+    parse_context_t context;
+    std::string out;
+    ASSERT_TRUE(write_tin_triangles(context, {}, out, true));
+    ASSERT_TRUE(write_tin_points(context, {}, out, false));
+    ASSERT_TRUE(write_tin_points(context, {{-1.5, 0.05, 1e20}}, out, false));
+    EXPECT_EQ(out, "{\n\n}\n  -1.5 0.05 100000000000000000000.0 \n");
+}
+
+TEST(write_tin, large_tin_reads_back) {
+    tin_t tin;
+    std::mt19937 rng(11);
+    // Coordinates of five decimals at most, held as the doubles nearest to
+    // them, come back exactly.
+    auto decimal = [&rng](unsigned base, unsigned scale) {
+        const std::string text =
+            std::to_string(base + rng() % 100000) + "." + std::to_string(rng() % scale);
+        return convert_real(text.data(), text.data() + text.size());
+    };
+    for (int i = 0; i < 5000; ++i) {
+        tin.points.push_back({decimal(300000, 100000), decimal(6000000, 100000), decimal(0, 1000)});
+        auto corner = [&rng] { return static_cast<std::uint32_t>(1 + rng() % 5000); };
+        tin.triangles.push_back({corner(), corner(), corner()});
+    }
+    parse_context_t context;
+    std::string out;
+    ASSERT_TRUE(write_tin(context, tin, out, true));
+    read_outcome r = read(out);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.consumed, out.size() - 1); // the line end after the brace stays
+    EXPECT_EQ(points_of(r.tin->points), points_of(tin.points));
+    EXPECT_EQ(triangles_of(r.tin->triangles), triangles_of(tin.triangles));
+}
+
+} // namespace
