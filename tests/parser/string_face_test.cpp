@@ -1,0 +1,198 @@
+// Face, pipe and interface strings: the face's own values and its null
+// heights, the pipe's two passes, the interface records, and the failures.
+#include "parser/string_face.h"
+
+#include "parser/colour.h"
+#include "parser/context.h"
+#include "parser/objects12d.h"
+#include "parser/string_base.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/variant/get.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace brv::ie;
+
+namespace {
+
+std::string num(double d) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+std::string render(const std::vector<point_3d_t>& list) {
+    std::string out;
+    for (const auto& p : list)
+        out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y) + " " + (p.z ? num(*p.z) : "-");
+    return out;
+}
+
+std::string render(const std::vector<interface_point_t>& list) {
+    std::string out;
+    for (const auto& p : list)
+        out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y) + " " + num(p.z) + " " +
+               std::to_string(p.flag);
+    return out;
+}
+
+template <class T, class Reader>
+bool read_kind(Reader reader, T* object, const std::string& text, std::string* rest = nullptr) {
+    parse_context_t context;
+    text_iterator pos = text.data();
+    const bool ok = reader(context, pos, text.data() + text.size(), object);
+    if (rest)
+        *rest = std::string(pos, text.data() + text.size());
+    return ok;
+}
+
+} // namespace
+
+TEST(FaceString, ReadsItsValuesAndNullHeights) {
+    auto face = create_string_face();
+    std::string rest;
+    ASSERT_TRUE(read_kind(read_string_face, face.get(),
+                          "{ data { 1 2 -999\n 3 4 5 6 7 -999e2 8 9 -999.5 }\n"
+                          "  hatch_angle 30 hatch_distance -999 weight -999\n"
+                          "  hatch_colour rgb(1,2,3) edge_colour rgb(4,5,6)\n"
+                          "  fill_mode yes hatch_mode 0 name f closed 1 } tail",
+                          &rest));
+    EXPECT_EQ(rest, " tail");
+    EXPECT_EQ(render(face->data), "1 2 -|3 4 5|6 7 -99900|8 9 -999.5");
+    EXPECT_EQ(face->hatch_angle, 30.0);
+    EXPECT_EQ(face->hatch_distance, -999.0);
+    ASSERT_TRUE(face->weight);
+    EXPECT_EQ(*face->weight, -999.0);
+    EXPECT_EQ(boost::get<rgb_t>(face->hatch_colour.value), rgb_t(1, 2, 3));
+    EXPECT_EQ(boost::get<rgb_t>(face->edge_colour.value), rgb_t(4, 5, 6));
+    EXPECT_EQ(face->fill_mode, 1);
+    EXPECT_EQ(face->edge_mode, 0);
+    EXPECT_EQ(face->hatch_mode, 0);
+    EXPECT_EQ(face->name, "f");
+    EXPECT_EQ(face->closed, 1);
+
+    const struct {
+        const char* text;
+        int fill, edge, hatch;
+    } modes[] = {{"{ fill_mode Y edge_mode TRUE hatch_mode 1 }", 1, 1, 1},
+                 {"{ fill_mode 1 fill_mode no edge_mode f }", 0, 0, 0},
+                 {"{ // c\n edge_mode // c\n t }", 0, 1, 0}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.text);
+        auto f = create_string_face();
+        ASSERT_TRUE(read_kind(read_string_face, f.get(), m.text));
+        EXPECT_EQ(f->fill_mode, m.fill);
+        EXPECT_EQ(f->edge_mode, m.edge);
+        EXPECT_EQ(f->hatch_mode, m.hatch);
+    }
+
+    auto plain = create_string_face();
+    ASSERT_TRUE(read_kind(read_string_face, plain.get(), "{ }"));
+    EXPECT_FALSE(plain->weight);
+    EXPECT_TRUE(colour_is_blank(plain->hatch_colour));
+    EXPECT_TRUE(colour_is_blank(plain->edge_colour));
+    EXPECT_EQ(plain->hatch_angle, 0.0);
+}
+
+TEST(PipeString, ThreeDimensionalPartAndDiameterInAnyOrder) {
+    const char* texts[] = {
+        "{ diameter 0.5 name p data { 1 2 -999\n 3 4 5 } style s }",
+        "{ data { 1 2 -999\n 3 4 5 } style s diameter 0.5 name p }",
+        "{ name p style s data { 1 2 -999\n 3 4 5 } diameter 0.5 }",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto pipe = create_string_pipe();
+        std::string rest;
+        ASSERT_TRUE(read_kind(read_string_pipe, pipe.get(), std::string(text) + "x", &rest));
+        EXPECT_EQ(rest, "x");
+        EXPECT_EQ(pipe->diameter, 0.5);
+        EXPECT_EQ(render(pipe->data), "1 2 -999|3 4 5"); // a 3d string's heights
+        EXPECT_EQ(pipe->name, "p");
+        EXPECT_EQ(pipe->style, "s");
+    }
+    auto pipe = create_string_pipe();
+    ASSERT_TRUE(read_kind(read_string_pipe, pipe.get(), "{ data { 1 2 3 4 x 5 6 7 } }"));
+    EXPECT_EQ(pipe->diameter, 0.0);
+    EXPECT_EQ(render(pipe->data), "1 2 3"); // the records before the first bad one
+    auto negative = create_string_pipe();
+    ASSERT_TRUE(read_kind(read_string_pipe, negative.get(), "{ diameter -999 }"));
+    EXPECT_EQ(negative->diameter, -999.0);
+}
+
+TEST(InterfaceString, RecordsWithAFlag) {
+    const struct {
+        const char* text;
+        const char* list;
+    } cases[] = {
+        {"{ data { 1 2 3 4 5 6 7 -8 } }", "1 2 3 4|5 6 7 -8"},
+        {"{ data { 1 2 3 +4\n// c\n5 6 7 0 } }", "1 2 3 4|5 6 7 0"},
+        // The flag ends before the full stop, and ".5" starts the next record.
+        {"{ data { 1 2 3 4.5 6 7 8 9 } }", "1 2 3 4|0.5 6 7 8"},
+        {"{ data { 1 2 3 2147483648 } }", ""},
+        {"{ data { 1 2 3 -2147483648 } }", "1 2 3 -2147483648"},
+        {"{ data { 1 2 3\n4 } }", ""},
+        {"{ data { 1 2 -999 x } }", ""},
+        {"{ name i }", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto s = create_string_interface();
+        ASSERT_TRUE(read_kind(read_string_interface, s.get(), c.text));
+        EXPECT_EQ(render(s->data), c.list);
+    }
+    parse_context_t context;
+    const std::string text = "1 2 3 4";
+    text_iterator pos = text.data();
+    std::vector<interface_point_t> list;
+    EXPECT_FALSE(read_interface_data(context, pos, text.data() + text.size(), &list));
+    EXPECT_FALSE(read_interface_data(context, pos, text.data() + text.size(), nullptr));
+    EXPECT_EQ(pos, text.data());
+}
+
+TEST(FacePipeInterfaceStrings, BadBlocksFailWithoutMoving) {
+    // Which kinds read the text: face, pipe, interface.
+    const struct {
+        const char* text;
+        const char* ok;
+    } cases[] = {
+        {"name f", "..."},
+        {"{ data { 1 2 3 }", "..."},
+        {"{ data 1 2 3 }", "..."},
+        {"{ name }", "..."},
+        {"{ hatch_angle }", ".yy"},
+        {"{ hatch_distance x }", ".yy"},
+        {"{ weight }", ".yy"},
+        {"{ hatch_colour \"\" }", ".yy"},
+        {"{ edge_colour \"\" }", ".yy"},
+        {"{ fill_mode maybe }", ".yy"},
+        {"{ edge_mode \"yes\" }", ".yy"},
+        {"{ hatch_mode }", ".yy"},
+        {"{ diameter wide }", "y.y"},
+        {"{ diameter }", "y.y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string t = c.text;
+        bool ok[3];
+        std::string rest[3];
+        auto face = create_string_face();
+        auto pipe = create_string_pipe();
+        auto interface = create_string_interface();
+        ok[0] = read_kind(read_string_face, face.get(), t, &rest[0]);
+        ok[1] = read_kind(read_string_pipe, pipe.get(), t, &rest[1]);
+        ok[2] = read_kind(read_string_interface, interface.get(), t, &rest[2]);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(ok[k], c.ok[k] == 'y') << "kind " << k;
+            EXPECT_EQ(rest[k], ok[k] ? "" : t) << "kind " << k;
+        }
+    }
+    EXPECT_FALSE(read_kind(read_string_face, static_cast<string_face_t*>(nullptr), "{ }"));
+    EXPECT_FALSE(read_kind(read_string_pipe, static_cast<string_pipe_t*>(nullptr), "{ }"));
+    EXPECT_FALSE(
+        read_kind(read_string_interface, static_cast<string_interface_t*>(nullptr), "{ }"));
+}
