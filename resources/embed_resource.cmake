@@ -5,8 +5,9 @@ file(READ "${INPUT}" _hex HEX)
 string(LENGTH "${_hex}" _digits)
 math(EXPR _size "${_digits} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
-# Sixteen bytes a line keeps the generated file readable in a debugger.
-string(REGEX REPLACE "((0x..,){16})" "\\1\n    " _bytes "${_bytes}")
+# Sixteen bytes a line keeps the generated file readable.
+string(REPEAT "0x..," 16 _line)
+string(REGEX REPLACE "(${_line})" "\\1\n    " _bytes "${_bytes}")
 file(WRITE "${OUTPUT}.tmp" "// Generated from ${INPUT}: do not edit.
 #include \"win32/resources.h\"
 
