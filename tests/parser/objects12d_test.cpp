@@ -1,5 +1,6 @@
 // The object model (kinds, typed views, initial values, the common-part copy)
 // and the kind registry with its creation functions.
+#include "parser/allocation.h"
 #include "parser/objects12d.h"
 
 #include <brvutils/brv_logging.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,18 @@ TEST(Creation, TheLastRootOwnerDestroysTheObjectThroughItsOwnClass) {
         object.reset();
         EXPECT_TRUE(watched.expired()) << c.kind;
     }
+}
+
+// A kind whose constructor throws, to drive the path that no real kind takes.
+struct throwing_string_t : string_2d_t {
+    throwing_string_t() { throw std::runtime_error("constructor"); }
+};
+
+TEST(Creation, AConstructorThatThrowsGivesTheMemoryBackAndPassesTheExceptionOn) {
+    // The sanitizer build reports the memory if it is not given back.
+    const std::size_t before = brv_testing::allocation_count();
+    EXPECT_THROW(make_brv_shared<throwing_string_t>(), std::runtime_error);
+    EXPECT_EQ(brv_testing::allocation_count() - before, 1u);
 }
 
 // ---------------------------------------------------------------------------
