@@ -8,6 +8,7 @@
 #include <boost/spirit/include/qi.hpp>
 
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -255,9 +256,51 @@ bool value_is_blank(const value_t& value) { return value.which() == 0; }
 // ---------------------------------------------------------------------------
 // Reals.
 
+namespace {
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// double_ scales by the exponent plus its count of excess integer digits, or
+// minus its count of fraction digits, in int arithmetic: for an exponent near
+// the int limits that sum overflows. Such an exponent is found here first.
+// Whenever the sum can overflow, the scaled exponent lies far outside the
+// range of a double (for any number shorter than 2^30 characters), and
+// double_ refuses the whole real, so the caller refuses it without Qi.
+bool exponent_may_overflow(text_iterator p, text_iterator end) {
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    std::int64_t length = 0; // digits and the full stop: bounds both counts
+    bool digit = false;
+    for (; p != end && is_digit(*p); ++p, ++length)
+        digit = true;
+    if (p != end && *p == '.') {
+        for (++p, ++length; p != end && is_digit(*p); ++p, ++length)
+            digit = true;
+    }
+    if (!digit || p == end || (*p != 'e' && *p != 'E'))
+        return false;
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    // An exponent that an int cannot hold is dropped by double_: no sum.
+    const std::int64_t limit = negative ? -std::int64_t(INT_MIN) : std::int64_t(INT_MAX);
+    std::int64_t exponent = 0;
+    bool exponent_digit = false;
+    for (; p != end && is_digit(*p); ++p) {
+        exponent = exponent * 10 + (*p - '0');
+        exponent_digit = true;
+        if (exponent > limit)
+            return false;
+    }
+    return exponent_digit && exponent + length >= std::int64_t(INT_MAX);
+}
+} // namespace
+
 text_iterator scan_real(text_iterator pos, text_iterator end) {
     // The accepted text is exactly what Qi's double_ accepts (value-dependent
     // refusals of huge exponents included); only the conversion is ours.
+    if (exponent_may_overflow(pos, end))
+        return pos;
     text_iterator it = pos;
     if (!qi::parse(it, end, qi::raw[qi::double_]))
         return pos;

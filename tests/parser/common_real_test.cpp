@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <locale.h>
 #include <random>
@@ -128,8 +131,48 @@ private:
     }
 };
 
+// The exponent of a decimal real at the start of `s` when an int can hold
+// it (double_ drops any other), else 0.
+long long int_exponent(const std::string& s) {
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    const std::size_t digits_at = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i;
+    std::size_t digits = i - digits_at;
+    if (i < s.size() && s[i] == '.') {
+        const std::size_t frac_at = ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i;
+        digits += i - frac_at;
+    }
+    if (digits == 0 || i == s.size() || (s[i] != 'e' && s[i] != 'E'))
+        return 0;
+    ++i;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    long long e = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        e = e * 10 + (s[i] - '0');
+        if (e > (1LL << 31))
+            return 0;
+    }
+    e = negative ? -e : e;
+    return (e < INT_MIN || e > INT_MAX) ? 0 : e;
+}
+
+// double_ sums such exponents with its digit counts in int arithmetic, which
+// overflows near the int limits; it refuses every real whose exponent is that
+// far out (for texts shorter than 2^30 characters), so it is not asked.
+bool refused_without_qi(const std::string& s) {
+    const long long e = int_exponent(s);
+    return e >= (1LL << 30) || e <= -(1LL << 30);
+}
+
 // The accepted length of Qi's double_ at the start of `s` (0 when it fails).
 std::size_t qi_length(const std::string& s, double* value = nullptr) {
+    if (refused_without_qi(s))
+        return 0;
     text_iterator it = s.data();
     double d = 0;
     if (!qi::parse(it, s.data() + s.size(), qi::double_, d))
@@ -283,6 +326,45 @@ TEST(ScanReal, AcceptsExactlyWhatDoubleAcceptsOnBoundaries) {
                                              "1" + std::string(400, '0') + "e-400"};
     for (const auto& s : inputs)
         EXPECT_TRUE(check_against_qi(s)) << '"' << s << '"';
+}
+
+TEST(ScanReal, RefusesExponentsWhoseScalingOverflows) {
+    const std::string long_digits(40, '7');
+    struct exponent_case {
+        std::string in;
+        std::size_t accepted;
+    };
+    const std::vector<exponent_case> cases = {
+        {"1.5e-2147483648", 0},
+        {"1.25e-2147483640", 0},
+        {"0." + long_digits + "e-2147483647", 0},
+        {long_digits + "e2147483647", 0},
+        {long_digits + "e2147483630", 0},
+        {"1e2147483647", 0},
+        {"-1e-2147483648", 0},
+        {"1e1073741824", 0},
+        {"1e-1073741824", 0},
+        {"5.e2147483647", 0},
+        {".5E-2147483648", 0},
+        // exponents that an int cannot hold are dropped, the mantissa stays
+        {"1.5e2147483648 ", 3},
+        {"1.5e-2147483649", 3},
+        {long_digits + "e99999999999", long_digits.size()},
+        // not a real at all
+        {".e2147483647", 0},
+        {"+-1e2147483647", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const text_iterator b = c.in.data(), e = b + c.in.size();
+        EXPECT_EQ(static_cast<std::size_t>(scan_real(b, e) - b), c.accepted);
+        text_iterator pos = b;
+        value_t out = std::string("sentinel");
+        EXPECT_EQ(read_real(pos, e, out, ""), c.accepted > 0);
+        if (c.accepted == 0) {
+            EXPECT_EQ(pos, b);
+            EXPECT_EQ(out, value_t(std::string("sentinel")));
+        }
+    }
 }
 
 // Qi's own conversion rounds long inputs wrongly; ours must not. The count of
