@@ -167,6 +167,24 @@ TEST(PointRecords, TheNullTextComesFromTheContext) {
               "1 2 - [a]|3 4 -999 [b]");
 }
 
+TEST(PointRecords, AnEmptyNullTextMakesEveryHeightANumber) {
+    parse_context_t context;
+    context.null_text = std::string();
+    const std::string t3 = "{1 2 -999\n}", t4 = "{1 2 -999 \"a\"}", tp = "{1 2 -999 0 0}";
+    std::vector<point_3d_t> l3;
+    std::vector<point_4d_t> l4;
+    std::vector<polyline_vertex_t> lp;
+    text_iterator pos = t3.data();
+    ASSERT_TRUE(read_data_3d(context, pos, t3.data() + t3.size(), &l3, true));
+    pos = t4.data();
+    ASSERT_TRUE(read_data_4d(context, pos, t4.data() + t4.size(), &l4));
+    pos = tp.data();
+    ASSERT_TRUE(read_polyline_data(context, pos, tp.data() + tp.size(), &lp));
+    EXPECT_EQ(render(l3), "1 2 -999");
+    EXPECT_EQ(render(l4), "1 2 -999 [a]");
+    EXPECT_EQ(render(lp), "1 2 -999 0 0");
+}
+
 TEST(PointRecords, FourDimensionalRecordsWithText) {
     const data_case cases[] = {
         {"{1 2 3 \"a b\"}", "1 2 3 [a b]"},
