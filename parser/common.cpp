@@ -16,6 +16,43 @@
 #include <limits>
 #include <locale.h>
 
+// A real as a Qi component: the text that scan_real accepts (Qi's double_
+// syntax, with inputs that would overflow its exponent scaling refused first)
+// and the value that convert_real gives. Record grammars compose it.
+namespace brv::ie::grammar {
+BOOST_SPIRIT_TERMINAL(checked_real)
+
+struct checked_real_parser : boost::spirit::qi::primitive_parser<checked_real_parser> {
+    template <typename Context, typename Iterator> struct attribute {
+        typedef double type;
+    };
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper& skipper,
+               Attribute& attr) const {
+        boost::spirit::qi::skip_over(first, last, skipper);
+        const text_iterator end_of_real = scan_real(first, last);
+        if (end_of_real == first)
+            return false;
+        boost::spirit::traits::assign_to(convert_real(first, end_of_real), attr);
+        first = end_of_real;
+        return true;
+    }
+    template <typename Context> boost::spirit::info what(Context&) const {
+        return boost::spirit::info("real");
+    }
+};
+} // namespace brv::ie::grammar
+
+namespace boost::spirit {
+template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::checked_real> : mpl::true_ {};
+namespace qi {
+template <typename Modifiers> struct make_primitive<brv::ie::grammar::tag::checked_real, Modifiers> {
+    typedef brv::ie::grammar::checked_real_parser result_type;
+    result_type operator()(unused_type, unused_type) const { return result_type(); }
+};
+} // namespace qi
+} // namespace boost::spirit
+
 namespace brv::ie {
 
 namespace qi = boost::spirit::qi;
@@ -77,6 +114,7 @@ struct grammars_t {
     qi::rule<text_iterator, std::string()> keyword_word, keyword_grammar;
     qi::rule<text_iterator, std::string()> empty_quoted, quoted_value, bare_value, value_token;
     qi::rule<text_iterator, std::int16_t()> bool_grammar;
+    qi::rule<text_iterator, double()> real;
 
     grammars_t() {
         using enc::char_;
@@ -105,6 +143,8 @@ struct grammars_t {
         quoted_value = lit('"') >> *lit(' ') >> word_char >> *(word_char | char_(' ')) >> lit('"');
         bare_value = +word_char >> qi::omit[skipper | eoi];
         value_token = qi::hold[empty_quoted] | qi::hold[quoted_value] | bare_value;
+
+        real = grammar::checked_real;
 
         auto no_case = enc::no_case;
         bool_grammar =
@@ -239,6 +279,7 @@ const qi::rule<text_iterator, std::string()>& keyword_grammar() {
 }
 const qi::rule<text_iterator, std::string()>& value_grammar() { return grammars().value_token; }
 const qi::rule<text_iterator, std::int16_t()>& bool_grammar() { return grammars().bool_grammar; }
+const qi::rule<text_iterator, double()>& real_rule() { return grammars().real; }
 } // namespace grammar
 
 // ---------------------------------------------------------------------------
