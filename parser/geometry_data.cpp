@@ -1,10 +1,18 @@
+// Geometry elements: creation, the reader of a geometry_data block and the
+// writer of its text.
 #include "parser/geometry_data.h"
 #include "parser/allocation.h"
 #include "parser/common.h"
+#include "parser/string_base.h"
+#include "parser/writer.h"
 
+#include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
 
+#include <boost/variant/get.hpp>
+
 #include <cstdlib>
+#include <utility>
 
 namespace brv::ie {
 
@@ -48,6 +56,365 @@ geometry_data_t::element_ptr create_element(std::int32_t token) {
     default:
         return geometry_data_t::element_ptr();
     }
+}
+
+} // namespace brv::ie
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+namespace brv::ie {
+
+namespace {
+
+using element_ptr = geometry_data_t::element_ptr;
+
+constexpr const char* k_source = "parser/geometry_data";
+constexpr int k_empty_element_line = 551;
+constexpr int k_element_keyword_line = 569;
+constexpr int k_arc_keyword_line = 109;
+constexpr int k_parabola_keyword_line = 218;
+constexpr int k_spiral_keyword_line = 379;
+
+// Element values are plain numbers: "-999" is the number, not "unset".
+const std::string k_no_null_text;
+
+bool read_real_field(text_iterator& pos, text_iterator end, double& out) {
+    value_t value;
+    if (!read_value(pos, end, value, vk_real, k_no_null_text))
+        return false;
+    out = boost::get<double>(value);
+    return true;
+}
+
+bool read_flag_field(text_iterator& pos, text_iterator end, std::int16_t& out) {
+    std::int32_t flag = 0;
+    if (!read_bool(pos, end, flag))
+        return false;
+    out = static_cast<std::int16_t>(flag);
+    return true;
+}
+
+struct real_field {
+    std::int32_t token;
+    double* target;
+};
+
+// The reals of an element by their keywords.
+template <std::size_t N>
+field_read read_real_fields(std::int32_t token, text_iterator& pos, text_iterator end,
+                            const real_field (&fields)[N]) {
+    for (const real_field& f : fields) {
+        if (f.token == token)
+            return read_real_field(pos, end, *f.target) ? field_read::done : field_read::failed;
+    }
+    return field_read::not_mine;
+}
+
+// The keyword loop of an element block. `read_field(token, pos, end)` reads
+// the value of a keyword the element owns; everything else is skipped. On
+// true `pos` stands just past the closing brace.
+template <class FieldReader>
+bool read_element_block(text_iterator& pos, text_iterator end, FieldReader&& read_field) {
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    text_iterator it = range.begin;
+    while (it < range.end) {
+        std::int32_t token = tk_end;
+        if (!read_keyword(it, range.end, token))
+            return false;
+        if (token == tk_end)
+            break;
+        const field_read result =
+            token == tk_other ? field_read::not_mine : read_field(token, it, range.end);
+        if (result == field_read::failed)
+            return false;
+        if (result == field_read::not_mine && !skip_entry(it, range.end))
+            return false;
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+bool is_element_keyword(std::int32_t token, const geometry_data_t& geometry) {
+    switch (token) {
+    case kw_arc:
+    case kw_straight:
+    case kw_spiral:
+        return true;
+    case kw_parabola:
+        return geometry.flag == 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool read_straight_element(parse_context_t&, text_iterator& pos, text_iterator end,
+                           geometry_data_t::straight_t&) {
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    pos = range.end + 1;
+    return true;
+}
+
+bool read_arc_element(parse_context_t&, text_iterator& pos, text_iterator end,
+                      geometry_data_t::arc_t& element) {
+    geometry_data_t::arc_t read = element;
+    const real_field reals[] = {{kw_radius, &read.radius}};
+    const bool ok =
+        read_element_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            if (token == kw_major)
+                return read_flag_field(it, e, read.major) ? field_read::done : field_read::failed;
+            return read_real_fields(token, it, e, reals);
+        });
+    if (ok)
+        element = read;
+    return ok;
+}
+
+bool read_parabola_element(parse_context_t&, text_iterator& pos, text_iterator end,
+                           geometry_data_t::parabola_t& element) {
+    geometry_data_t::parabola_t read = element;
+    const real_field reals[] = {{kw_chainage, &read.chainage}, {kw_height, &read.height}};
+    const bool ok =
+        read_element_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            return read_real_fields(token, it, e, reals);
+        });
+    if (ok)
+        element = read;
+    return ok;
+}
+
+bool read_spiral_element(parse_context_t&, text_iterator& pos, text_iterator end,
+                         geometry_data_t::spiral_t& element) {
+    geometry_data_t::spiral_t read = element;
+    const real_field reals[] = {{kw_l1, &read.l1}, {kw_r1, &read.r1}, {kw_a1, &read.a1},
+                                {kw_l2, &read.l2}, {kw_r2, &read.r2}, {kw_a2, &read.a2}};
+    const bool ok =
+        read_element_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            if (token == kw_leading)
+                return read_flag_field(it, e, read.leading) ? field_read::done : field_read::failed;
+            if (token == kw_type) {
+                value_t value;
+                if (!read_value(it, e, value, vk_text, k_no_null_text))
+                    return field_read::failed;
+                // A name outside the table is kept as 0, not refused.
+                read.type = spiral_type_id(boost::get<std::string>(value));
+                return field_read::done;
+            }
+            return read_real_fields(token, it, e, reals);
+        });
+    if (ok)
+        element = read;
+    return ok;
+}
+
+bool read_element(text_iterator& pos, text_iterator end, parse_context_t& context,
+                  const element_ptr& element) {
+    if (!element)
+        return false;
+    switch (element->kind_id()) {
+    case 0:
+        return read_straight_element(context, pos, end,
+                                     static_cast<geometry_data_t::straight_t&>(*element));
+    case 1:
+        return read_arc_element(context, pos, end, static_cast<geometry_data_t::arc_t&>(*element));
+    case 2:
+        return read_parabola_element(context, pos, end,
+                                     static_cast<geometry_data_t::parabola_t&>(*element));
+    case 3:
+        return read_spiral_element(context, pos, end,
+                                   static_cast<geometry_data_t::spiral_t&>(*element));
+    default:
+        return false;
+    }
+}
+
+bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_iterator end,
+                        geometry_data_t* geometry) {
+    if (geometry == nullptr)
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    // Collected apart, so a block that fails half way adds nothing.
+    std::vector<element_ptr> read;
+    text_iterator it = range.begin;
+    while (it < range.end) {
+        std::int32_t token = tk_end;
+        if (!read_keyword(it, range.end, token))
+            return false;
+        if (token == tk_end)
+            break;
+        if (!is_element_keyword(token, *geometry)) {
+            if (!skip_entry(it, range.end))
+                return false;
+            continue;
+        }
+        element_ptr element = create_element(token);
+        if (!element || !read_element(it, range.end, context, element))
+            return false;
+        read.push_back(std::move(element));
+    }
+    geometry->elements.insert(geometry->elements.end(), read.begin(), read.end());
+    pos = range.end + 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// One value line of an element block: indent, keyword, blank, value, LF.
+template <class Value>
+bool element_line(const parse_context_t& context, std::int32_t token, int log_line,
+                  std::string& text, Value&& value) {
+    std::string keyword;
+    if (!keyword_text(token, k_source, log_line, keyword))
+        return false;
+    return keyword_line(context, keyword, text, std::forward<Value>(value));
+}
+
+struct real_value {
+    std::int32_t token;
+    double value;
+};
+
+template <std::size_t N>
+bool real_lines(const parse_context_t& context, int log_line, std::string& text,
+                const real_value (&values)[N]) {
+    for (const real_value& v : values) {
+        if (!element_line(context, v.token, log_line, text,
+                          [&](std::string& out) { return auto3_real(v.value, out); }))
+            return false;
+    }
+    return true;
+}
+
+// The keyword of an element and its writer; false for a kind without one.
+bool element_writer(std::int32_t kind, std::int32_t& token,
+                    bool (*&writer)(parse_context_t&, const geometry_data_t::element_base_t&,
+                                    std::string&)) {
+    switch (kind) {
+    case 0:
+        token = kw_straight;
+        writer = [](parse_context_t& c, const geometry_data_t::element_base_t& e, std::string& t) {
+            return write_straight_element(c, static_cast<const geometry_data_t::straight_t&>(e), t);
+        };
+        return true;
+    case 1:
+        token = kw_arc;
+        writer = [](parse_context_t& c, const geometry_data_t::element_base_t& e, std::string& t) {
+            return write_arc_element(c, static_cast<const geometry_data_t::arc_t&>(e), t);
+        };
+        return true;
+    case 2:
+        token = kw_parabola;
+        writer = [](parse_context_t& c, const geometry_data_t::element_base_t& e, std::string& t) {
+            return write_parabola_element(c, static_cast<const geometry_data_t::parabola_t&>(e), t);
+        };
+        return true;
+    case 3:
+        token = kw_spiral;
+        writer = [](parse_context_t& c, const geometry_data_t::element_base_t& e, std::string& t) {
+            return write_spiral_element(c, static_cast<const geometry_data_t::spiral_t&>(e), t);
+        };
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool write_straight_element(parse_context_t& context, const geometry_data_t::straight_t&,
+                            std::string& text) {
+    return write_block(context, text, true, closing_t::a, [] { return true; });
+}
+
+bool write_arc_element(parse_context_t& context, const geometry_data_t::arc_t& element,
+                       std::string& text) {
+    return write_block(context, text, true, closing_t::a, [&] {
+        return real_lines(context, k_arc_keyword_line, text, {{kw_radius, element.radius}}) &&
+               element_line(context, kw_major, k_arc_keyword_line, text, [&](std::string& out) {
+                   return flag_char(element.major, flags_0_1, out);
+               });
+    });
+}
+
+bool write_parabola_element(parse_context_t& context, const geometry_data_t::parabola_t& element,
+                            std::string& text) {
+    return write_block(context, text, true, closing_t::a, [&] {
+        return real_lines(context, k_parabola_keyword_line, text,
+                          {{kw_chainage, element.chainage}, {kw_height, element.height}});
+    });
+}
+
+bool write_spiral_element(parse_context_t& context, const geometry_data_t::spiral_t& element,
+                          std::string& text) {
+    return write_block(context, text, true, closing_t::a, [&] {
+        return element_line(context, kw_type, k_spiral_keyword_line, text,
+                            [&](std::string& out) {
+                                std::string name;
+                                return spiral_type_name(element.type, name) &&
+                                       quoted_text(name, out);
+                            }) &&
+               element_line(
+                   context, kw_leading, k_spiral_keyword_line, text,
+                   [&](std::string& out) { return flag_char(element.leading, flags_0_1, out); }) &&
+               real_lines(context, k_spiral_keyword_line, text,
+                          {{kw_l1, element.l1},
+                           {kw_r1, element.r1},
+                           {kw_a1, element.a1},
+                           {kw_l2, element.l2},
+                           {kw_r2, element.r2},
+                           {kw_a2, element.a2}});
+    });
+}
+
+bool write_geometry_elements(parse_context_t& context, const geometry_data_t& geometry,
+                             std::string& text) {
+    return write_block(context, text, true, closing_t::a, [&] {
+        for (const element_ptr& element : geometry.elements) {
+            if (!element) {
+                brv_logging::brv_err_log(k_source, k_empty_element_line, "");
+                continue;
+            }
+            std::int32_t token = 0;
+            bool (*writer)(parse_context_t&, const geometry_data_t::element_base_t&, std::string&) =
+                nullptr;
+            if (!element_writer(element->kind_id(), token, writer))
+                continue;
+            std::string keyword;
+            if (!keyword_text(token, k_source, k_element_keyword_line, keyword))
+                return false;
+            // The entry goes out only once its element has been written whole.
+            std::string entry = context.indent_text;
+            entry += keyword;
+            entry += ' ';
+            if (!writer(context, *element, entry))
+                return false;
+            text += entry;
+        }
+        return true;
+    });
+}
+
+bool write_geometry_data(parse_context_t& context, const geometry_data_t& geometry,
+                         std::string& text) {
+    if (geometry.empty())
+        return true;
+    const std::string keyword = keyword_name(kw_geometry_data);
+    if (keyword.empty())
+        return false;
+    text += context.indent_text;
+    text += keyword;
+    text += ' ';
+    return write_geometry_elements(context, geometry, text);
 }
 
 } // namespace brv::ie
