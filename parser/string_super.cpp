@@ -1,0 +1,188 @@
+#include "parser/string_super.h"
+#include "parser/colour.h"
+#include "parser/geometry_data.h"
+#include "parser/grammar.h"
+#include "parser/kind_readers.h"
+#include "parser/string_base.h"
+#include "parser/string_polyline.h"
+
+#include <boost/spirit/include/qi.hpp>
+
+namespace brv::ie {
+
+namespace qi = boost::spirit::qi;
+
+namespace {
+const std::string k_no_null_text;
+
+// Items one after another, separated by white space and comments or by
+// nothing where an item's syntax ends it.
+template <class Item, class Rule>
+bool read_item_block(text_iterator& pos, text_iterator end, std::vector<Item>* list,
+                     const Rule& rule) {
+    if (list == nullptr)
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    text_iterator it = range.begin;
+    const auto skip = *grammar::skipper();
+    for (;;) {
+        qi::parse(it, range.end, skip);
+        Item item{};
+        if (it == range.end || !qi::parse(it, range.end, rule, item))
+            break;
+        list->push_back(item);
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+inline field_read result_of(bool ok) {
+    return ok ? field_read::done : field_read::failed;
+}
+} // namespace
+
+bool read_radius_data(parse_context_t&, text_iterator& pos, text_iterator end,
+                      std::vector<double>* list) {
+    return read_item_block(pos, end, list, grammar::real_rule());
+}
+
+bool read_major_data(parse_context_t&, text_iterator& pos, text_iterator end,
+                     std::vector<std::int16_t>* list) {
+    return read_item_block(pos, end, list, grammar::bool_grammar());
+}
+
+bool read_solid_fill(parse_context_t& context, text_iterator& pos, text_iterator end,
+                     solid_fill_t* fill) {
+    if (fill == nullptr)
+        return false;
+    block_range range;
+    if (!scan_block(pos, end, range))
+        return false;
+    text_iterator it = range.begin;
+    while (it < range.end) {
+        std::int32_t token = tk_end;
+        if (!read_keyword(it, range.end, token))
+            return false;
+        if (token == tk_end)
+            break;
+        bool ok;
+        if (token == kw_colour) {
+            ok = read_colour(context, it, range.end, fill->colour);
+        } else if (token == kw_blend) {
+            value_t value;
+            ok = read_value(it, range.end, value, vk_real, k_no_null_text);
+            if (ok)
+                fill->blend = boost::get<double>(value);
+        } else {
+            ok = skip_entry(it, range.end);
+        }
+        if (!ok)
+            return false;
+    }
+    pos = range.end + 1;
+    return true;
+}
+
+bool super_segments_of(string_super_t& string, super_segments_t*& out) {
+    out = nullptr;
+    if (auto* d2 = boost::get<super_data_2d_t>(&string.data))
+        out = &d2->segments;
+    else if (auto* d3 = boost::get<super_data_3d_t>(&string.data))
+        out = &d3->segments;
+    return out != nullptr;
+}
+
+bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterator end,
+                       string_super_t* string) {
+    if (string == nullptr)
+        return false;
+    std::string null_text;
+    get_null_text(context, null_text);
+    return read_string_block(
+        context, pos, end, string, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            switch (token) {
+            case kw_z: {
+                value_t value;
+                super_data_2d_t* d2 = nullptr;
+                if (!read_value(it, e, value, vk_real, null_text) ||
+                    !get_or_create(string->data, d2, true))
+                    return field_read::failed;
+                if (value_is_blank(value))
+                    d2->z = boost::none;
+                else
+                    d2->z = boost::get<double>(value);
+                return field_read::done;
+            }
+            case kw_data_2d: {
+                super_data_2d_t* d2 = nullptr;
+                if (!get_or_create(string->data, d2, true))
+                    return field_read::failed;
+                d2->points.clear();
+                return result_of(read_data_2d(context, it, e, &d2->points));
+            }
+            case kw_data_3d: {
+                super_data_3d_t* d3 = nullptr;
+                if (!get_or_create(string->data, d3, true))
+                    return field_read::failed;
+                d3->points.clear();
+                return result_of(read_data_3d(context, it, e, &d3->points, true));
+            }
+            case kw_data: {
+                super_data_polyline_t* poly = nullptr;
+                if (!get_or_create(string->data, poly, true))
+                    return field_read::failed;
+                poly->vertices.clear();
+                return result_of(read_polyline_data(context, it, e, &poly->vertices));
+            }
+            case kw_geometry_data: {
+                super_segments_t* segments = nullptr;
+                geometry_data_t* geometry = nullptr;
+                if (!super_segments_of(*string, segments) ||
+                    !get_or_create(*segments, geometry, true))
+                    return field_read::failed;
+                return result_of(read_geometry_data(context, it, e, geometry));
+            }
+            case kw_radius_data:
+            case kw_major_data: {
+                super_segments_t* segments = nullptr;
+                super_arcs_t* arcs = nullptr;
+                if (!super_segments_of(*string, segments) || !get_or_create(*segments, arcs, true))
+                    return field_read::failed;
+                if (token == kw_radius_data) {
+                    std::vector<double> list;
+                    if (!read_radius_data(context, it, e, &list))
+                        return field_read::failed;
+                    arcs->radius_data.swap(list);
+                } else {
+                    std::vector<std::int16_t> list;
+                    if (!read_major_data(context, it, e, &list))
+                        return field_read::failed;
+                    arcs->major_data.swap(list);
+                }
+                return field_read::done;
+            }
+            case kw_weight: {
+                value_t value;
+                if (!read_value(it, e, value, vk_real, k_no_null_text))
+                    return field_read::failed;
+                string->weight = boost::get<double>(value);
+                return field_read::done;
+            }
+            case kw_solid_fill: {
+                solid_fill_t fill;
+                fill.colour = default_colour();
+                fill.blend = 0.0;
+                if (!read_solid_fill(context, it, e, &fill))
+                    return field_read::failed;
+                string->solid_fill = fill;
+                return field_read::done;
+            }
+            default:
+                return field_read::not_mine;
+            }
+        });
+}
+
+} // namespace brv::ie

@@ -1,0 +1,238 @@
+#include "parser/colour.h"
+#include "parser/file_reading.h"
+#include "parser/objects12d.h"
+#include "parser/parse_loop.h"
+
+#include <win32/resources.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace brv::ie;
+
+namespace {
+using objects_t = std::vector<boost::shared_ptr<root_12d_t>>;
+
+bool parse(const std::string& text, std::uint32_t mask, objects_t& objects) {
+    text_iterator pos = text.data();
+    return parse_12d_text(pos, text.data() + text.size(), &mask, objects);
+}
+
+std::vector<std::int32_t> kinds_of(const objects_t& objects) {
+    std::vector<std::int32_t> kinds;
+    for (const auto& o : objects)
+        kinds.push_back(o->kind_id());
+    return kinds;
+}
+
+template <class T> T* view(const boost::shared_ptr<root_12d_t>& o, void (root_12d_t::*v)(T*&)) {
+    T* out = nullptr;
+    ((*o).*v)(out);
+    return out;
+}
+} // namespace
+
+TEST(ParseLoop, WholeTextsGiveTheirObjectsOrFail) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint32_t mask;
+        bool ok;
+        std::vector<std::int32_t> kinds;
+    } cases[] = {
+        {"empty", "", 7, true, {}},
+        {"comments only", "  // nothing\n\n// at all", 7, true, {}},
+        {"one of each admitted kind",
+         "string 2d {} string 3d {} string 4d {} string arc {} string circle {} "
+         "string feature {} string polyline {} string alignment {} string face {} "
+         "string pipe {} string pipeline {} string super {} tin {}",
+         7,
+         true,
+         {7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20}},
+        {"interface never", "string interface { data { 1 2 3 4 } } string 2d {}", 7, true, {7}},
+        {"mask 1 tins only, malformed strings skipped",
+         "string 2d { name } tin { } string super { {{ }} }",
+         1,
+         true,
+         {20}},
+        {"mask 4 alignments and supers",
+         "string 2d {} string alignment {} string super {}",
+         4,
+         true,
+         {14, 19}},
+        {"mask 2 supers too", "string super {} string pipeline {}", 2, true, {19}},
+        {"mask 8 alone reads as 7", "tin {} string 2d {}", 8, true, {20, 7}},
+        {"mask 0 reads as 7", "tin {}", 0, true, {20}},
+        {"string tin is a tin", "string tin { }", 7, true, {20}},
+        {"unknown kind words skipped",
+         "string drainage { x } string super_alignment { } string nonsense 5 { } 2d { } "
+         "name x data { }",
+         7,
+         true,
+         {}},
+        {"string at the end", "tin {} string", 7, true, {20}},
+        {"null and style read", "null -999 style \"s\" string 2d {}", 7, true, {7}},
+        {"block without keyword", "{ }", 7, false, {}},
+        {"quote at statement start", "\"x\" 2d {}", 7, false, {}},
+        {"minus at statement start", "-5", 7, false, {}},
+        {"null without value", "null", 7, false, {}},
+        {"colour without colour", "colour \"\"", 7, false, {}},
+        {"breakline word", "breakline dotted", 7, false, {}},
+        {"model at the end", "model", 7, false, {}},
+        {"string without a kind word", "string {", 7, false, {}},
+        {"unbalanced skip", "whatever { ", 7, false, {}},
+        {"second object malformed", "string 2d { } string 3d { name }", 7, false, {7}},
+    };
+    for (const auto& c : cases) {
+        objects_t objects;
+        EXPECT_EQ(parse(c.text, c.mask, objects), c.ok) << c.name;
+        EXPECT_EQ(kinds_of(objects), c.kinds) << c.name;
+    }
+}
+
+TEST(ParseLoop, TopLevelSettingsBecomeStringDefaults) {
+    objects_t objects;
+    ASSERT_TRUE(parse("colour rgb(1,2,3) breakline point model roads\n"
+                      "string 2d { name a }\n"
+                      "model { }\n"
+                      "string 2d { name b colour rgb(4,5,6) }\n"
+                      "tin { }",
+                      7, objects));
+    ASSERT_EQ(objects.size(), 3u);
+    auto* a = view(objects[0], &root_12d_t::as_string_2d);
+    auto* b = view(objects[1], &root_12d_t::as_string_2d);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->model, "roads");
+    EXPECT_EQ(a->breakline, 0);
+    EXPECT_EQ(boost::get<rgb_t>(a->colour.value), rgb_t(1, 2, 3));
+    EXPECT_EQ(a->style, "1");
+    EXPECT_EQ(b->model, "");
+    EXPECT_EQ(b->breakline, 0);
+    EXPECT_EQ(boost::get<rgb_t>(b->colour.value), rgb_t(4, 5, 6));
+}
+
+TEST(ParseLoop, SettingsDoNotCarryOverBetweenReads) {
+    objects_t first, second;
+    ASSERT_TRUE(parse("model m breakline point string 2d {}", 7, first));
+    ASSERT_TRUE(parse("string 2d {}", 7, second));
+    auto* s = view(second[0], &root_12d_t::as_string_2d);
+    EXPECT_EQ(s->model, "");
+    EXPECT_EQ(s->breakline, 1);
+}
+
+TEST(ReadObjectBody, RefusesMissingObjectsAndForeignKinds) {
+    parse_context_t context;
+    std::string text = "{ }";
+    text_iterator pos = text.data();
+    EXPECT_FALSE(read_object_body(context, pos, text.data() + 3, nullptr));
+}
+
+TEST(ParseLoop, ConcurrentFirstReadsAgree) {
+    // The kind map fills at the first object statement of the process; many
+    // threads reaching it together must all see it whole.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            objects_t objects;
+            if (!parse("string 2d {} string super {} tin {}", 7, objects) || objects.size() != 3)
+                ++failures;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(Sample, TheShippedExampleReadsWhole) {
+    // Colour names are found through this binary's embedded table.
+    set_module_instance(win32::module_handle_of(reinterpret_cast<const void*>(&parse_12d_text)));
+    const std::wstring path = []() {
+        std::string p = std::string(TWELVED_SOURCE_DIR) + "/examples/sample.12da";
+        return std::wstring(p.begin(), p.end());
+    }();
+    objects_t objects;
+    const std::uint32_t mask = 7;
+    ASSERT_TRUE(read_12d_file(path.c_str(), &mask, objects));
+    EXPECT_EQ(kinds_of(objects),
+              (std::vector<std::int32_t>{7, 8, 9, 13, 10, 11, 12, 15, 17, 14, 18, 19, 19, 19, 20}));
+
+    auto* fence = view(objects[0], &root_12d_t::as_string_2d);
+    ASSERT_TRUE(fence);
+    EXPECT_EQ(fence->name, "Fence 1");
+    EXPECT_EQ(fence->model, "Survey");
+    EXPECT_EQ(fence->breakline, 0);
+    EXPECT_EQ(boost::get<rgb_t>(fence->colour.value), rgb_t(0, 255, 0));
+    ASSERT_TRUE(fence->z);
+    EXPECT_EQ(*fence->z, 12.5);
+    EXPECT_EQ(fence->data.size(), 3u);
+    ASSERT_TRUE(fence->attributes);
+    EXPECT_EQ(fence->attributes->values.size(), 3u);
+    EXPECT_EQ(boost::get<std::int32_t>(fence->attributes->values.at("POST COUNT")), 4);
+    ASSERT_EQ(fence->attributes->groups.count("visits"), 1u);
+    EXPECT_EQ(fence->attributes->groups.at("visits")->attributes.size(), 2u);
+
+    auto* kerb = view(objects[1], &root_12d_t::as_string_3d);
+    ASSERT_TRUE(kerb);
+    EXPECT_EQ(kerb->model, "Design");
+    EXPECT_EQ(kerb->breakline, 1);
+    ASSERT_EQ(kerb->data.size(), 3u);
+    ASSERT_TRUE(kerb->data[2].z); // a 3d string reads -999 as a number
+    EXPECT_EQ(*kerb->data[2].z, -999.0);
+    EXPECT_EQ(kerb->time_created.time->minute, 5);
+
+    auto* labels = view(objects[2], &root_12d_t::as_string_4d);
+    ASSERT_TRUE(labels);
+    EXPECT_EQ(labels->justify, 5);
+    ASSERT_EQ(labels->data.size(), 2u);
+    EXPECT_EQ(labels->data[1].text, "no height");
+    EXPECT_FALSE(labels->data[1].z);
+
+    auto* edge = view(objects[3], &root_12d_t::as_string_polyline);
+    ASSERT_TRUE(edge);
+    ASSERT_EQ(edge->data.size(), 3u);
+    EXPECT_FALSE(edge->data[1].z);
+    EXPECT_EQ(edge->data[1].major, 1);
+
+    auto* arc = view(objects[4], &root_12d_t::as_string_arc);
+    ASSERT_TRUE(arc && arc->zcentre && !arc->zend);
+    auto* building = view(objects[7], &root_12d_t::as_string_face);
+    ASSERT_TRUE(building);
+    EXPECT_EQ(building->fill_mode, 1);
+    ASSERT_EQ(building->data.size(), 3u);
+    EXPECT_FALSE(building->data[0].z);
+    auto* pipe = view(objects[8], &root_12d_t::as_string_pipe);
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(pipe->diameter, 0.375);
+    EXPECT_EQ(pipe->data.size(), 2u);
+
+    auto* road = view(objects[9], &root_12d_t::as_string_alignment);
+    ASSERT_TRUE(road);
+    ASSERT_EQ(road->hipdata.size(), 3u);
+    EXPECT_EQ(*road->hipdata[1].spil2, 20.0);
+    EXPECT_EQ(road->vipdata[1].type, 0);
+    auto* main = view(objects[10], &root_12d_t::as_string_pipeline);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->length, 300.0);
+
+    auto* boundary = view(objects[11], &root_12d_t::as_string_super);
+    ASSERT_TRUE(boundary && boundary->solid_fill && boundary->weight);
+    auto& d2 = boost::get<super_data_2d_t>(boundary->data);
+    EXPECT_EQ(d2.points.size(), 4u);
+    EXPECT_EQ(boost::get<super_arcs_t>(d2.segments).radius_data.size(), 4u);
+    auto* centre = view(objects[12], &root_12d_t::as_string_super);
+    auto& d3 = boost::get<super_data_3d_t>(centre->data);
+    EXPECT_EQ(boost::get<geometry_data_t>(d3.segments).elements.size(), 3u);
+    auto* drain = view(objects[13], &root_12d_t::as_string_super);
+    EXPECT_EQ(boost::get<super_data_polyline_t>(drain->data).vertices.size(), 2u);
+
+    auto* ground = view(objects[14], &root_12d_t::as_tin);
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->points.size(), 4u);
+    EXPECT_EQ(ground->triangles.size(), 2u); // the triangle naming point 9 is dropped
+    EXPECT_EQ(ground->points[0].x, 300000.12345);
+    EXPECT_EQ(boost::get<rgb_t>(ground->colour.value), rgb_t(0, 255, 255));
+}
