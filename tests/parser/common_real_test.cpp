@@ -1,6 +1,7 @@
 // Reals: the accepted text is exactly what Qi's double_ accepts, the value is
 // the correctly rounded double of that text.
 #include "parser/common.h"
+#include "parser/grammar.h"
 
 #include <boost/spirit/include/qi.hpp>
 
@@ -191,6 +192,17 @@ bool check_against_qi(const std::string& s) {
     if (got != expected) {
         ADD_FAILURE() << "scan_real accepts " << got << " chars, double_ " << expected << " of \""
                       << s << '"';
+        return false;
+    }
+
+    // The real rule of the record grammars reads the same text and value.
+    text_iterator rule_end = b;
+    double rule_value = 0;
+    const bool rule_ok = qi::parse(rule_end, e, grammar::real_rule(), rule_value);
+    if (rule_ok != (expected > 0) ||
+        (rule_ok && (static_cast<std::size_t>(rule_end - b) != expected ||
+                     !same_bits(rule_value, convert_real(b, rule_end))))) {
+        ADD_FAILURE() << "real_rule differs from scan_real on \"" << s << '"';
         return false;
     }
 
