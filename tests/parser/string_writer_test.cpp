@@ -558,4 +558,93 @@ TEST(WriteStringSuper, Failures) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Round trip: what the writer gives, the super string reader reads back to
+// the same data, so writing it again gives the same text.
+
+string_super_t round_trip_base(const super_data_t& data) {
+    string_super_t s;
+    s.model = "Design model";
+    s.name = "Kerb 1";
+    s.style = "dash";
+    s.colour = colour_t(rgb_t(12, 34, 56));
+    s.closed = 1;
+    s.chainage = 1250.125;
+    s.time_created.date = date_t(2023, 7, 14);
+    s.time_created.time = time_of_day_t(8, 9, 10);
+    s.time_updated.date = date_t(2024, 2, 29);
+    s.weight = 0.35;
+    solid_fill_t fill;
+    fill.colour = colour_t(rgb_t(200, 100, 0));
+    fill.blend = 0.75;
+    s.solid_fill = fill;
+    s.data = data;
+    return s;
+}
+
+super_data_t geometry_3d() {
+    super_data_3d_t data;
+    data.points = {point_3d_t(100.5, 200.25, 10.125), point_3d_t(150, 250, boost::none),
+                   point_3d_t(-75.00001, 300, -999)};
+    geometry_data_t geometry(1);
+    geometry.elements.push_back(create_straight());
+    auto arc = create_arc();
+    arc->radius = -350.5;
+    arc->major = 1;
+    geometry.elements.push_back(arc);
+    auto spiral = create_spiral();
+    spiral->type = 3;
+    spiral->leading = 1;
+    spiral->l1 = 40;
+    spiral->r2 = 350.5;
+    spiral->a2 = 0.125;
+    geometry.elements.push_back(spiral);
+    data.segments = geometry;
+    return data;
+}
+
+super_data_t arcs_2d() {
+    super_data_2d_t data;
+    data.z = 12.5;
+    data.points = {{0, 0}, {10, 0}, {10, 10.00001}};
+    super_arcs_t arcs;
+    arcs.radius_data = {0, 25.5};
+    arcs.major_data = {0, 1};
+    data.segments = arcs;
+    return data;
+}
+
+super_data_t vertices() {
+    super_data_polyline_t data;
+    data.vertices = {vertex(1, 2, 3, 0, 0), vertex(4.5, 5.5, boost::none, -12.5, 1),
+                     vertex(7, 8, 9.75, 0, 0)};
+    return data;
+}
+
+TEST(WriteStringSuper, ReadsBackTheSame) {
+    const std::function<super_data_t()> forms[] = {arcs_2d, geometry_3d, vertices,
+                                                   [] { return super_data_t(super_data_2d_t()); },
+                                                   [] { return super_data_t(); }};
+    for (const auto& form : forms) {
+        const string_super_t original = round_trip_base(form());
+        parse_context_t context;
+        std::string text;
+        ASSERT_TRUE(write_string_super(context, original, text, true));
+
+        auto back = create_string_super();
+        const char* pos = text.data();
+        ASSERT_TRUE(read_string_super(context, pos, text.data() + text.size(), back.get())) << text;
+        EXPECT_STREQ(pos, "\n") << text; // just past the closing brace
+
+        EXPECT_EQ(back->name, original.name);
+        EXPECT_EQ(back->chainage, original.chainage);
+        EXPECT_EQ(boost::apply_visitor(super_data_kind_visitor(), back->data),
+                  boost::apply_visitor(super_data_kind_visitor(), original.data))
+            << text;
+        std::string again;
+        ASSERT_TRUE(write_string_super(context, *back, again, true));
+        EXPECT_EQ(again, text);
+    }
+}
+
 } // namespace
