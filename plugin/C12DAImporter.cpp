@@ -1,0 +1,450 @@
+#include "plugin/C12DAImporter.h"
+#include "plugin/ImportAlignments.h"
+#include "plugin/ImportLines.h"
+
+#include "parser/colour.h"
+#include "parser/file_reading.h"
+#include "parser/geometry2d.h"
+#include "parser/objects12d.h"
+
+#include <brvutils/brv_logging.h>
+#include <dexcore/dexcore.h>
+
+#include <cmath>
+#include <new>
+#include <string>
+
+namespace brv::ie {
+
+namespace {
+const char* const k_source = "ImportLines";
+
+// Host objects come from brv_operator_new through the class's own nothrow
+// new; null means the allocation failed.
+template <class T, class... Args> T* create_host(Args... args) {
+    return new (std::nothrow) T(args...);
+}
+
+std::uint32_t wanted_types(const DexFormat& format) {
+    std::uint32_t mask = format.isDataTypeSupported(eDexDataAll) ? 15u : 0u;
+    if (format.isDataTypeSupported(eDexDataDesignPoints))
+        mask |= 8u;
+    if (format.isDataTypeSupported(eDexDataLines) || format.isDataTypeSupported(eDexDataAreas))
+        mask |= 2u;
+    if (format.isDataTypeSupported(eDexDataSurfaces))
+        mask |= 1u;
+    if (format.isDataTypeSupported(eDexDataAlignments))
+        mask |= 4u;
+    return mask;
+}
+
+// The low eight bits of the integer part; computed in floating point so that
+// a huge or infinite weight cannot overflow an integer conversion.
+std::uint8_t low_byte_of_integer_part(double value) {
+    const double low = std::fmod(std::trunc(value), 256.0);
+    return low >= 0.0 ? static_cast<std::uint8_t>(low) : 0;
+}
+
+bool supports(const DexFormat& format, EDexDataType a, EDexDataType b = eDexDataAll) {
+    return format.isDataTypeSupported(a) || format.isDataTypeSupported(b);
+}
+
+// The layer of a string's model, found or created and registered at once.
+DexLayer* layer_for(DexData& data, const string_base_t* string) {
+    if (string == nullptr || string->model.empty())
+        return nullptr;
+    const CBrvStringW name(string->model.c_str(), brv_text::CP_DEFAULT);
+    DexDrawDictionary* dictionary = data.getIEDrawDictionary();
+    if (dictionary == nullptr)
+        return nullptr;
+    if (DexLayer* found = dictionary->findLayer(name))
+        return found;
+    DexLayer* layer = create_host<DexLayer>();
+    if (layer == nullptr)
+        return nullptr;
+    layer->setName(name);
+    dictionary->addLayer(layer);
+    return layer;
+}
+
+// What one parsed object gives; -9997 when an allocation it needs fails.
+class object_converter {
+public:
+    object_converter(DexData& data, const DexFormat& format, std::uint32_t mask,
+                     CollectedObjects& collected)
+        : m_data(data), m_format(format), m_mask(mask), m_collected(collected) {}
+
+    int convert(root_12d_t& object) {
+        const std::int32_t kind = object.kind_id();
+        string_base_t* base = nullptr;
+        object.as_string_base(base);
+        DexLayer* layer = layer_for(m_data, base);
+        switch (kind) {
+        case kind_string_2d:
+        case kind_string_3d:
+        case kind_string_4d:
+        case kind_string_polyline:
+        case kind_string_pipe:
+            return line_string(object, *base, layer);
+        case kind_string_arc: {
+            string_arc_t* arc = nullptr;
+            object.as_string_arc(arc);
+            DexArc* host = create_host<DexArc>();
+            if (host == nullptr)
+                return import_no_memory;
+            convertArc(host, *arc);
+            m_collected.add(host);
+            return 0;
+        }
+        case kind_string_circle:
+        case kind_string_feature: {
+            string_feature_t* feature = nullptr;
+            object.as_string_feature(feature);
+            string_circle_t* circle = feature;
+            if (circle == nullptr)
+                object.as_string_circle(circle);
+            DexArc* host = create_host<DexArc>();
+            if (host == nullptr)
+                return import_no_memory;
+            setObjectLayer(layer, host);
+            convertCircle(host, *circle);
+            m_collected.add(host);
+            return 0;
+        }
+        case kind_string_alignment:
+        case kind_string_pipeline: {
+            string_alignment_t* alignment = nullptr;
+            if (kind == kind_string_pipeline) {
+                string_pipeline_t* pipeline = nullptr;
+                object.as_string_pipeline(pipeline);
+                alignment = pipeline;
+            } else {
+                object.as_string_alignment(alignment);
+            }
+            return alignment_string(*alignment);
+        }
+        case kind_string_face: {
+            if (!supports(m_format, eDexDataAreas))
+                return 0;
+            string_face_t* face = nullptr;
+            object.as_string_face(face);
+            DexArea* area = create_host<DexArea>(false);
+            if (area == nullptr)
+                return import_no_memory;
+            convertFace(area, *face);
+            keep_if_stationed(area, layer);
+            return 0;
+        }
+        case kind_string_super: {
+            string_super_t* super = nullptr;
+            object.as_string_super(super);
+            return super_string(*super, layer);
+        }
+        case kind_tin: {
+            tin_t* tin = nullptr;
+            object.as_tin(tin);
+            if (tin == nullptr || tin->empty())
+                return 0;
+            DexSurface* surface = create_host<DexSurface>();
+            if (surface == nullptr)
+                return import_no_memory;
+            convertTin(surface, *tin);
+            m_collected.add(surface); // also a surface cut short by a stop
+            return 0;
+        }
+        default:
+            return 0; // interface strings and unknown kinds
+        }
+    }
+
+private:
+    void keep_if_stationed(DexPolyLine* line, DexLayer* layer) {
+        if (line->getNumberOfStations() > 0) {
+            setObjectLayer(layer, line);
+            m_collected.add(line);
+        } else {
+            delete line;
+        }
+    }
+
+    int line_string(root_12d_t& object, const string_base_t& base, DexLayer* layer) {
+        if (base.breakline == 0) {
+            if ((m_mask & 8u) == 0)
+                return 0;
+            string_3d_t* as3d = nullptr;
+            object.as_string_3d(as3d);
+            if (as3d != nullptr) {
+                addDesignPoints(m_collected, *as3d, layer);
+                return 0;
+            }
+            boost::shared_ptr<string_3d_t> carrier = create_string_3d();
+            if (!carrier)
+                return import_no_memory;
+            static_cast<string_base_t&>(*carrier) = base;
+            string_2d_t* s2 = nullptr;
+            string_4d_t* s4 = nullptr;
+            string_polyline_t* poly = nullptr;
+            object.as_string_2d(s2);
+            object.as_string_4d(s4);
+            object.as_string_polyline(poly);
+            if (s2)
+                pointsFrom2d(*carrier, s2->data, s2->z);
+            else if (s4)
+                pointsFrom4d(*carrier, s4->data);
+            else if (poly)
+                pointsFromPolyline(*carrier, poly->data);
+            addDesignPoints(m_collected, *carrier, layer);
+            return 0;
+        }
+        DexPolyLine* line = create_host<DexPolyLine>(false);
+        if (line == nullptr)
+            return import_no_memory;
+        string_2d_t* s2 = nullptr;
+        string_3d_t* s3 = nullptr;
+        string_4d_t* s4 = nullptr;
+        string_polyline_t* poly = nullptr;
+        object.as_string_2d(s2);
+        object.as_string_3d(s3);
+        object.as_string_4d(s4);
+        object.as_string_polyline(poly);
+        if (s2)
+            convert2d(line, *s2);
+        else if (s3)
+            convert3d(line, *s3);
+        else if (s4)
+            convert4d(line, *s4);
+        else if (poly)
+            convertPolyline(line, *poly);
+        keep_if_stationed(line, layer);
+        return 0;
+    }
+
+    int alignment_string(const string_alignment_t& string) {
+        DexAlignment* alignment = create_host<DexAlignment>();
+        if (alignment == nullptr)
+            return import_no_memory;
+        convertAlignment(alignment, string);
+        IDexAlignmentPart* horizontal = alignment->getAlignmentPart(0);
+        IDexAlignmentPart* vertical = alignment->getAlignmentPart(1);
+        if (horizontal == nullptr) {
+            if (vertical != nullptr)
+                brv_logging::brv_err_log(k_source, 1409, "");
+            delete alignment;
+            return 0;
+        }
+        DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary();
+        if (parts != nullptr) {
+            parts->addAlignmentPart(horizontal);
+            if (vertical != nullptr)
+                parts->addAlignmentPart(vertical);
+        }
+        m_collected.add(alignment);
+        return 0;
+    }
+
+    int super_string(const string_super_t& string, DexLayer* layer) {
+        const std::int32_t segments = classifySuperString(string).second;
+        if (segments == 2)
+            return super_alignment(string);
+        if (segments != 0 && segments != 1)
+            return 0;
+        if (string.breakline == 0) {
+            if ((m_mask & 8u) == 0)
+                return 0;
+            string_3d_t points;
+            static_cast<string_base_t&>(points) = string;
+            superDataTo3d(points, string.data);
+            addDesignPoints(m_collected, points, layer);
+            return 0;
+        }
+        const bool filled = static_cast<bool>(string.solid_fill);
+        if (!m_format.isDataTypeSupported(eDexDataAll) &&
+            !m_format.isDataTypeSupported(filled ? eDexDataAreas : eDexDataLines))
+            return 0;
+        DexPolyLine* line = filled ? create_host<DexArea>(false) : create_host<DexPolyLine>(false);
+        if (line == nullptr)
+            return import_no_memory;
+        if (segments == 0) {
+            string_3d_t points;
+            static_cast<string_base_t&>(points) = string;
+            superDataTo3d(points, string.data);
+            convert3d(line, points);
+        } else {
+            string_polyline_t vertices;
+            static_cast<string_base_t&>(vertices) = string;
+            superDataToPolyline(vertices, string.data);
+            convertPolyline(line, vertices);
+        }
+        if (filled && colour_kind(string.solid_fill->colour) == vk_rgb)
+            fill_properties(static_cast<DexArea*>(line), *string.solid_fill);
+        if (string.weight && *string.weight >= 1.0) {
+            if (DexDrawLineProperties* properties = line->getDrawProperties())
+                properties->setWidth(low_byte_of_integer_part(*string.weight));
+        }
+        setObjectLayer(layer, line);
+        m_collected.add(line);
+        return 0;
+    }
+
+    static void fill_properties(DexArea* area, const solid_fill_t& fill) {
+        DexDrawAreaProperties* properties = create_host<DexDrawAreaProperties>();
+        if (properties == nullptr)
+            return;
+        properties->setColor(
+            static_cast<DexColor>(rgb_to_colorref(boost::get<rgb_t>(fill.colour.value))));
+        const double t = absolute(fill.blend) * 100.0;
+        properties->setFillTransparency(t < 100.0 ? static_cast<std::int16_t>(t) : 100);
+        properties->setFillStyleType(1);
+        area->setAreaDrawProperties(properties);
+    }
+
+    int super_alignment(const string_super_t& string) {
+        if (!supports(m_format, eDexDataAlignments))
+            return 0;
+        DexAlignment* alignment = create_host<DexAlignment>();
+        if (alignment == nullptr)
+            return import_no_memory;
+        const CBrvStringW name(string.name.c_str(), brv_text::CP_DEFAULT);
+        alignment->setName(name);
+        HorzAlignmentBuilder builder;
+        buildHorzAlignment(builder, string.data);
+        if (!builder.ok) {
+            delete alignment;
+            return 0;
+        }
+        DexHorizontalAlignment* part = builder.takePart();
+        part->setName(name);
+        if (DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary())
+            parts->addAlignmentPart(part);
+        alignment->setAlignmentPart(part);
+        m_collected.add(alignment);
+        return 0;
+    }
+
+    DexData& m_data;
+    const DexFormat& m_format;
+    std::uint32_t m_mask;
+    CollectedObjects& m_collected;
+};
+} // namespace
+
+CollectedObjects::~CollectedObjects() {
+    for (auto& i : m_items) {
+        delete i.object;
+        delete i.surface;
+        delete i.alignment;
+    }
+}
+
+void CollectedObjects::add(DexObject* object) {
+    m_items.push_back({kind::drawable, object, nullptr, nullptr});
+}
+
+void CollectedObjects::add(DexSurface* surface) {
+    m_items.push_back({kind::surface, nullptr, surface, nullptr});
+}
+
+void CollectedObjects::add(DexAlignment* alignment) {
+    m_items.push_back({kind::alignment, nullptr, nullptr, alignment});
+}
+
+void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
+    // The dataset takes over each object as it is added; the list lets go of
+    // it at the same moment, so an exception cannot destroy a held object.
+    for (auto& i : collected.m_items) {
+        switch (i.what) {
+        case CollectedObjects::kind::drawable:
+            if (i.object)
+                dataset->add(i.object);
+            else
+                brv_logging::brv_err_log(k_source, 81, "");
+            i.object = nullptr;
+            break;
+        case CollectedObjects::kind::surface:
+            if (i.surface)
+                dataset->add(i.surface);
+            else
+                brv_logging::brv_err_log(k_source, 86, "");
+            i.surface = nullptr;
+            break;
+        case CollectedObjects::kind::alignment:
+            if (i.alignment)
+                dataset->add(i.alignment);
+            else
+                brv_logging::brv_err_log(k_source, 91, "");
+            i.alignment = nullptr;
+            break;
+        }
+    }
+    collected.m_items.clear();
+}
+
+void setObjectLayer(DexLayer* layer, DexObject* object) {
+    if (layer != nullptr && object != nullptr)
+        object->setLayer(layer, false);
+}
+
+void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, DexLayer* layer) {
+    const bool rgb = colour_kind(string.colour) == vk_rgb;
+    const std::string stem = string.name.empty() ? std::string("Pos") : string.name;
+    std::size_t n = 0;
+    for (const point_3d_t& p : string.data) {
+        ++n;
+        DexDesignPoint* point = create_host<DexDesignPoint>();
+        if (point == nullptr)
+            continue;
+        CBrvStringW name(stem.c_str(), brv_text::CP_DEFAULT);
+        name += L"_";
+        name += std::to_wstring(n).c_str();
+        point->setName(name);
+        point->setCoords(p.y, p.x, p.z ? *p.z : 0.0);
+        if (!p.z)
+            point->getStation().setHeightUndefined();
+        if (rgb) {
+            if (DexDrawLineProperties* properties = create_host<DexDrawLineProperties>()) {
+                properties->setColor(
+                    static_cast<DexColor>(rgb_to_colorref(boost::get<rgb_t>(string.colour.value))));
+                point->setDrawProperties(properties);
+            }
+        }
+        if (layer != nullptr)
+            point->setLayer(layer, false);
+        collected.add(point);
+    }
+}
+
+C12DAImporter::C12DAImporter(DexData* data, const CBrvStringW& path, const DexFormat* format)
+    : DexImporterImpl(data, path, format) {}
+
+C12DAImporter::~C12DAImporter() = default;
+
+int C12DAImporter::doImport() {
+    if (DexData::stopProcess_)
+        return import_stopped;
+    if (m_pData == nullptr || m_pFormat == nullptr)
+        return import_nothing;
+    const std::uint32_t mask = wanted_types(*m_pFormat);
+    if (mask == 0)
+        return import_nothing;
+    std::vector<boost::shared_ptr<root_12d_t>> objects;
+    if (!read_12d_file(m_path.m_pszData, &mask, objects))
+        return import_read_failed;
+    if (objects.empty())
+        return import_nothing;
+    CollectedObjects collected;
+    object_converter converter(*m_pData, *m_pFormat, mask, collected);
+    for (const auto& object : objects) {
+        if (DexData::stopProcess_)
+            return import_stopped;
+        const int result = converter.convert(*object);
+        if (result != 0)
+            return result;
+    }
+    objects.clear();
+    if (collected.empty())
+        return import_nothing;
+    addToDataset(collected, m_pData->getCurDataset());
+    return import_done;
+}
+
+} // namespace brv::ie

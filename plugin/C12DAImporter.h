@@ -1,0 +1,77 @@
+// The importer the factory hands to the host: one import of a 12d ASCII file
+// into the host's current dataset.
+#pragma once
+
+#include <dexcore/dex_exchange.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace brv::ie {
+
+class DexDataset;
+class DexLayer;
+class DexObject;
+class DexSurface;
+class DexAlignment;
+struct string_3d_t;
+
+// Results of doImport.
+enum import_result : int {
+    import_stopped = -9996,
+    import_read_failed = -9990,
+    import_no_memory = -9997,
+    import_nothing = 0,
+    import_done = 26
+};
+
+// The host objects an import has created so far, in creation order. Until
+// they are handed to the dataset the list owns them: whatever is still in it
+// when it is destroyed (an early return or an exception) is destroyed too.
+// An alignment may be destroyed so: its registered parts stay held by the
+// parts dictionary.
+class CollectedObjects {
+public:
+    CollectedObjects() = default;
+    CollectedObjects(const CollectedObjects&) = delete;
+    CollectedObjects& operator=(const CollectedObjects&) = delete;
+    ~CollectedObjects();
+
+    void add(DexObject* object);
+    void add(DexSurface* surface);
+    void add(DexAlignment* alignment);
+    bool empty() const { return m_items.empty(); }
+    std::size_t size() const { return m_items.size(); }
+
+    // Hands every object to the dataset, in order, and empties the list.
+    friend void addToDataset(CollectedObjects& collected, DexDataset* dataset);
+
+private:
+    enum class kind { drawable, surface, alignment };
+    struct item {
+        kind what;
+        DexObject* object;
+        DexSurface* surface;
+        DexAlignment* alignment;
+    };
+    std::vector<item> m_items;
+};
+
+void addToDataset(CollectedObjects& collected, DexDataset* dataset);
+
+// One design point per point of the string, named "<name>_<n>" ("Pos" for
+// an unnamed string), n counting every point from 1 (also those whose point
+// could not be created).
+void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, DexLayer* layer);
+
+// setLayer(layer, false) when both are given.
+void setObjectLayer(DexLayer* layer, DexObject* object);
+
+class C12DAImporter : public DexImporterImpl {
+public:
+    C12DAImporter(DexData* data, const CBrvStringW& path, const DexFormat* format);
+    ~C12DAImporter() override;
+    int doImport() override;
+};
+
+} // namespace brv::ie
