@@ -283,6 +283,13 @@ TEST(PointCarriers, SuperVerticesPairArcsWithPointsByIndex) {
         EXPECT_EQ(target.data[i].major, major[i]) << i;
     }
 
+    // As a line: bulges on the first two vertices only.
+    auto line = host<DexPolyLine>();
+    convertPolyline(line.get(), target);
+    ASSERT_EQ(line->getNumberOfStations(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(line->getStation(i)->hasBulge(), i < 2) << i;
+
     // 3d points keep their own heights; without arcs every vertex is straight.
     super_data_3d_t d3;
     d3.points = {point_3d_t(1, 2, 3.0), point_3d_t(4, 5)};
