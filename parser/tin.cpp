@@ -14,7 +14,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 BOOST_FUSION_ADAPT_STRUCT(brv::ie::tin_point_t, x, y, z)
 BOOST_FUSION_ADAPT_STRUCT(brv::ie::tin_triangle_t, p1, p2, p3)
@@ -64,53 +69,200 @@ inline bool is_digit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// Blank, tab, LF, VT, FF and CR.
 inline bool is_white(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= 4;
 }
 
-// White space and "//" comments, each comment with its line end (CR LF, CR
-// or LF) or up to the end.
-inline text_iterator skip_separators(text_iterator it, text_iterator end) {
+inline bool at_comment(text_iterator it, text_iterator end) {
+    return *it == '/' && end - it >= 2 && it[1] == '/';
+}
+
+// The "//" comment at `it` with its line end (CR LF, CR or LF), or up to
+// the end.
+inline text_iterator pass_comment(text_iterator it, text_iterator end) {
+    it += 2;
+    while (it != end && *it != '\n' && *it != '\r')
+        ++it;
+    if (it != end && *it++ == '\r' && it != end && *it == '\n')
+        ++it;
+    return it;
+}
+
+#if defined(__SSE2__)
+// How many of the 16 bytes at `p` come before the first one for which
+// `flags` is set.
+inline unsigned leading_unflagged(__m128i flags) {
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(flags));
+    return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+}
+
+// The white-space bytes among 16: blank, or 9 to 13 (tab to CR).
+inline __m128i white_bytes(__m128i v) {
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+    const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
+    return _mm_or_si128(in_range, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+}
+#endif
+
+// White space and comments, as the skipper takes them.
+[[gnu::always_inline]] inline text_iterator skip_separators(text_iterator it, text_iterator end) {
     while (it != end) {
-        const char c = *it;
-        if (is_white(c)) {
-            ++it;
-        } else if (c == '/' && end - it >= 2 && it[1] == '/') {
-            it += 2;
-            while (it != end && *it != '\n' && *it != '\r')
-                ++it;
-            if (it != end && *it++ == '\r' && it != end && *it == '\n')
-                ++it;
-        } else {
-            break;
+#if defined(__SSE2__)
+        if (end - it >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+            const unsigned n = leading_unflagged(_mm_xor_si128(white_bytes(v), _mm_set1_epi8(-1)));
+            it += n;
+            if (n == 16)
+                continue;
         }
+#endif
+        if (it != end && is_white(*it))
+            ++it;
+        else if (it != end && at_comment(it, end))
+            it = pass_comment(it, end);
+        else
+            break;
     }
     return it;
+}
+
+// The next brace or slash at or after `it`, or the end.
+inline text_iterator next_special(text_iterator it, text_iterator end) {
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i slash = _mm_set1_epi8('/');
+    while (end - it >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                         _mm_cmpeq_epi8(v, slash));
+        const unsigned n = leading_unflagged(hits);
+        if (n < 16)
+            return it + n;
+        it += 16;
+    }
+#endif
+    while (it != end && *it != '{' && *it != '}' && *it != '/')
+        ++it;
+    return it;
+}
+
+// Where the block that holds `it` closes, counting braces and passing over
+// comments as scan_block does, with the depth 1 at `it` and `it` not inside a
+// comment; null when the range ends first.
+text_iterator find_block_end(text_iterator it, text_iterator end) {
+    std::size_t depth = 1;
+    for (it = next_special(it, end); it != end; it = next_special(it, end)) {
+        const char c = *it;
+        if (c == '{') {
+            ++depth;
+            ++it;
+        } else if (c == '}') {
+            if (--depth == 0)
+                return it;
+            ++it;
+        } else {
+            it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
+        }
+    }
+    return nullptr;
+}
+
+// scan_block's result, found with the faster search above.
+bool find_block(text_iterator pos, text_iterator end, block_range& range) {
+    if (pos > end)
+        return false;
+    while (pos != end && at_comment(pos, end))
+        pos = pass_comment(pos, end);
+    if (pos == end || *pos != '{')
+        return false;
+    const text_iterator close = find_block_end(pos + 1, end);
+    if (close == nullptr)
+        return false;
+    range.begin = skip_separators(pos + 1, close);
+    range.end = close;
+    return true;
 }
 
 // Powers of ten that a double holds exactly.
 constexpr double k_exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t k_integer_powers[] = {1,      10,      100,      1000,     10000,
+                                              100000, 1000000, 10000000, 100000000};
 
-inline text_iterator slow_real(text_iterator pos, text_iterator end, double& value) {
-    const text_iterator stop = scan_real(pos, end);
-    if (stop != pos)
-        value = convert_real(pos, stop);
-    return stop;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool k_eight_at_once = true;
+#else
+constexpr bool k_eight_at_once = false;
+#endif
+
+// The run of decimal digits at the start of the eight bytes at `p`: its
+// length, and, when shorter than 8, its value.
+[[gnu::always_inline]] inline unsigned eight_digits(const char* p, std::uint32_t& value) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    // Digits become 0..9; any other byte is flagged in its top bit. A carry
+    // out of a flagged byte only disturbs the bytes after it.
+    const std::uint64_t t = bytes ^ 0x3030303030303030ull;
+    const std::uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    if (other == 0)
+        return 8;
+    const unsigned n = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+    if (n == 0)
+        return 0;
+    // The digits moved to the top bytes, zeros in front: an eight-digit
+    // number, joined pairwise.
+    std::uint64_t v = t << (8 * (8 - n));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    value = static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+    return n;
 }
 
-// The common shape of a coordinate, a plain decimal of few digits, is taken
-// here; anything else (an exponent, nan, inf, a bare dot, many digits) goes
-// to scan_real. Up to 17 integer digits and 19 digits in all, double_ takes
-// exactly the sign, the digits and the dot that stand there, without
-// dropping excess digits, unless an exponent follows.
-inline text_iterator fast_real(text_iterator pos, text_iterator end, double& value) {
+inline double signed_value(bool negative, double magnitude) {
+    return negative ? -magnitude : magnitude;
+}
+
+// The common shape of a coordinate, a plain decimal of few digits, is read
+// here; anything else (an exponent, nan, inf, a bare dot, many digits) gives
+// null, for scan_real to decide. Up to 17 integer digits and 19 digits in
+// all, double_ takes exactly the sign, the digits and the dot that stand
+// there, without dropping excess digits, unless an exponent follows.
+[[gnu::always_inline]] inline text_iterator common_real(text_iterator pos, text_iterator end,
+                                                        double& value) {
     text_iterator it = pos;
     bool negative = false;
     if (it != end && (*it == '-' || *it == '+')) {
         negative = *it == '-';
         ++it;
+    }
+    if (k_eight_at_once && end - it >= 16) {
+        // Up to seven digits on either side of the dot: at most 14 digits,
+        // exact in a double.
+        std::uint32_t whole = 0, fraction = 0;
+        const unsigned int_digits = eight_digits(it, whole);
+        if (int_digits < 8) {
+            text_iterator q = it + int_digits;
+            if (*q != '.') {
+                if (int_digits > 0 && *q != 'e' && *q != 'E') {
+                    value = signed_value(negative, static_cast<double>(whole));
+                    return q;
+                }
+            } else {
+                ++q;
+                const unsigned frac_digits = eight_digits(q, fraction);
+                q += frac_digits;
+                if (frac_digits < 8 && int_digits + frac_digits > 0 && *q != 'e' && *q != 'E') {
+                    const std::uint64_t mantissa = whole * k_integer_powers[frac_digits] + fraction;
+                    value = signed_value(negative, static_cast<double>(mantissa) /
+                                                       k_exact_powers[frac_digits]);
+                    return q;
+                }
+            }
+        }
     }
     std::uint64_t mantissa = 0;
     const text_iterator int_begin = it;
@@ -126,20 +278,40 @@ inline text_iterator fast_real(text_iterator pos, text_iterator end, double& val
     }
     if (int_digits + frac_digits == 0 || int_digits > 17 || int_digits + frac_digits > 19 ||
         (it != end && (*it == 'e' || *it == 'E')))
-        return slow_real(pos, end, value);
+        return nullptr;
     if (mantissa <= (std::uint64_t(1) << 53) && frac_digits <= 22) {
         // Both operands are exact, so the one rounding of the division gives
         // the correctly rounded value.
-        const double magnitude = static_cast<double>(mantissa) / k_exact_powers[frac_digits];
-        value = negative ? -magnitude : magnitude;
+        value = signed_value(negative, static_cast<double>(mantissa) / k_exact_powers[frac_digits]);
     } else {
         value = convert_real(pos, it);
     }
     return it;
 }
 
+// Any real: the common shape here, the rest through scan_real.
+inline text_iterator any_real(text_iterator pos, text_iterator end, double& value) {
+    const text_iterator common = common_real(pos, end, value);
+    if (common != nullptr)
+        return common;
+    const text_iterator stop = scan_real(pos, end);
+    if (stop != pos)
+        value = convert_real(pos, stop);
+    return stop;
+}
+
 // Decimal digits of an unsigned 32-bit number, no sign; more than fits fails.
-inline text_iterator fast_u32(text_iterator pos, text_iterator end, std::uint32_t& value) {
+[[gnu::always_inline]] inline text_iterator fast_u32(text_iterator pos, text_iterator end,
+                                                     std::uint32_t& value) {
+    if (k_eight_at_once && end - pos >= 8) {
+        std::uint32_t v = 0;
+        const unsigned n = eight_digits(pos, v);
+        if (n < 8) {
+            if (n > 0)
+                value = v;
+            return pos + n;
+        }
+    }
     text_iterator it = pos;
     std::uint64_t n = 0;
     while (it != end && is_digit(*it)) {
@@ -153,7 +325,7 @@ inline text_iterator fast_u32(text_iterator pos, text_iterator end, std::uint32_
 }
 
 // One or more blanks.
-inline bool blanks(text_iterator& it, text_iterator end) {
+[[gnu::always_inline]] inline bool blanks(text_iterator& it, text_iterator end) {
     if (it == end || *it != ' ')
         return false;
     do
@@ -162,27 +334,42 @@ inline bool blanks(text_iterator& it, text_iterator end) {
     return true;
 }
 
-// Room for the rest of a list, estimated from the bytes per record so far,
-// so a large list is neither doubled past its size nor copied often. The
-// growth is held between an eighth and eight times the list, so a block of
-// other text after a few records does not reserve for it.
-template <class Record>
-void make_room(std::vector<Record>& list, std::size_t read, text_iterator begin, text_iterator pos,
-               text_iterator end) {
-    const std::size_t size = list.size();
-    std::size_t want;
-    if (read < 64) {
-        want = size + std::max<std::size_t>(read, 16);
-    } else {
-        const double bytes_per_record =
-            static_cast<double>(pos - begin) / static_cast<double>(read);
-        const double rest = static_cast<double>(end - pos) / bytes_per_record;
-        want = size + static_cast<std::size_t>(rest * 1.02) + 16;
-        want = std::max(want, size + size / 8 + 16);
-        want = std::min(want, 8 * size + 64);
+// Room for a growing list, estimated from the bytes per record so far and
+// the bytes left up to the first closing brace, so a large list is neither
+// doubled past its size nor copied often. The growth stays between an eighth
+// and eight times the list, so a few records followed by other text do not
+// reserve for that text.
+class room_planner {
+public:
+    room_planner(text_iterator begin, text_iterator end, std::size_t start)
+        : begin_(begin), end_(end), start_(start) {}
+
+    template <class Record> void grow(std::vector<Record>& list, text_iterator pos) {
+        const std::size_t size = list.size();
+        const std::size_t read = size - start_;
+        std::size_t want;
+        if (read < 64) {
+            want = size + std::max<std::size_t>(read, 16);
+        } else {
+            if (hint_ == nullptr) {
+                const void* brace = std::memchr(pos, '}', static_cast<std::size_t>(end_ - pos));
+                hint_ = brace ? static_cast<text_iterator>(brace) : end_;
+            }
+            const double per_record = static_cast<double>(pos - begin_) / static_cast<double>(read);
+            const double left = hint_ > pos ? static_cast<double>(hint_ - pos) : 0.0;
+            want = size + static_cast<std::size_t>(left / per_record * 1.02) + 16;
+            want = std::max(want, size + size / 8 + 16);
+            want = std::min(want, 8 * size + 64);
+        }
+        list.reserve(want);
     }
-    list.reserve(want);
-}
+
+private:
+    text_iterator begin_;
+    text_iterator end_;
+    std::size_t start_;
+    text_iterator hint_ = nullptr;
+};
 
 // A list that ended far short of what was reserved gives the room back.
 template <class Record> void trim_room(std::vector<Record>& list) {
@@ -190,65 +377,130 @@ template <class Record> void trim_room(std::vector<Record>& list) {
         list.shrink_to_fit();
 }
 
-} // namespace
+// Where a list loop stopped: at the record that does not match, or, in a
+// loop that does not know the block's end, at a record that needs it.
+struct stop_t {
+    text_iterator at;
+    bool needs_end;
+};
 
-namespace tin_records {
-
-text_iterator scan_fast_real(text_iterator pos, text_iterator end, double& value) {
-    return fast_real(pos, end, value);
+// A loop that knows the block's end (`Bounded`) reads every record. One that
+// does not is held to the common shapes of numbers, which hold no brace, no
+// slash and nothing a range end would cut: the records it reads, and the
+// record where it stops for a mismatch, lie wholly inside the block, wherever
+// its end is. It stops with `needs_end` at any other form.
+// One field of a point; false ends the list at its record, with
+// `needs_end` when only a loop that knows the block's end can tell.
+template <bool Bounded>
+[[gnu::always_inline]] inline bool point_field(text_iterator& it, text_iterator end, double& value,
+                                               bool& needs_end) {
+    text_iterator next = common_real(it, end, value);
+    if (next == nullptr) {
+        if (!Bounded) {
+            needs_end = true;
+            return false;
+        }
+        next = any_real(it, end, value);
+        if (next == it)
+            return false;
+    }
+    it = next;
+    return true;
 }
 
-text_iterator scan_points(text_iterator pos, text_iterator end, std::vector<tin_point_t>& points) {
-    const text_iterator begin = pos;
-    const std::size_t start = points.size();
-    text_iterator it = pos;
+template <bool Bounded>
+stop_t point_loop(text_iterator it, text_iterator end, std::vector<tin_point_t>& points,
+                  room_planner& room) {
     for (;;) {
         it = skip_separators(it, end);
         const text_iterator record = it;
         tin_point_t p;
-        text_iterator next = fast_real(it, end, p.x);
-        if (next == it || !blanks(next, end))
-            return record;
-        it = next;
-        next = fast_real(it, end, p.y);
-        if (next == it || !blanks(next, end))
-            return record;
-        it = next;
-        next = fast_real(it, end, p.z);
-        if (next == it)
-            return record;
-        it = next;
+        bool needs_end = false;
+        if (!point_field<Bounded>(it, end, p.x, needs_end) || !blanks(it, end) ||
+            !point_field<Bounded>(it, end, p.y, needs_end) || !blanks(it, end) ||
+            !point_field<Bounded>(it, end, p.z, needs_end))
+            return {record, needs_end};
         if (points.size() == points.capacity())
-            make_room(points, points.size() - start, begin, it, end);
+            room.grow(points, it);
         points.push_back(p);
     }
 }
 
-text_iterator scan_triangles(text_iterator pos, text_iterator end,
-                             std::vector<tin_triangle_t>& triangles) {
-    const text_iterator begin = pos;
-    const std::size_t start = triangles.size();
-    text_iterator it = pos;
+[[gnu::always_inline]] inline bool triangle_field(text_iterator& it, text_iterator end,
+                                                  std::uint32_t& value) {
+    const text_iterator next = fast_u32(it, end, value);
+    if (next == it)
+        return false;
+    it = next;
+    return true;
+}
+
+stop_t triangle_loop(text_iterator it, text_iterator end, std::vector<tin_triangle_t>& triangles,
+                     room_planner& room) {
     for (;;) {
         it = skip_separators(it, end);
         const text_iterator record = it;
         tin_triangle_t t;
-        text_iterator next = fast_u32(it, end, t.p1);
-        if (next == it || !blanks(next, end))
-            return record;
-        it = next;
-        next = fast_u32(it, end, t.p2);
-        if (next == it || !blanks(next, end))
-            return record;
-        it = next;
-        next = fast_u32(it, end, t.p3);
-        if (next == it)
-            return record;
-        it = next;
+        if (!triangle_field(it, end, t.p1) || !blanks(it, end) || !triangle_field(it, end, t.p2) ||
+            !blanks(it, end) || !triangle_field(it, end, t.p3))
+            return {record, false};
         if (triangles.size() == triangles.capacity())
-            make_room(triangles, triangles.size() - start, begin, it, end);
+            room.grow(triangles, it);
         triangles.push_back(t);
     }
+}
+
+// Reads a record block without a scan of its own: the records are read up
+// to where the list ends, and the block's end is looked for from there on
+// only. The list is replaced only when the block closes within the range.
+template <class Record, class FreeLoop, class BoundedLoop>
+bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record>& list,
+                       FreeLoop free_loop, BoundedLoop bounded_loop) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    while (it != end && at_comment(it, end))
+        it = pass_comment(it, end);
+    if (it == end || *it != '{')
+        return false;
+    ++it;
+    std::vector<Record> read;
+    room_planner room(it, end, 0);
+    const stop_t stop = free_loop(it, end, read, room);
+    const text_iterator close = find_block_end(stop.at, end);
+    if (close == nullptr)
+        return false;
+    if (stop.needs_end) {
+        room_planner rest(stop.at, close, read.size());
+        bounded_loop(stop.at, close, read, rest);
+    }
+    trim_room(read);
+    list.swap(read);
+    pos = close + 1;
+    return true;
+}
+
+} // namespace
+
+namespace tin_records {
+
+bool find_tin_block(text_iterator pos, text_iterator end, block_range& range) {
+    return find_block(pos, end, range);
+}
+
+text_iterator scan_fast_real(text_iterator pos, text_iterator end, double& value) {
+    return any_real(pos, end, value);
+}
+
+text_iterator scan_points(text_iterator pos, text_iterator end, std::vector<tin_point_t>& points) {
+    room_planner room(pos, end, points.size());
+    return point_loop<true>(pos, end, points, room).at;
+}
+
+text_iterator scan_triangles(text_iterator pos, text_iterator end,
+                             std::vector<tin_triangle_t>& triangles) {
+    room_planner room(pos, end, triangles.size());
+    return triangle_loop(pos, end, triangles, room).at;
 }
 
 text_iterator grammar_points(text_iterator pos, text_iterator end,
@@ -276,26 +528,14 @@ text_iterator grammar_triangles(text_iterator pos, text_iterator end,
 
 bool read_tin_points(parse_context_t&, text_iterator& pos, text_iterator end,
                      std::vector<tin_point_t>& points) {
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    points.clear();
-    tin_records::scan_points(range.begin, range.end, points);
-    trim_room(points);
-    pos = range.end + 1;
-    return true;
+    return read_record_block(pos, end, points, &point_loop<false>, &point_loop<true>);
 }
 
 bool read_tin_triangles(parse_context_t&, text_iterator& pos, text_iterator end,
                         std::vector<tin_triangle_t>& triangles) {
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    triangles.clear();
-    tin_records::scan_triangles(range.begin, range.end, triangles);
-    trim_room(triangles);
-    pos = range.end + 1;
-    return true;
+    // Triangle records hold only digits and blanks: the loop never needs the
+    // block's end.
+    return read_record_block(pos, end, triangles, &triangle_loop, &triangle_loop);
 }
 
 void remove_triangles_beyond(std::vector<tin_triangle_t>& triangles, std::size_t point_count) {
@@ -309,8 +549,10 @@ void remove_triangles_beyond(std::vector<tin_triangle_t>& triangles, std::size_t
 bool read_tin(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin) {
     if (tin == nullptr)
         return false;
+    // The whole surface passes through this search: it is scan_block's,
+    // sixteen bytes at a time.
     block_range range;
-    if (!scan_block(pos, end, range))
+    if (!find_block(pos, end, range))
         return false;
     text_iterator it = range.begin;
     while (it < range.end) {

@@ -27,6 +27,10 @@ text_iterator grammar_points(text_iterator pos, text_iterator end,
 text_iterator grammar_triangles(text_iterator pos, text_iterator end,
                                 std::vector<tin_triangle_t>& triangles);
 
+// scan_block's result, found sixteen bytes at a time: the tin reader's
+// search for its own block, which spans the whole surface.
+bool find_tin_block(text_iterator pos, text_iterator end, block_range& range);
+
 // The loops' real: the text that scan_real accepts, converted as
 // convert_real does. Gives the end of the real and its value, or `pos` when
 // no real stands there (`value` then unchanged).

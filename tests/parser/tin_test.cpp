@@ -406,24 +406,127 @@ TEST(record_loops, accept_what_the_grammars_accept) {
     }
 }
 
-TEST(record_loops, reals_are_those_of_double_and_convert_real) {
+// Exponents of ten digits or more meet the int limits of double_'s scaling,
+// which scan_real refuses before Qi sees them; Qi itself is asked only about
+// the others.
+bool exponent_near_int_limits(const std::string& text) {
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string::npos)
+        return false;
+    std::size_t digits = 0;
+    for (std::size_t i = e + 1; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (digits > 0 || (text[i] != '+' && text[i] != '-'))
+            break;
+    }
+    return digits >= 10;
+}
+
+TEST(record_loops, reals_are_those_of_scan_real_double_and_convert_real) {
     namespace qi = boost::spirit::qi;
     record_generator gen(7);
     for (int round = 0; round < 200000; ++round) {
         const std::string text = gen.real() + (round % 3 ? " " : "e");
         const text_iterator b = text.data();
         const text_iterator e = b + text.size();
-        text_iterator qi_end = b;
-        const bool qi_ok = qi::parse(qi_end, e, qi::double_);
+        const text_iterator expected_end = scan_real(b, e);
+        if (!exponent_near_int_limits(text)) {
+            text_iterator qi_end = b;
+            const bool qi_ok = qi::parse(qi_end, e, qi::double_);
+            ASSERT_EQ(expected_end - b, qi_ok ? qi_end - b : 0) << '"' << text << '"';
+        }
         double value = 12345.0;
         const text_iterator fast_end = tin_records::scan_fast_real(b, e, value);
-        ASSERT_EQ(fast_end - b, qi_ok ? qi_end - b : 0) << '"' << text << '"';
-        if (qi_ok) {
-            const double expected = convert_real(b, qi_end);
+        ASSERT_EQ(fast_end - b, expected_end - b) << '"' << text << '"';
+        if (expected_end != b) {
+            const double expected = convert_real(b, expected_end);
             ASSERT_TRUE(same_bits(value, expected) || (std::isnan(value) && std::isnan(expected)))
                 << '"' << text << "\" gives " << value << ", not " << expected;
         } else {
             ASSERT_EQ(value, 12345.0);
+        }
+    }
+}
+
+// A block of records with text that the block scanner and the loops must
+// agree about: braces inside nan(...) and comments, nested blocks, forms the
+// loops hand over to scan_real, unclosed blocks and ranges cut short.
+TEST(record_blocks, are_found_and_read_as_scan_block_and_the_grammars_do) {
+    record_generator gen(99);
+    std::mt19937 rng(5);
+    auto pick = [&rng](std::initializer_list<const char*> options) {
+        return std::string(*(options.begin() + rng() % options.size()));
+    };
+    for (int round = 0; round < 30000; ++round) {
+        const bool points = round % 2 == 1;
+        std::string body = points ? gen.points_text() : gen.triangles_text();
+        const std::string junk =
+            pick({"", "", "", "nan(})", "nan(//)\n)", "nan({)", "// }\n", "//}", "{ 1 2 3 }",
+                  "x { } y", "}", "{", "1e5 1 1", "/", "//", "\"}\"", "inf inf inf"});
+        body.insert(rng() % (body.size() + 1), junk);
+        const std::string text = pick({"", "", "// c\n", "//c\r\n// d\n", " ", "x"}) + "{" + body +
+                                 pick({"}", "}", "", "} }"}) + pick({"", " rest", "{"});
+        const text_iterator b = text.data();
+        const text_iterator e = b + (rng() % 8 == 0 ? rng() % (text.size() + 1) : text.size());
+
+        block_range range;
+        const bool found = scan_block(b, e, range);
+        parse_context_t context;
+        text_iterator pos = b;
+        if (points) {
+            std::vector<tin_point_t> expected{{9, 9, 9}}, got{{9, 9, 9}};
+            if (found) {
+                expected.clear();
+                tin_records::grammar_points(range.begin, range.end, expected);
+            }
+            ASSERT_EQ(read_tin_points(context, pos, e, got), found) << '"' << text << '"';
+            ASSERT_EQ(pos - b, found ? range.end + 1 - b : 0) << '"' << text << '"';
+            ASSERT_EQ(got.size(), expected.size()) << '"' << text << '"';
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(same_bits(got[i].x, expected[i].x) &&
+                            same_bits(got[i].y, expected[i].y) &&
+                            same_bits(got[i].z, expected[i].z))
+                    << "record " << i << " of \"" << text << '"';
+        } else {
+            std::vector<tin_triangle_t> expected{{9, 9, 9}}, got{{9, 9, 9}};
+            if (found) {
+                expected.clear();
+                tin_records::grammar_triangles(range.begin, range.end, expected);
+            }
+            ASSERT_EQ(read_tin_triangles(context, pos, e, got), found) << '"' << text << '"';
+            ASSERT_EQ(pos - b, found ? range.end + 1 - b : 0) << '"' << text << '"';
+            ASSERT_EQ(triangles_of(got), triangles_of(expected)) << '"' << text << '"';
+        }
+    }
+}
+
+// The tin's own block search against scan_block, on texts of braces,
+// slashes, line ends and blanks around the sixteen-byte steps.
+TEST(record_blocks, the_tin_block_is_found_as_scan_block_finds_it) {
+    std::mt19937 rng(17);
+    const char alphabet[] = {'{', '}', '/', '/', '\n', '\r', ' ', ' ', '\t', 'a', '1', '"', '\v'};
+    for (int round = 0; round < 100000; ++round) {
+        std::string text;
+        const std::size_t prefix = rng() % 4;
+        for (std::size_t i = 0; i < prefix; ++i)
+            text += (rng() % 2) ? "// c\n" : "//\r\n";
+        if (rng() % 8 != 0)
+            text += '{';
+        const std::size_t n = rng() % 70;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (rng() % 6 == 0)
+                text += std::string(rng() % 40, rng() % 2 ? ' ' : 'x');
+            text += alphabet[rng() % sizeof alphabet];
+        }
+        const text_iterator b = text.data();
+        const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
+        block_range expected, got;
+        const bool expected_ok = scan_block(b, e, expected);
+        ASSERT_EQ(tin_records::find_tin_block(b, e, got), expected_ok) << '"' << text << '"';
+        if (expected_ok) {
+            ASSERT_EQ(got.begin - b, expected.begin - b) << '"' << text << '"';
+            ASSERT_EQ(got.end - b, expected.end - b) << '"' << text << '"';
         }
     }
 }

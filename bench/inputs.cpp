@@ -1,0 +1,206 @@
+#include "inputs.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace twelved_bench {
+
+namespace {
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Buffered output that counts what it wrote.
+class writer {
+public:
+    explicit writer(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+        buffer_.reserve(1 << 20);
+    }
+    ~writer() { flush(); }
+    bool ok() const { return static_cast<bool>(file_) && !failed_; }
+    std::size_t size() const { return written_ + buffer_.size(); }
+
+    writer& operator<<(const char* text) {
+        buffer_ += text;
+        return spill();
+    }
+    writer& operator<<(const std::string& text) {
+        buffer_ += text;
+        return spill();
+    }
+    writer& number(std::uint64_t n) {
+        char digits[24];
+        buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+        return spill();
+    }
+    // n / 10^places with exactly `places` fraction digits.
+    writer& fixed(std::uint64_t n, unsigned places) {
+        std::uint64_t scale = 1;
+        for (unsigned i = 0; i < places; ++i)
+            scale *= 10;
+        number(n / scale);
+        buffer_ += '.';
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, n % scale).ptr;
+        buffer_.append(places - static_cast<unsigned>(end - digits), '0');
+        buffer_.append(digits, end);
+        return spill();
+    }
+    bool flush() {
+        if (file_ && !buffer_.empty()) {
+            failed_ |=
+                std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size();
+            written_ += buffer_.size();
+            buffer_.clear();
+        }
+        return ok();
+    }
+
+private:
+    writer& spill() {
+        if (buffer_.size() >= (1 << 20))
+            flush();
+        return *this;
+    }
+    std::unique_ptr<std::FILE, file_closer> file_;
+    std::string buffer_;
+    std::size_t written_ = 0;
+    bool failed_ = false;
+};
+
+const char* const crlf = "\r\n";
+
+} // namespace
+
+std::size_t write_tin_file(const std::string& path, std::size_t points) {
+    writer out(path);
+    std::mt19937_64 rng(20261226);
+    out << "tin {" << crlf << "  name \"bench surface\"" << crlf
+        << "  time_created \"26-Dec-2026 09:00:00\"" << crlf << "  colour rgb(10,120,200)" << crlf
+        << "  points {" << crlf;
+    for (std::size_t i = 0; i < points; ++i) {
+        out << "    ";
+        out.fixed(30000000000ull + rng() % 10000000000ull, 5) << " ";
+        out.fixed(600000000000ull + rng() % 10000000000ull, 5) << " ";
+        out.fixed(rng() % 100000, 3) << " " << crlf;
+    }
+    out << "  }" << crlf << "  triangles {" << crlf;
+    // Two triangles per cell of a grid 1000 points wide, wrapped into the
+    // point count.
+    const std::uint64_t n = points == 0 ? 1 : points;
+    auto number = [n](std::uint64_t k) { return k % n + 1; };
+    for (std::size_t cell = 0; cell < points; ++cell) {
+        out << "    ";
+        out.number(number(cell)) << " ";
+        out.number(number(cell + 1)) << " ";
+        out.number(number(cell + 1001)) << " " << crlf << "    ";
+        out.number(number(cell)) << " ";
+        out.number(number(cell + 1001)) << " ";
+        out.number(number(cell + 1000)) << " " << crlf;
+    }
+    out << "  }" << crlf << crlf << "}" << crlf;
+    return out.flush() ? out.size() : 0;
+}
+
+std::size_t write_utf16_copy(const std::string& source, const std::string& path) {
+    std::unique_ptr<std::FILE, file_closer> in(std::fopen(source.c_str(), "rb"));
+    std::unique_ptr<std::FILE, file_closer> out(std::fopen(path.c_str(), "wb"));
+    if (!in || !out)
+        return 0;
+    std::size_t written = 0;
+    const unsigned char mark[2] = {0xFF, 0xFE};
+    written += std::fwrite(mark, 1, 2, out.get());
+    std::vector<unsigned char> bytes(1 << 20);
+    std::vector<unsigned char> units(2 * bytes.size());
+    for (;;) {
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
+        for (std::size_t i = 0; i < got; ++i) {
+            units[2 * i] = bytes[i];
+            units[2 * i + 1] = 0;
+        }
+        written += std::fwrite(units.data(), 1, 2 * got, out.get());
+        if (got < bytes.size())
+            break;
+    }
+    return std::ferror(in.get()) || std::ferror(out.get()) ? 0 : written;
+}
+
+std::size_t write_super_file(const std::string& path, std::size_t supers) {
+    writer out(path);
+    std::mt19937_64 rng(7);
+    auto coordinate = [&](std::uint64_t base) { out.fixed(base * 1000 + rng() % 100000000, 3); };
+    out << " // Super strings with attributes, among 2d, 3d and polyline strings" << crlf << crlf
+        << "null -999 " << crlf << "model \"bench\"" << crlf << crlf;
+    for (std::size_t s = 0; s < supers; ++s) {
+        out << "string super {" << crlf << "  name \"road ";
+        out.number(s) << "\"" << crlf << "  colour " << (s % 3 ? "red" : "rgb(12,34,56)") << crlf
+                      << "  breakline line" << crlf << "  closed " << (s % 5 ? "false" : "true")
+                      << crlf << "  time_created \"01-Feb-2025 10:11:12\"" << crlf
+                      << "  attributes {" << crlf << "    text \"owner\" \"survey team\"" << crlf
+                      << "    integer \"id\" ";
+        out.number(s) << crlf << "    real \"offset\" ";
+        out.fixed(rng() % 100000, 3) << crlf << "  }" << crlf << "  data_3d {" << crlf;
+        const std::size_t count = 16 + rng() % 9;
+        for (std::size_t i = 0; i < count; ++i) {
+            out << "    ";
+            coordinate(300000);
+            out << " ";
+            coordinate(6000000);
+            out << " ";
+            if (i % 7 == 3)
+                out << "-999";
+            else
+                out.fixed(rng() % 100000, 3);
+            out << " " << crlf;
+        }
+        out << "  }" << crlf << crlf << "}" << crlf << crlf;
+
+        if (s % 2 == 0)
+            continue;
+        switch (s / 2 % 3) {
+        case 0:
+            out << "string 2d {" << crlf << "  name \"contour\"" << crlf << "  z ";
+            out.fixed(rng() % 100000, 3) << crlf << "  data {" << crlf;
+            for (int i = 0; i < 12; ++i) {
+                out << "    ";
+                coordinate(300000);
+                out << " ";
+                coordinate(6000000);
+                out << " " << crlf;
+            }
+            break;
+        case 1:
+            out << "string 3d {" << crlf << "  name \"breakline\"" << crlf << "  data {" << crlf;
+            for (int i = 0; i < 12; ++i) {
+                out << "    ";
+                coordinate(300000);
+                out << " ";
+                coordinate(6000000);
+                out << " ";
+                out.fixed(rng() % 100000, 3) << " " << crlf;
+            }
+            break;
+        default:
+            out << "string polyline {" << crlf << "  name \"kerb\"" << crlf << "  data {" << crlf;
+            for (int i = 0; i < 12; ++i) {
+                out << "    ";
+                coordinate(300000);
+                out << " ";
+                coordinate(6000000);
+                out << " ";
+                out.fixed(rng() % 100000, 3)
+                    << " " << (i % 4 ? "0" : "12.5") << " " << (i % 2 ? "f" : "t") << " " << crlf;
+            }
+            break;
+        }
+        out << "  }" << crlf << crlf << "}" << crlf << crlf;
+    }
+    return out.flush() ? out.size() : 0;
+}
+
+} // namespace twelved_bench

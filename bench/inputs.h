@@ -1,0 +1,24 @@
+// Generators of the large inputs that the reading benchmarks read: each
+// writes one file, streaming, so generating needs little memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace twelved_bench {
+
+// A tin block of `points` points (coordinates like 300000.12345
+// 6000000.54321 12.345) and twice as many triangles, with CR LF line ends as
+// a file written on the target has them. 1,000,000 points make about 94 MB.
+// Gives the file's size in bytes, 0 when it could not be written.
+std::size_t write_tin_file(const std::string& path, std::size_t points);
+
+// The text of `source` (8-bit, CR LF kept) as UTF-16LE after the mark FF FE.
+std::size_t write_utf16_copy(const std::string& source, const std::string& path);
+
+// `supers` super strings, each with a name, a colour, a time stamp,
+// attributes and a data_3d block of about 20 points, with a 2d, a 3d or a
+// polyline string after every second one.
+std::size_t write_super_file(const std::string& path, std::size_t supers);
+
+} // namespace twelved_bench

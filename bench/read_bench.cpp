@@ -1,0 +1,559 @@
+// Reading (and writing) large 12d texts, against baselines of bare number
+// conversion. Run with no arguments for the full sizes; the inputs are
+// generated into a fresh temporary folder and removed afterwards.
+//
+// Own flags (the rest go to Google Benchmark):
+//   --tin_points=N      points of the generated tin (default 1000000; twice
+//                       as many triangles)
+//   --super_strings=N   super strings of the generated file (default 100000)
+//   --bench_dir=DIR     generate into DIR instead of a temporary folder
+//   --keep_inputs       leave the generated files in place
+//
+// After the runs a summary gives the ratios that the targets are stated in.
+#include "inputs.h"
+
+#include "parser/common.h"
+#include "parser/context.h"
+#include "parser/file_reading.h"
+#include "parser/objects12d.h"
+#include "parser/tin.h"
+#include "parser/writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace brv::ie;
+namespace fs = std::filesystem;
+
+struct inputs_t {
+    std::string tin, tin_utf16, super;
+    std::size_t tin_bytes = 0, tin_utf16_bytes = 0, super_bytes = 0;
+};
+inputs_t g_inputs;
+
+std::wstring wide(const std::string& path) {
+    return std::wstring(path.begin(), path.end());
+}
+
+// The whole file into memory, as a baseline reader would take it.
+bool load_plain(const std::string& path, std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    text.resize(static_cast<std::size_t>(size));
+    const bool ok = std::fread(text.data(), 1, text.size(), f) == text.size();
+    std::fclose(f);
+    return ok;
+}
+
+inline const char* skip_space(const char* p, const char* e) {
+    while (p != e && (*p == ' ' || *p == '\r' || *p == '\n' || *p == '\t'))
+        ++p;
+    return p;
+}
+
+// The tin's number records with nothing but std::from_chars: three doubles a
+// point, three unsigned integers a triangle.
+double from_chars_tin(const std::string& text, std::size_t& records) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    double sum = 0;
+    records = 0;
+    const char* p = b + text.find("points {") + 8;
+    for (;;) {
+        double v[3];
+        bool ok = true;
+        for (double& d : v) {
+            p = skip_space(p, e);
+            auto r = std::from_chars(p, e, d);
+            ok = r.ec == std::errc();
+            if (!ok)
+                break;
+            p = r.ptr;
+        }
+        if (!ok)
+            break;
+        sum += v[0] + v[1] + v[2];
+        ++records;
+    }
+    p = b + text.find("triangles {", static_cast<std::size_t>(p - b)) + 11;
+    for (;;) {
+        std::uint32_t v[3];
+        bool ok = true;
+        for (std::uint32_t& n : v) {
+            p = skip_space(p, e);
+            auto r = std::from_chars(p, e, n);
+            ok = r.ec == std::errc();
+            if (!ok)
+                break;
+            p = r.ptr;
+        }
+        if (!ok)
+            break;
+        sum += v[0] + v[1] + v[2];
+        ++records;
+    }
+    return sum;
+}
+
+// Every number of a text, wherever it stands, with std::from_chars.
+double from_chars_all(const std::string& text, std::size_t& numbers) {
+    const char* p = text.data();
+    const char* e = p + text.size();
+    double sum = 0;
+    numbers = 0;
+    while (p != e) {
+        const char c = *p;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            double d;
+            auto r = std::from_chars(p, e, d);
+            if (r.ec == std::errc()) {
+                sum += d;
+                ++numbers;
+                p = r.ptr;
+                continue;
+            }
+        }
+        ++p;
+    }
+    return sum;
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+void baseline_tin(benchmark::State& state) {
+    std::size_t records = 0;
+    for (auto _ : state) {
+        std::string text;
+        if (!load_plain(g_inputs.tin, text)) {
+            state.SkipWithError("cannot load the tin file");
+            return;
+        }
+        benchmark::DoNotOptimize(from_chars_tin(text, records));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_inputs.tin_bytes));
+    state.counters["records"] = static_cast<double>(records);
+}
+
+void baseline_super(benchmark::State& state) {
+    std::size_t numbers = 0;
+    for (auto _ : state) {
+        std::string text;
+        if (!load_plain(g_inputs.super, text)) {
+            state.SkipWithError("cannot load the super string file");
+            return;
+        }
+        benchmark::DoNotOptimize(from_chars_all(text, numbers));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_inputs.super_bytes));
+    state.counters["numbers"] = static_cast<double>(numbers);
+}
+
+// The tin reader alone, on the text already in memory: the `tin` keyword,
+// then read_tin.
+void read_tin_in_memory(benchmark::State& state) {
+    std::string text;
+    if (!load_12d_text(wide(g_inputs.tin).c_str(), text)) {
+        state.SkipWithError("cannot load the tin file");
+        return;
+    }
+    std::size_t points = 0, triangles = 0;
+    for (auto _ : state) {
+        parse_context_t context;
+        auto tin = create_tin();
+        text_iterator pos = text.data();
+        const text_iterator end = pos + text.size();
+        std::int32_t token = 0;
+        if (!read_keyword(pos, end, token) || token != kw_tin ||
+            !read_tin(context, pos, end, tin.get())) {
+            state.SkipWithError("the tin does not read");
+            return;
+        }
+        points = tin->points.size();
+        triangles = tin->triangles.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+void load_text(benchmark::State& state, const std::string* path, const std::size_t* bytes) {
+    for (auto _ : state) {
+        std::string text;
+        if (!load_12d_text(wide(*path).c_str(), text)) {
+            state.SkipWithError("cannot load the file");
+            return;
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * *bytes));
+}
+
+void read_file(benchmark::State& state, const std::string* path, const std::size_t* bytes) {
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        std::vector<boost::shared_ptr<root_12d_t>> list;
+        const std::uint32_t mask = 7;
+        if (!read_12d_file(wide(*path).c_str(), &mask, list)) {
+            state.SkipWithError("read_12d_file fails on the file");
+            return;
+        }
+        objects = list.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * *bytes));
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
+// ---------------------------------------------------------------------------
+// Peak memory, from a process of its own that only reads.
+
+std::string g_self;
+
+// The high-water mark of this process's resident memory, in kB. Read from
+// the process's own memory map: the rusage of a spawned child also counts
+// what its parent held when it was spawned.
+long own_peak_kb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+// Runs this program as `--child <mode> <path>` and gives the peak that it
+// reports, or -1.
+long child_peak_kb(const std::string& mode, const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string flag = "--child";
+    char* argv[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>(flag.c_str()),
+                    const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char out[64] = {};
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < sizeof out - 1 && (n = read(fds[0], out + got, sizeof out - 1 - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(fds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::strtol(out, nullptr, 10);
+}
+
+int run_child(const std::string& mode, const std::string& path) {
+    int result = 0;
+    if (mode == "read_12d_file") {
+        std::vector<boost::shared_ptr<root_12d_t>> list;
+        const std::uint32_t mask = 7;
+        result = read_12d_file(wide(path).c_str(), &mask, list) ? 0 : 1;
+    } else if (mode != "idle") {
+        result = 2;
+    }
+    std::printf("%ld\n", own_peak_kb());
+    return result;
+}
+
+void peak_memory(benchmark::State& state, const std::string* path, const std::size_t* bytes) {
+    long idle = 0, peak = 0;
+    for (auto _ : state) {
+        idle = child_peak_kb("idle", *path);
+        peak = child_peak_kb("read_12d_file", *path);
+    }
+    if (idle < 0 || peak < 0) {
+        state.SkipWithError("the reading process failed");
+        return;
+    }
+    const double file_mb = static_cast<double>(*bytes) / 1e6;
+    state.counters["file_MB"] = file_mb;
+    state.counters["peak_MB"] = static_cast<double>(peak) * 1024 / 1e6;
+    state.counters["peak_over_idle_MB"] = static_cast<double>(peak - idle) * 1024 / 1e6;
+    state.counters["peak_per_file_byte"] = static_cast<double>(peak) * 1024 / *bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Writing the tin back, against the same numbers put out by std::to_chars.
+
+boost::shared_ptr<tin_t> g_tin;
+
+bool parsed_tin() {
+    if (g_tin)
+        return true;
+    std::string text;
+    if (!load_12d_text(wide(g_inputs.tin).c_str(), text))
+        return false;
+    parse_context_t context;
+    auto tin = create_tin();
+    text_iterator pos = text.data();
+    std::int32_t token = 0;
+    if (!read_keyword(pos, pos + text.size(), token) ||
+        !read_tin(context, pos, text.data() + text.size(), tin.get()))
+        return false;
+    g_tin = tin;
+    return true;
+}
+
+void write_tin_text(benchmark::State& state) {
+    if (!parsed_tin()) {
+        state.SkipWithError("the tin does not read");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        parse_context_t context;
+        std::string out;
+        if (!write_tin(context, *g_tin, out, true)) {
+            state.SkipWithError("write_tin fails");
+            return;
+        }
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void baseline_write(benchmark::State& state) {
+    if (!parsed_tin()) {
+        state.SkipWithError("the tin does not read");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        char buffer[128];
+        for (const auto& p : g_tin->points) {
+            char* q = buffer;
+            for (double v : {p.x, p.y, p.z}) {
+                q = std::to_chars(q, buffer + sizeof buffer, v, std::chars_format::fixed, 5).ptr;
+                *q++ = ' ';
+            }
+            *q++ = '\n';
+            out.append("    ");
+            out.append(buffer, q);
+        }
+        for (const auto& t : g_tin->triangles) {
+            char* q = buffer;
+            for (std::uint32_t v : {t.p1, t.p2, t.p3}) {
+                q = std::to_chars(q, buffer + sizeof buffer, v).ptr;
+                *q++ = ' ';
+            }
+            *q++ = '\n';
+            out.append("    ");
+            out.append(buffer, q);
+        }
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// ---------------------------------------------------------------------------
+// The summary against the targets.
+
+class summary_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            result_t& r = results_[run.benchmark_name()];
+            r.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            auto bytes = run.counters.find("bytes_per_second");
+            r.bytes_per_second = bytes == run.counters.end() ? 0 : bytes->second.value;
+            for (const auto& c : run.counters)
+                r.counters[c.first] = c.second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void summary() const {
+        std::printf("\nSummary against the targets\n");
+        auto mbs = [this](const char* name) {
+            auto it = results_.find(name);
+            return it == results_.end() ? 0.0 : it->second.bytes_per_second / 1e6;
+        };
+        auto secs = [this](const char* name) {
+            auto it = results_.find(name);
+            return it == results_.end() ? 0.0 : it->second.seconds;
+        };
+        auto line = [](const char* what, double value, const char* target) {
+            if (value > 0)
+                std::printf("  %-58s %8.3f   (target %s)\n", what, value, target);
+            else
+                std::printf("  %-58s      n/a   (target %s)\n", what, target);
+        };
+        const double base = mbs("baseline/tin_load_from_chars");
+        std::printf("  MB/s: baseline %.1f, read_12d_file %.1f, read_tin in memory %.1f, "
+                    "UTF-16 %.1f, super strings %.1f (baseline %.1f)\n",
+                    base, mbs("read_12d_file/tin"), mbs("read_tin/in_memory"),
+                    mbs("read_12d_file/tin_utf16"), mbs("read_12d_file/super_strings"),
+                    mbs("baseline/super_load_from_chars"));
+        line("tin read through read_12d_file / baseline throughput",
+             base > 0 ? mbs("read_12d_file/tin") / base : 0, ">= 0.75");
+        line("read_tin on the text in memory / baseline throughput",
+             base > 0 ? mbs("read_tin/in_memory") / base : 0, "(no target)");
+        const double t8 = secs("read_12d_file/tin");
+        line("UTF-16 tin time / 8-bit tin time", t8 > 0 ? secs("read_12d_file/tin_utf16") / t8 : 0,
+             "<= 2");
+        auto peak = results_.find("peak_memory/tin");
+        if (peak != results_.end()) {
+            line("peak RSS of reading the tin / file size",
+                 peak->second.counters.at("peak_per_file_byte"), "<= 1.8");
+            std::printf("    (peak %.1f MB, of which %.1f MB above an idle process; file %.1f "
+                        "MB)\n",
+                        peak->second.counters.at("peak_MB"),
+                        peak->second.counters.at("peak_over_idle_MB"),
+                        peak->second.counters.at("file_MB"));
+        }
+        const double wbase = mbs("baseline/write_to_chars");
+        line("write_tin / to_chars baseline throughput",
+             wbase > 0 ? mbs("write_tin/tin") / wbase : 0, ">= 0.5");
+    }
+
+private:
+    struct result_t {
+        double seconds = 0;
+        double bytes_per_second = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, result_t> results_;
+};
+
+bool take_flag(const std::string& arg, const char* name, std::string& value) {
+    const std::string prefix = std::string("--") + name + "=";
+    if (arg.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    value = arg.substr(prefix.size());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return run_child(argv[2], argv[3]);
+
+    std::size_t tin_points = 1000000, super_strings = 100000;
+    std::string dir;
+    bool keep = false;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (take_flag(argv[i], "tin_points", value))
+            tin_points = std::stoul(value);
+        else if (take_flag(argv[i], "super_strings", value))
+            super_strings = std::stoul(value);
+        else if (take_flag(argv[i], "bench_dir", value))
+            dir = value;
+        else if (std::strcmp(argv[i], "--keep_inputs") == 0)
+            keep = true;
+        else
+            rest.push_back(argv[i]);
+    }
+
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    g_self = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]);
+
+    bool made_dir = false;
+    if (dir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "twelved_bench_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        dir = pattern;
+        made_dir = true;
+    }
+    g_inputs.tin = dir + "/tin.12da";
+    g_inputs.tin_utf16 = dir + "/tin_utf16.12da";
+    g_inputs.super = dir + "/super.12da";
+    std::printf("Generating inputs in %s ...\n", dir.c_str());
+    g_inputs.tin_bytes = twelved_bench::write_tin_file(g_inputs.tin, tin_points);
+    g_inputs.tin_utf16_bytes = twelved_bench::write_utf16_copy(g_inputs.tin, g_inputs.tin_utf16);
+    g_inputs.super_bytes = twelved_bench::write_super_file(g_inputs.super, super_strings);
+    if (!g_inputs.tin_bytes || !g_inputs.tin_utf16_bytes || !g_inputs.super_bytes) {
+        std::fprintf(stderr, "cannot write the inputs\n");
+        return 1;
+    }
+    std::printf("tin %.1f MB, UTF-16 tin %.1f MB, super strings %.1f MB\n",
+                g_inputs.tin_bytes / 1e6, g_inputs.tin_utf16_bytes / 1e6,
+                g_inputs.super_bytes / 1e6);
+
+    using benchmark::RegisterBenchmark;
+    const auto ms = benchmark::kMillisecond;
+    RegisterBenchmark("baseline/tin_load_from_chars", baseline_tin)->Unit(ms);
+    RegisterBenchmark("read_12d_file/tin", read_file, &g_inputs.tin, &g_inputs.tin_bytes)->Unit(ms);
+    RegisterBenchmark("read_tin/in_memory", read_tin_in_memory)->Unit(ms);
+    RegisterBenchmark("load_12d_text/tin", load_text, &g_inputs.tin, &g_inputs.tin_bytes)->Unit(ms);
+    RegisterBenchmark("read_12d_file/tin_utf16", read_file, &g_inputs.tin_utf16,
+                      &g_inputs.tin_utf16_bytes)
+        ->Unit(ms);
+    RegisterBenchmark("load_12d_text/tin_utf16", load_text, &g_inputs.tin_utf16,
+                      &g_inputs.tin_utf16_bytes)
+        ->Unit(ms);
+    RegisterBenchmark("baseline/super_load_from_chars", baseline_super)->Unit(ms);
+    RegisterBenchmark("read_12d_file/super_strings", read_file, &g_inputs.super,
+                      &g_inputs.super_bytes)
+        ->Unit(ms);
+    RegisterBenchmark("peak_memory/tin", peak_memory, &g_inputs.tin, &g_inputs.tin_bytes)
+        ->Unit(ms)
+        ->Iterations(1);
+    RegisterBenchmark("baseline/write_to_chars", baseline_write)->Unit(ms);
+    RegisterBenchmark("write_tin/tin", write_tin_text)->Unit(ms);
+
+    int rest_count = static_cast<int>(rest.size());
+    benchmark::Initialize(&rest_count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data()))
+        return 1;
+    summary_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.summary();
+    benchmark::Shutdown();
+
+    g_tin.reset();
+    if (!keep) {
+        std::error_code ec;
+        fs::remove(g_inputs.tin, ec);
+        fs::remove(g_inputs.tin_utf16, ec);
+        fs::remove(g_inputs.super, ec);
+        if (made_dir)
+            fs::remove(dir, ec);
+    }
+    return 0;
+}
