@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -280,6 +281,131 @@ wifstream_text& wifstream_text::read_rest(std::string& text) {
     }
     setstate(read ? std::ios_base::eofbit : std::ios_base::eofbit | std::ios_base::badbit);
     return *this;
+}
+
+text_out_filebuf::~text_out_filebuf() {
+    close();
+}
+
+bool text_out_filebuf::open(const wchar_t* path) {
+    std::string name;
+    if (is_open() || !path || !utf8_path(path, name))
+        return false;
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    buffer_.resize(k_stream_buffer);
+    used_ = 0;
+    fd_ = fd;
+    write_error_ = false;
+    return true;
+}
+
+bool text_out_filebuf::flush_buffer() {
+    const char* data = buffer_.data();
+    std::size_t left = used_;
+    used_ = 0;
+    while (left > 0 && !write_error_) {
+        const ssize_t wrote = ::write(fd_, data, left);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            write_error_ = true;
+            break;
+        }
+        data += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    return !write_error_;
+}
+
+bool text_out_filebuf::put_translated(const char* data, std::size_t size) {
+    const char* const stop = data + size;
+    while (data < stop) {
+        if (write_error_)
+            return false;
+        const char* lf = static_cast<const char*>(std::memchr(data, '\n', stop - data));
+        const char* run_end = lf ? lf : stop;
+        // Copy the run up to the LF, flushing whenever the buffer fills.
+        while (data < run_end) {
+            if (used_ == buffer_.size() && !flush_buffer())
+                return false;
+            const std::size_t room = buffer_.size() - used_;
+            const std::size_t run = std::min(room, static_cast<std::size_t>(run_end - data));
+            std::memcpy(buffer_.data() + used_, data, run);
+            used_ += run;
+            data += run;
+        }
+        if (!lf)
+            break;
+        if (buffer_.size() - used_ < 2 && !flush_buffer())
+            return false;
+        buffer_[used_++] = '\r';
+        buffer_[used_++] = '\n';
+        data = lf + 1;
+    }
+    return !write_error_;
+}
+
+text_out_filebuf::int_type text_out_filebuf::overflow(int_type c) {
+    if (fd_ < 0 || write_error_)
+        return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return put_translated(&byte, 1) ? c : traits_type::eof();
+}
+
+std::streamsize text_out_filebuf::xsputn(const char* data, std::streamsize size) {
+    if (fd_ < 0 || size <= 0)
+        return 0;
+    // All or nothing as far as the stream can tell: a failed write makes the
+    // insertion report nothing written.
+    return put_translated(data, static_cast<std::size_t>(size)) ? size : 0;
+}
+
+int text_out_filebuf::sync() {
+    if (fd_ < 0)
+        return -1;
+    return flush_buffer() ? 0 : -1;
+}
+
+bool text_out_filebuf::close() {
+    if (fd_ < 0)
+        return false;
+    bool ok = flush_buffer();
+    if (::close(fd_) != 0 && errno != EINTR)
+        ok = false;
+    fd_ = -1;
+    used_ = 0;
+    return ok && !write_error_;
+}
+
+wofstream_text::wofstream_text() : std::ostream(nullptr) {
+    init(&buffer_);
+}
+
+wofstream_text::wofstream_text(const wchar_t* path) : wofstream_text() {
+    open(path);
+}
+
+void wofstream_text::open(const wchar_t* path) {
+    if (buffer_.open(path))
+        clear();
+    else
+        setstate(std::ios_base::failbit);
+}
+
+void wofstream_text::close() {
+    if (!buffer_.is_open()) {
+        setstate(std::ios_base::failbit);
+        return;
+    }
+    if (!buffer_.close())
+        setstate(std::ios_base::badbit);
 }
 
 } // namespace win32

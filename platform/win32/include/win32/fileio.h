@@ -1,5 +1,5 @@
-// The runtime's file opening by wide path, and an input file stream opened by
-// wide path that reads as Windows text mode does.
+// The runtime's file opening by wide path, and an input and an output file
+// stream opened by wide path that read and write as Windows text mode does.
 //
 // Wide paths are wchar_t text (UTF-32 here) and are given to the operating
 // system as UTF-8. Files are opened without denying others anything, as every
@@ -90,6 +90,63 @@ public:
 
 private:
     text_filebuf buffer_;
+};
+
+// The output side of Windows text mode: every LF written becomes CR LF in
+// the file (a CR already before it is kept, so CR LF gives CR CR LF, as on
+// Windows); nothing else is changed and no Ctrl-Z is added.
+class text_out_filebuf : public std::streambuf {
+public:
+    text_out_filebuf() = default;
+    text_out_filebuf(const text_out_filebuf&) = delete;
+    text_out_filebuf& operator=(const text_out_filebuf&) = delete;
+    ~text_out_filebuf() override;
+
+    // Creates the file, or empties it when it exists. False when it cannot be
+    // opened for writing (a directory included), or when this buffer already
+    // has a file open.
+    bool open(const wchar_t* path);
+    bool is_open() const { return fd_ >= 0; }
+    // Writes what is buffered and closes the file. False when no file was
+    // open or when any write since the open failed.
+    bool close();
+    // Whether a write to the file has failed since it was opened.
+    bool write_failed() const { return write_error_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    int sync() override;
+
+private:
+    // Writes the buffered bytes; false on an error (the bytes are dropped).
+    bool flush_buffer();
+    // Appends the bytes with every LF turned into CR LF; false on an error.
+    bool put_translated(const char* data, std::size_t size);
+
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    bool write_error_ = false;
+};
+
+// An output file stream opened by wide path for writing with truncation, in
+// text mode (see text_out_filebuf). A failed open sets failbit; a failed
+// write sets badbit.
+class wofstream_text : public std::ostream {
+public:
+    wofstream_text();
+    explicit wofstream_text(const wchar_t* path);
+
+    // Sets failbit when the file cannot be opened; clears the state otherwise.
+    void open(const wchar_t* path);
+    bool is_open() const { return buffer_.is_open(); }
+    // Sets failbit when no file was open, badbit when a write failed.
+    void close();
+    text_out_filebuf* rdbuf() { return &buffer_; }
+
+private:
+    text_out_filebuf buffer_;
 };
 
 } // namespace win32
