@@ -1,0 +1,225 @@
+#include "plugin/ExportLines.h"
+
+#include "parser/colour.h"
+#include "parser/common.h"
+#include "parser/context.h"
+#include "parser/objects12d.h"
+#include "parser/string_writer.h"
+#include "parser/tin.h"
+#include "parser/writer.h"
+
+#include <brvutils/brv_logging.h>
+#include <brvutils/brv_string.h>
+#include <dexcore/dexcore.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace brv::ie {
+
+namespace {
+
+const char* const k_source = "ExportLines";
+
+std::string narrow(const CBrvStringW& text) {
+    const brv_text::CBrvStringA bytes(text.GetString(), brv_text::CP_DEFAULT);
+    return std::string(bytes.GetString(), bytes.GetLength());
+}
+
+// Draw properties of the wanted type from a layer or a code description, or
+// null; properties of the other type are never taken for them.
+template <class Properties, class Source>
+const Properties* properties_of(const Source* source, EDexDrawType type) {
+    if (!source)
+        return nullptr;
+    const IDexDrawProperties* properties = source->getDrawProperties(type);
+    if (!properties || properties->getDrawType() != type)
+        return nullptr;
+    return static_cast<const Properties*>(properties);
+}
+
+// The sources of one chain, in the order they are asked; absent ones null.
+template <class Properties> using chain_t = std::array<const Properties*, 3>;
+
+// The first source whose query answers fills `value`; false when none does.
+template <class Properties, class Value, class Query>
+bool first_answer(const chain_t<Properties>& chain, Value& value, Query query) {
+    for (const Properties* source : chain)
+        if (source && query(*source, value))
+            return true;
+    return false;
+}
+
+void set_keyword_prefix(ExportText& out, const parse_context_t& context,
+                        std::initializer_list<std::int32_t> keywords) {
+    out.text = indent_string(context);
+    for (std::int32_t keyword : keywords) {
+        out.text += keyword_name(keyword);
+        out.text += ' ';
+    }
+}
+
+} // namespace
+
+void exportPolyLine(ExportText& out, const DexObject* object) {
+    const auto* line = dynamic_cast<const DexPolyLine*>(object);
+    if (!line)
+        return;
+    const bool is_area = line->getType() == eDexObjectArea;
+
+    boost::shared_ptr<string_super_t> string = create_string_super();
+    if (!string) {
+        brv_logging::brv_err_log(k_source, 91, "");
+        return;
+    }
+    string->time_created = timestamp_t(true);
+    string->closed = line->isClosed() ? 1 : 0;
+    string->name = narrow(line->getName());
+    string->style = default_style();
+
+    // The three sources, found once.
+    const DexDrawLineProperties* own = line->getDrawProperties();
+    const DexCodeDescription* description = nullptr;
+    if (line->getNumberOfCodes() > 0)
+        if (const DexCodeValues* code = line->getCode(0))
+            description = code->getDescription();
+    const DexLayer* layer = line->getLayer();
+    if (!layer && description)
+        layer = description->getLayer();
+
+    const chain_t<DexDrawLineProperties> line_chain{
+        own, properties_of<DexDrawLineProperties>(description, eDexDrawLine),
+        properties_of<DexDrawLineProperties>(layer, eDexDrawLine)};
+
+    DexColor colour = 0;
+    if (first_answer(line_chain, colour,
+                     [](const DexDrawLineProperties& p, DexColor& v) { return p.getColor(v); }))
+        string->colour = colour_t(rgb_from_colorref(static_cast<std::int32_t>(colour)));
+    std::uint8_t width = 0;
+    if (first_answer(
+            line_chain, width,
+            [](const DexDrawLineProperties& p, std::uint8_t& v) { return p.getWidth(v); }) &&
+        width != 0)
+        string->weight = static_cast<double>(width);
+    int dash = eDexDashSolid;
+    if (first_answer(line_chain, dash,
+                     [](const DexDrawLineProperties& p, int& v) { return p.getDashStyle(v); }) &&
+        dash != eDexDashSolid)
+        string->style = "DASHED";
+
+    if (is_area) {
+        solid_fill_t fill;
+        fill.blend = 0.0;
+        const auto* area = dynamic_cast<const DexArea*>(line);
+        const chain_t<DexDrawAreaProperties> area_chain{
+            area ? area->getAreaDrawProperties() : nullptr,
+            properties_of<DexDrawAreaProperties>(description, eDexDrawArea),
+            properties_of<DexDrawAreaProperties>(layer, eDexDrawArea)};
+        DexColor fill_colour = 0;
+        const bool has_fill_colour =
+            first_answer(area_chain, fill_colour,
+                         [](const DexDrawAreaProperties& p, DexColor& v) { return p.getColor(v); });
+        std::int16_t transparency = 0;
+        const double blend = first_answer(area_chain, transparency,
+                                          [](const DexDrawAreaProperties& p, std::int16_t& v) {
+                                              return p.getFillTransparency(v);
+                                          })
+                                 ? transparency / 100.0
+                                 : 0.0;
+        if (has_fill_colour) {
+            fill.colour = colour_t(rgb_from_colorref(static_cast<std::int32_t>(fill_colour)));
+            fill.blend = blend;
+        }
+        string->solid_fill = fill;
+    }
+
+    super_data_polyline_t data;
+    const int stations = line->getNumberOfStations();
+    if (stations > 0)
+        data.vertices.reserve(static_cast<std::size_t>(stations));
+    for (int i = 0; i < stations; ++i) {
+        const DexStation* station = line->getStation(i);
+        if (!station)
+            continue;
+        polyline_vertex_t vertex;
+        const double* coordinates = station->getCoordinates();
+        vertex.x = coordinates[1];
+        vertex.y = coordinates[0];
+        if (station->isHeightDefined())
+            vertex.z = station->getHeight();
+        vertex.radius = 0.0;
+        vertex.major = 0;
+        data.vertices.push_back(vertex);
+    }
+    string->data = std::move(data);
+
+    // Only the object's own layer names the model.
+    if (const DexLayer* own_layer = line->getLayer())
+        string->model = narrow(own_layer->getName());
+
+    parse_context_t fallback;
+    parse_context_t& context = out.context ? *out.context : fallback;
+    set_keyword_prefix(out, context, {kw_string, kw_super});
+    out.produced = write_string_super(context, *string, out.text, true);
+    if (!out.produced)
+        brv_logging::brv_err_log(k_source, 186, "");
+}
+
+void exportSurface(ExportText& out, const DexSurface* surface) {
+    if (!surface)
+        return;
+    boost::shared_ptr<tin_t> tin = create_tin();
+    if (!tin) {
+        brv_logging::brv_err_log(k_source, 40, "");
+        return;
+    }
+    tin->time_created = timestamp_t(true);
+
+    const int positions = surface->getNumberOfPositions();
+    if (positions > 0)
+        tin->points.reserve(static_cast<std::size_t>(positions));
+    for (int i = 0; i < positions; ++i) {
+        const double* coordinates = surface->getPositionAt(i).getCoordinates();
+        tin_point_t point;
+        point.x = coordinates[1];
+        point.y = coordinates[0];
+        point.z = coordinates[2];
+        tin->points.push_back(point);
+    }
+
+    // 0-based corners become 1-based point numbers; nothing is checked
+    // against the point count here.
+    const auto number = [](int corner) {
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(corner) + 1);
+    };
+    const int triangles = surface->getNumberOfTriangles();
+    if (triangles > 0)
+        tin->triangles.reserve(static_cast<std::size_t>(triangles));
+    for (int i = 0; i < triangles; ++i) {
+        const DexTriangle& triangle = surface->getTriangleAt(i);
+        tin_triangle_t corners;
+        corners.p1 = number(triangle.getPosition(0));
+        corners.p2 = number(triangle.getPosition(1));
+        corners.p3 = number(triangle.getPosition(2));
+        tin->triangles.push_back(corners);
+    }
+
+    tin->name = narrow(surface->getName());
+
+    // Properties that answer no colour leave the value at 0: black.
+    if (const DexDrawLineProperties* properties = surface->getDrawLineProperties()) {
+        DexColor colour = 0;
+        properties->getColor(colour);
+        tin->colour = colour_t(rgb_from_colorref(static_cast<std::int32_t>(colour)));
+    }
+
+    parse_context_t fallback;
+    parse_context_t& context = out.context ? *out.context : fallback;
+    set_keyword_prefix(out, context, {kw_tin});
+    out.produced = write_tin(context, *tin, out.text, true);
+    if (!out.produced)
+        brv_logging::brv_err_log(k_source, 81, "");
+}
+
+} // namespace brv::ie
