@@ -621,9 +621,15 @@ super_data_t vertices() {
     return data;
 }
 
+super_data_t empty_2d() {
+    super_data_t data;
+    super_data_2d_t* form = nullptr;
+    get_or_create(data, form, true);
+    return data;
+}
+
 TEST(WriteStringSuper, ReadsBackTheSame) {
-    const std::function<super_data_t()> forms[] = {arcs_2d, geometry_3d, vertices,
-                                                   [] { return super_data_t(super_data_2d_t()); },
+    const std::function<super_data_t()> forms[] = {arcs_2d, geometry_3d, vertices, empty_2d,
                                                    [] { return super_data_t(); }};
     for (const auto& form : forms) {
         const string_super_t original = round_trip_base(form());
