@@ -1,0 +1,153 @@
+#include "win32/fileio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Win32FileOut : ::testing::Test {
+    std::string dir;
+
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "win32_fileout_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::string narrow(const std::string& name) const { return dir + "/" + name; }
+    std::wstring wide(const std::wstring& name) const {
+        return std::wstring(dir.begin(), dir.end()) + L"/" + name;
+    }
+    std::string bytes_of(const std::string& name) const {
+        std::ifstream in(narrow(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+// What Windows text mode writes for a text.
+std::string text_mode(const std::string& text) {
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+TEST_F(Win32FileOut, LineEndsBecomeCrLf) {
+    const std::string cases[] = {
+        "",
+        "one line\n",
+        "\n\n\n",
+        "no end",
+        "cr lf already\r\n",
+        "lone \r stays\n",
+        std::string("nul \0 and ctrl-z \x1a kept\n", 26),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::wstring path = wide(L"out.txt");
+        {
+            win32::wofstream_text out(path.c_str());
+            ASSERT_TRUE(out.is_open());
+            out << text;
+            out.close();
+            EXPECT_TRUE(out.good());
+        }
+        EXPECT_EQ(bytes_of("out.txt"), text_mode(text));
+    }
+}
+
+TEST_F(Win32FileOut, LargeTextAcrossBufferBoundaries) {
+    // Lines of random lengths, so that line ends fall on every offset of the
+    // stream's buffer, written in one insertion and in small pieces.
+    std::mt19937 random(7);
+    std::string text;
+    while (text.size() < 600000) {
+        text.append(random() % 300, 'a' + static_cast<char>(random() % 26));
+        text += '\n';
+    }
+    {
+        win32::wofstream_text out(wide(L"whole.txt").c_str());
+        out << text;
+    }
+    EXPECT_EQ(bytes_of("whole.txt"), text_mode(text));
+    {
+        win32::wofstream_text out(wide(L"pieces.txt").c_str());
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t n = std::min<std::size_t>(random() % 5, text.size() - i);
+            if (n == 0)
+                out.put(text[i++]);
+            else
+                out.write(text.data() + i, static_cast<std::streamsize>(n));
+            i += n;
+        }
+        out.close();
+        EXPECT_TRUE(out.good());
+    }
+    EXPECT_EQ(bytes_of("pieces.txt"), text_mode(text));
+}
+
+TEST_F(Win32FileOut, TruncatesAnExistingFile) {
+    { std::ofstream(narrow("old.txt")) << std::string(5000, 'x'); }
+    {
+        win32::wofstream_text out(wide(L"old.txt").c_str());
+        out << "new\n";
+    }
+    EXPECT_EQ(bytes_of("old.txt"), "new\r\n");
+}
+
+TEST_F(Win32FileOut, WideNamesAreUtf8) {
+    {
+        win32::wofstream_text out(wide(L"caf\u00e9 \u20ac.txt").c_str());
+        ASSERT_TRUE(out.is_open());
+        out << "x";
+    }
+    EXPECT_EQ(bytes_of("caf\xc3\xa9 \xe2\x82\xac.txt"), "x");
+}
+
+TEST_F(Win32FileOut, OpenFailures) {
+    const std::wstring paths[] = {
+        std::wstring(dir.begin(), dir.end()), // a directory
+        wide(L"missing/out.txt"),
+        wide(L"bad \xD800 surrogate"),
+    };
+    for (const std::wstring& path : paths) {
+        win32::wofstream_text out(path.c_str());
+        EXPECT_FALSE(out.is_open());
+        EXPECT_TRUE(out.fail());
+        out << "ignored";
+        EXPECT_TRUE(out.fail());
+    }
+    win32::wofstream_text never;
+    never.close();
+    EXPECT_TRUE(never.fail());
+    win32::wofstream_text null_path(nullptr);
+    EXPECT_TRUE(null_path.fail());
+}
+
+TEST_F(Win32FileOut, WriteFailureSetsBadbit) {
+    // The device that is always full: the open works, the writes fail.
+    win32::wofstream_text out(L"/dev/full");
+    ASSERT_TRUE(out.is_open());
+    out << std::string(200000, 'y') << '\n';
+    out.close();
+    EXPECT_TRUE(out.bad());
+}
+
+TEST_F(Win32FileOut, BufferRefusesASecondOpen) {
+    win32::text_out_filebuf buffer;
+    ASSERT_TRUE(buffer.open(wide(L"a.txt").c_str()));
+    EXPECT_FALSE(buffer.open(wide(L"b.txt").c_str()));
+    EXPECT_TRUE(buffer.close());
+    EXPECT_FALSE(buffer.close());
+}
+
+} // namespace

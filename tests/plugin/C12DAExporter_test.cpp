@@ -1,0 +1,464 @@
+#include "plugin/C12DAExporter.h"
+
+#include <brvutils/brv_logging.h>
+#include <brvutils/brv_new.h>
+#include <dexcore/dexcore.h>
+#include <win32/sysinfo.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace brv::ie;
+using brv_text::CBrvStringW;
+
+namespace {
+
+// The text with every LF as CR LF, as the file holds it.
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+DexStation station(double y, double x, double z, bool has_height = true) {
+    DexStation s(eDexStationDesign, eDexCSPlaneGrid);
+    s.setPosition(y, x, z);
+    if (!has_height)
+        s.setHeightUndefined();
+    return s;
+}
+
+const CBrvStringW kFormatId(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}");
+
+// An exporter on a DexData of the fixture, at a pinned clock, writing into a
+// fresh directory.
+struct ExporterTest : ::testing::Test {
+    DexData data;
+    std::string dir;
+
+    void SetUp() override {
+        SYSTEMTIME pinned{};
+        pinned.wYear = 2026;
+        pinned.wMonth = 12;
+        pinned.wDay = 19;
+        pinned.wHour = 12;
+        win32_testing::pin_system_time(&pinned);
+        brv_logging::clear_log();
+        std::string pattern = ::testing::TempDir() + "exporter_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        win32_testing::unpin_system_time();
+        brv_testing::reset_allocation_failures();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+    static CBrvStringW wide(const std::string& path) {
+        return CBrvStringW(std::wstring(path.begin(), path.end()).c_str());
+    }
+
+    std::unique_ptr<C12DAExporter> exporter(const std::string& path,
+                                            std::initializer_list<EDexDataType> types) {
+        formats.push_back(std::make_unique<DexFormat>(kFormatId, types));
+        return std::unique_ptr<C12DAExporter>(
+            new C12DAExporter(&data, wide(path), formats.back().get()));
+    }
+
+    DexLayer* layer(const wchar_t* name) {
+        auto* l = new DexLayer();
+        l->setName(CBrvStringW(name));
+        data.getIEDrawDictionary()->addLayer(l);
+        return l;
+    }
+    DexPolyLine* add_line(const wchar_t* name) {
+        auto* line = new DexPolyLine(false);
+        line->setName(CBrvStringW(name));
+        line->addStation(station(1, 2, 3));
+        data.getCurDataset()->add(line);
+        return line;
+    }
+    DexArea* add_area(const wchar_t* name) {
+        auto* area = new DexArea(false);
+        area->setName(CBrvStringW(name));
+        area->addStation(station(1, 2, 3));
+        data.getCurDataset()->add(area);
+        return area;
+    }
+    DexSurface* add_surface(const wchar_t* name) {
+        auto* surface = new DexSurface();
+        surface->setName(CBrvStringW(name));
+        data.getCurDataset()->add(surface);
+        return surface;
+    }
+
+    // The item kinds (0 surface, 1 line, 2 area) and names, in order.
+    static std::vector<std::string> items(const C12DAExporter& e) {
+        std::vector<std::string> out;
+        for (const ExportItem& item : e.getItems()) {
+            if (const auto* s = boost::get<const DexSurface*>(&item))
+                out.push_back("surface " + narrow((*s)->getName()));
+            else if (const auto* l = boost::get<ExportLineItem>(&item))
+                out.push_back("line " + narrow(l->object->getName()));
+            else if (const auto* a = boost::get<ExportAreaItem>(&item))
+                out.push_back("area " + narrow(a->object->getName()));
+        }
+        return out;
+    }
+    static std::string narrow(const CBrvStringW& text) {
+        return brv_text::CBrvStringA(text.GetString(), brv_text::CP_DEFAULT).GetString();
+    }
+
+    std::vector<std::unique_ptr<DexFormat>> formats;
+};
+
+// Steps n + 2 times and gives the answers.
+std::vector<bool> run_steps(C12DAExporter& e, int calls) {
+    std::vector<bool> answers;
+    for (int i = 0; i < calls; ++i)
+        answers.push_back(e.doStep());
+    return answers;
+}
+
+TEST_F(ExporterTest, WholeFileOfASurfaceAPolylineAndAnArea) {
+    // Added in the reverse of the file's order: surfaces come first whatever
+    // the dataset order.
+    auto* area = new DexArea(false);
+    area->setName(CBrvStringW(L"A1"));
+    area->addCloseStatus(true);
+    area->setLayer(layer(L"Site"), false);
+    auto* fill = new DexDrawAreaProperties();
+    fill->setColor(dexColor(0, 128, 0));
+    fill->setFillTransparency(40);
+    area->setAreaDrawProperties(fill);
+    area->addStation(station(0, 0, 1));
+    area->addStation(station(0, 10, 1));
+    area->addStation(station(10, 10, 1));
+
+    auto* line = new DexPolyLine(false);
+    line->setName(CBrvStringW(L"PL1"));
+    line->setLayer(layer(L"Road"), false);
+    auto* props = new DexDrawLineProperties();
+    props->setColor(dexColor(255, 0, 0));
+    props->setWidth(2);
+    line->setDrawProperties(props);
+    line->addStation(station(200, 100, 50.25));
+    line->addStation(station(200, 110.5, 0, false));
+
+    data.getCurDataset()->add(line);
+    data.getCurDataset()->add(area);
+    DexSurface* surface = add_surface(L"T1");
+    surface->addPosition(DexPosition3D(200, 100, 10));
+    surface->addPosition(DexPosition3D(200, 110, 11));
+    surface->addPosition(DexPosition3D(210, 100, 12));
+    surface->addTriangle(DexTriangle(0, 1, 2));
+
+    const std::string path = file("out.12da");
+    auto e = exporter(path, {eDexDataSurfaces, eDexDataLines, eDexDataAreas});
+    ASSERT_EQ(e->getNumberOfSteps(), 3);
+    EXPECT_EQ(e->doExport(), eDexOk);
+    EXPECT_EQ(e->getIEResult(), eDexOk);
+
+    EXPECT_EQ(read_bytes(path), crlf(" // File is generated by BRELVAN\n"
+                                     "\n"
+                                     "null -999 \n"
+                                     "\n"
+                                     "tin {\n"
+                                     "  name \"T1\"\n"
+                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
+                                     "  colour red\n"
+                                     "  points {\n"
+                                     "    100.0 200.0 10.0 \n"
+                                     "    110.0 200.0 11.0 \n"
+                                     "    100.0 210.0 12.0 \n"
+                                     "  }\n"
+                                     "  triangles {\n"
+                                     "    1 2 3 \n"
+                                     "  }\n"
+                                     "\n"
+                                     "}\n"
+                                     "\n"
+                                     "string super {\n"
+                                     "  model \"Road\"\n"
+                                     "  name \"PL1\"\n"
+                                     "  style \"1\"\n"
+                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
+                                     "  colour \"rgb(255,0,0)\"\n"
+                                     "  closed 0\n"
+                                     "  chainage 0.0\n"
+                                     "  weight 2.0\n"
+                                     "  data {\n"
+                                     "    100.0 200.0 50.25 0.0 f\n"
+                                     "    110.5 200.0 -999 0.0 f\n"
+                                     "  }\n"
+                                     "\n"
+                                     "}\n"
+                                     "\n"
+                                     "string super {\n"
+                                     "  model \"Site\"\n"
+                                     "  name \"A1\"\n"
+                                     "  style \"1\"\n"
+                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
+                                     "  colour red\n"
+                                     "  closed 1\n"
+                                     "  chainage 0.0\n"
+                                     "  solid_fill {\n"
+                                     "    colour \"rgb(0,128,0)\"\n"
+                                     "    blend 0.4\n"
+                                     "  }\n"
+                                     "  data {\n"
+                                     "    0.0 0.0 1.0 0.0 f\n"
+                                     "    10.0 0.0 1.0 0.0 f\n"
+                                     "    10.0 10.0 1.0 0.0 f\n"
+                                     "  }\n"
+                                     "\n"
+                                     "}\n"));
+}
+
+TEST_F(ExporterTest, StepProtocol) {
+    add_line(L"a");
+    add_line(L"b");
+    const std::string path = file("steps.12da");
+    auto e = exporter(path, {eDexDataLines});
+    ASSERT_EQ(e->getNumberOfSteps(), 2);
+    EXPECT_EQ(e->getStepCounter(), -1);
+
+    EXPECT_TRUE(e->doStep());
+    EXPECT_EQ(e->getStepCounter(), 1);
+    EXPECT_TRUE(e->doStep());
+    EXPECT_EQ(e->getStepCounter(), 2);
+    EXPECT_FALSE(exists(path)) << "nothing is written before the final call";
+    EXPECT_TRUE(e->doStep()) << "the final call writes the file";
+    EXPECT_EQ(e->getStepCounter(), 2);
+    const std::string written = read_bytes(path);
+    EXPECT_TRUE(starts_with(written, crlf(" // File is generated by BRELVAN\n\nnull -999 \n\n")));
+    EXPECT_TRUE(ends_with(written, "}\r\n"));
+    EXPECT_EQ(run_steps(*e, 3), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(read_bytes(path), written);
+}
+
+TEST_F(ExporterTest, OneItemFile) {
+    add_line(L"only");
+    const std::string path = file("one.12da");
+    auto e = exporter(path, {eDexDataLines});
+    EXPECT_EQ(run_steps(*e, 3), (std::vector<bool>{true, true, false}));
+    const std::string written = read_bytes(path);
+    EXPECT_TRUE(starts_with(written, crlf(" // File is generated by BRELVAN\n\nnull -999 \n\n"
+                                          "string super {\n")));
+    EXPECT_TRUE(ends_with(written, "  }\r\n\r\n}\r\n")) << written;
+    EXPECT_EQ(written.find("\r\r"), std::string::npos);
+    EXPECT_EQ(written.find("\n\n"), std::string::npos) << "every LF is preceded by CR";
+}
+
+TEST_F(ExporterTest, NothingCollectedTouchesNoFile) {
+    const std::string path = file("kept.12da");
+    { std::ofstream(path) << "keep me"; }
+    add_line(L"line");
+    // Areas only, but the dataset holds a polyline: nothing to export.
+    auto e = exporter(path, {eDexDataAreas});
+    EXPECT_EQ(e->getNumberOfSteps(), 0);
+    EXPECT_EQ(run_steps(*e, 2), (std::vector<bool>{false, false}));
+    EXPECT_EQ(e->getStepCounter(), -1);
+    EXPECT_EQ(read_bytes(path), "keep me");
+    EXPECT_EQ(e->doExport(), eDexNothingDone);
+}
+
+TEST_F(ExporterTest, NoTextProducedWritesNothing) {
+    add_line(L"a");
+    add_surface(L"s");
+    const std::string path = file("none.12da");
+    { std::ofstream(path) << "keep me"; }
+    auto e = exporter(path, {eDexDataSurfaces, eDexDataLines});
+    // Every 12d object fails to be created: both conversions produce nothing.
+    brv_testing::fail_nth_allocation(1, true);
+    EXPECT_TRUE(e->doStep());
+    EXPECT_TRUE(e->doStep());
+    brv_testing::reset_allocation_failures();
+    EXPECT_EQ(e->getStepCounter(), 2);
+    EXPECT_FALSE(e->doStep());
+    EXPECT_EQ(read_bytes(path), "keep me");
+    const auto log = brv_logging::log_records();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].line, 40);
+    EXPECT_EQ(log[1].line, 91);
+}
+
+TEST_F(ExporterTest, AFailedItemLeavesNoGapInTheFile) {
+    add_line(L"first");
+    add_line(L"second");
+    add_line(L"third");
+    const std::string path = file("gap.12da");
+    auto e = exporter(path, {eDexDataLines});
+    EXPECT_TRUE(e->doStep());
+    brv_testing::fail_nth_allocation(1);
+    EXPECT_TRUE(e->doStep());
+    brv_testing::reset_allocation_failures();
+    EXPECT_TRUE(e->doStep());
+    EXPECT_TRUE(e->doStep());
+    const std::string written = read_bytes(path);
+    EXPECT_NE(written.find("\"first\""), std::string::npos);
+    EXPECT_EQ(written.find("\"second\""), std::string::npos);
+    EXPECT_NE(written.find("}\r\n\r\nstring super {\r\n  name \"third\""), std::string::npos);
+}
+
+// A host that sets the base's step counter itself.
+struct CounterExporter : C12DAExporter {
+    using C12DAExporter::C12DAExporter;
+    void setCounter(std::int32_t n) { m_nStep = n; }
+};
+
+TEST_F(ExporterTest, NegativeStepCounter) {
+    add_line(L"a");
+    const std::string path = file("negative.12da");
+    formats.push_back(
+        std::make_unique<DexFormat>(kFormatId, std::vector<EDexDataType>{eDexDataLines}));
+    {
+        CounterExporter e(&data, wide(path), formats.back().get());
+        e.setCounter(-5);
+        EXPECT_TRUE(e.doStep());
+        EXPECT_EQ(e.getStepCounter(), 1) << "a negative counter starts again at 0";
+        EXPECT_TRUE(e.doStep());
+        EXPECT_TRUE(exists(path));
+    }
+    std::remove(path.c_str());
+    {
+        // A counter that is below 1 at the final call: no step counts as
+        // run, so nothing is written.
+        CounterExporter e(&data, wide(path), formats.back().get());
+        EXPECT_TRUE(e.doStep());
+        e.setCounter(-3);
+        EXPECT_FALSE(e.doStep());
+        EXPECT_EQ(e.getStepCounter(), 0);
+        EXPECT_FALSE(exists(path));
+    }
+}
+
+TEST_F(ExporterTest, EmptyPathWritesNothingButFinishes) {
+    add_line(L"a");
+    formats.push_back(
+        std::make_unique<DexFormat>(kFormatId, std::vector<EDexDataType>{eDexDataLines}));
+    const std::string here = dir;
+    C12DAExporter e(&data, CBrvStringW(), formats.back().get());
+    EXPECT_EQ(run_steps(e, 3), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + here + "')\"").c_str()), 0);
+}
+
+TEST_F(ExporterTest, FilesThatCannotBeWrittenAreIgnored) {
+    add_line(L"a");
+    for (const std::string& path : {dir, file("missing/dir/out.12da")}) {
+        SCOPED_TRACE(path);
+        auto e = exporter(path, {eDexDataLines});
+        EXPECT_EQ(run_steps(*e, 3), (std::vector<bool>{true, true, false}));
+    }
+    EXPECT_FALSE(exists(file("missing")));
+}
+
+TEST_F(ExporterTest, AnExistingFileIsReplaced) {
+    const std::string path = file("old.12da");
+    { std::ofstream(path) << std::string(100000, 'x'); }
+    add_line(L"a");
+    auto e = exporter(path, {eDexDataLines});
+    e->doExport();
+    const std::string written = read_bytes(path);
+    EXPECT_EQ(written.find('x'), std::string::npos);
+    EXPECT_EQ(written.compare(0, 3, " //"), 0);
+}
+
+TEST_F(ExporterTest, Collection) {
+    add_line(L"l1");
+    add_area(L"a1");
+    add_surface(L"s1");
+    auto* point = new DexDesignPoint();
+    data.getCurDataset()->add(point);
+    auto* arc = new DexArc();
+    data.getCurDataset()->add(arc);
+    add_line(L"l2");
+    add_surface(L"s2");
+    add_area(L"a2");
+
+    struct collection_case {
+        std::vector<EDexDataType> types;
+        std::vector<std::string> items;
+    };
+    const collection_case cases[] = {
+        {{eDexDataSurfaces, eDexDataLines, eDexDataAreas},
+         {"surface s1", "surface s2", "line l1", "area a1", "line l2", "area a2"}},
+        {{eDexDataSurfaces}, {"surface s1", "surface s2"}},
+        {{eDexDataLines}, {"line l1", "line l2"}},
+        {{eDexDataAreas}, {"area a1", "area a2"}},
+        {{eDexDataAreas, eDexDataLines}, {"line l1", "area a1", "line l2", "area a2"}},
+        // 24 stands for nothing but itself, and 0 and 9 are never exported.
+        {{eDexDataAll, eDexDataDesignPoints, eDexDataAlignments}, {}},
+    };
+    for (const collection_case& c : cases) {
+        formats.push_back(std::make_unique<DexFormat>(kFormatId, c.types));
+        C12DAExporter e(&data, wide(file("c.12da")), formats.back().get());
+        EXPECT_EQ(items(e), c.items);
+        EXPECT_EQ(e.getNumberOfSteps(), static_cast<int>(c.items.size()));
+    }
+}
+
+TEST_F(ExporterTest, ObjectsAddedLaterAreNotExported) {
+    add_line(L"early");
+    const std::string path = file("later.12da");
+    auto e = exporter(path, {eDexDataLines, eDexDataSurfaces});
+    add_line(L"late");
+    add_surface(L"late surface");
+    EXPECT_EQ(e->getNumberOfSteps(), 1);
+    e->doExport();
+    const std::string written = read_bytes(path);
+    EXPECT_NE(written.find("\"early\""), std::string::npos);
+    EXPECT_EQ(written.find("late"), std::string::npos);
+}
+
+TEST_F(ExporterTest, ObjectsAreReadWhenTheirStepRuns) {
+    DexPolyLine* line = add_line(L"before");
+    const std::string path = file("read.12da");
+    auto e = exporter(path, {eDexDataLines});
+    line->setName(CBrvStringW(L"after"));
+    e->doExport();
+    EXPECT_NE(read_bytes(path).find("\"after\""), std::string::npos);
+}
+
+TEST_F(ExporterTest, HeaderFollowsTheContext) {
+    parse_context_t context;
+    EXPECT_EQ(exportHeader(context), " // File is generated by BRELVAN\n\nnull -999 \n\n");
+    set_null_text(context, "-1e30");
+    EXPECT_EQ(exportHeader(context), " // File is generated by BRELVAN\n\nnull -1e30 \n\n");
+    context.null_text = std::string();
+    EXPECT_EQ(exportHeader(context), " // File is generated by BRELVAN\n\n\n");
+}
+
+} // namespace
