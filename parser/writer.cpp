@@ -178,8 +178,14 @@ bool flag_char(std::int32_t value, flag_pair_t pair, std::string& out) {
 }
 
 bool quoted_text(const std::string& text, std::string& out) {
+    // A double quote or a backslash stands inside a quoted value only
+    // escaped; written bare, it would make the text unreadable.
     out += '"';
-    out += text;
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
     out += '"';
     return true;
 }

@@ -63,7 +63,8 @@ constexpr flag_pair_t flags_0_1{'0', '1'}; // closed, an arc's major, a spiral's
 // Takes 16-bit and 32-bit values alike.
 bool flag_char(std::int32_t value, flag_pair_t pair, std::string& out);
 
-// A double quote, the text byte for byte (nothing escaped), a double quote.
+// A double quote, the text with its double quotes and backslashes escaped
+// (the reader takes them only so), a double quote.
 bool quoted_text(const std::string& text, std::string& out);
 
 // ---------------------------------------------------------------------------

@@ -164,7 +164,7 @@ TEST(WriteStringBase, Fields) {
              s.name = "n\"q";
              s.model = "M 1";
          },
-         "    model \"M 1\"\n    name \"n\"q\"\n    style \"st\"\n    colour red\n"
+         "    model \"M 1\"\n    name \"n\\\"q\"\n    style \"st\"\n    colour red\n"
          "    closed 0\n    chainage 0.0\n"},
         {"time stamps, date alone and date with time",
          [](string_base_t& s) {

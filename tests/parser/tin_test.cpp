@@ -622,7 +622,7 @@ TEST(write_tin, without_braces_at_a_deeper_level) {
     tin.points = {{1, 2, 3}};
     std::string out;
     ASSERT_TRUE(write_tin(context, tin, out, false));
-    EXPECT_EQ(out, "    name \"a \"b\"\"\n"
+    EXPECT_EQ(out, "    name \"a \\\"b\\\"\"\n"
                    "    colour \"mauve\"\n"
                    "    points {\n"
                    "      1.0 2.0 3.0 \n"

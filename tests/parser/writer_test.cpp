@@ -187,8 +187,13 @@ TEST(WriterValues, FlagsAndQuotedText) {
     }
 
     std::string s;
+    // Quotes and backslashes are escaped so that the text reads back.
     EXPECT_TRUE(quoted_text("say \"hi\" \\", s));
-    EXPECT_EQ(s, "\"say \"hi\" \\\"");
+    EXPECT_EQ(s, "\"say \\\"hi\\\" \\\\\"");
+    text_iterator pos = s.data();
+    std::string back;
+    ASSERT_TRUE(read_text(pos, s.data() + s.size(), back));
+    EXPECT_EQ(back, "say \"hi\" \\");
     s.clear();
     EXPECT_TRUE(quoted_text("", s));
     EXPECT_EQ(s, "\"\"");
