@@ -1,0 +1,224 @@
+// The host program as a user runs it: its commands, options, output, errors
+// and exit status.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kSample = TWELVED_SOURCE_DIR "/examples/sample.12da";
+
+struct result_t {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct DexhostTest : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "dexhost_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+    // Runs dexhost with the arguments (each quoted for the shell), standard
+    // input closed.
+    result_t run(const std::vector<std::string>& args) const {
+        std::string command = "'" DEXHOST "'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command += " <&- >'" + file("stdout") + "' 2>'" + file("stderr") + "'";
+        const int raw = std::system(command.c_str());
+        result_t r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_file(file("stdout"));
+        r.err = read_file(file("stderr"));
+        return r;
+    }
+};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+TEST_F(DexhostTest, Help) {
+    for (const char* flag : {"--help", "-h"}) {
+        const result_t r = run({flag});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(contains(r.out, "usage: dexhost import FILE")) << r.out;
+        EXPECT_TRUE(contains(r.out, "--types LIST"));
+        EXPECT_TRUE(r.err.empty());
+    }
+    EXPECT_EQ(run({"import", "--help"}).status, 0);
+}
+
+TEST_F(DexhostTest, WrongCallsGiveTheUsage) {
+    const std::vector<std::vector<std::string>> calls = {
+        {},
+        {"frobnicate", kSample},
+        {"import"},
+        {"import", kSample, "extra"},
+        {"export", kSample},
+        {"import", kSample, "--types"},
+        {"import", kSample, "--types", "lines,bogus"},
+        {"import", kSample, "--types="},
+        {"import", kSample, "--verbose"},
+        {"import", kSample, "--module="},
+    };
+    for (const auto& call : calls) {
+        const result_t r = run(call);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(contains(r.err, "dexhost: ")) << r.err;
+        EXPECT_TRUE(contains(r.err, "usage: dexhost")) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST_F(DexhostTest, ImportPrintsResultAndDataset) {
+    const result_t r = run({"import", kSample});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_TRUE(starts_with(r.out, "import result: 26 (objects added)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "polyline \"Kerb\" layer \"Design\" stations 3"));
+    EXPECT_TRUE(
+        contains(r.out, "surface \"Ground\" positions 4 triangles 2 line colour rgb(0,255,255)"));
+    EXPECT_TRUE(contains(r.out, "alignment \"Main Road\""));
+    EXPECT_TRUE(contains(r.out, "layer \"Survey\""));
+}
+
+TEST_F(DexhostTest, TypesChooseWhatIsImported) {
+    const result_t surfaces = run({"import", kSample, "--types", "surfaces"});
+    EXPECT_EQ(surfaces.status, 0);
+    EXPECT_TRUE(contains(surfaces.out, "surfaces 1"));
+    EXPECT_TRUE(contains(surfaces.out, "objects 0")) << surfaces.out;
+
+    const result_t numbers = run({"import", kSample, "--types=2,3"});
+    EXPECT_EQ(numbers.status, 0);
+    EXPECT_TRUE(contains(numbers.out, "surfaces 0"));
+    EXPECT_TRUE(contains(numbers.out, "area \"Boundary\""));
+
+    // Alignments only from a file without any: nothing to import is no
+    // failure.
+    const std::string lines_only = file("lines.12da");
+    { std::ofstream(lines_only) << "string 3d { data { 1 2 3  4 5 6 } }\n"; }
+    const result_t nothing = run({"import", lines_only, "--types", "alignments"});
+    EXPECT_EQ(nothing.status, 0) << nothing.err;
+    EXPECT_TRUE(starts_with(nothing.out, "import result: 0 (nothing to import)\n")) << nothing.out;
+}
+
+TEST_F(DexhostTest, ImportFailures) {
+    const std::string broken = file("broken.12da");
+    { std::ofstream(broken) << "string 3d { data { 1 2 3 }\n"; }
+    struct failure_case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<failure_case> cases = {
+        {{"import", file("missing.12da")}, "", "cannot read " + file("missing.12da")},
+        {{"import", dir}, "", "is a directory"},
+        {{"import", broken}, "import result: -9990", "failed with result -9990"},
+        {{"import", kSample, "--module", file("no-module.so")}, "", "cannot load the module"},
+        {{"import", kSample, "--module", kSample}, "", "cannot load the module"},
+        {{"import", kSample, "--module", "libm.so.6"}, "", "is not a format plug-in"},
+    };
+    for (const failure_case& c : cases) {
+        const result_t r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args.back();
+        EXPECT_TRUE(contains(r.out, c.out)) << r.out;
+        EXPECT_TRUE(starts_with(r.err, "dexhost: ")) << r.err;
+        EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+    }
+}
+
+TEST_F(DexhostTest, ExportWritesTheFile) {
+    const std::string out = file("out.12da");
+    const result_t r = run({"export", kSample, out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "import result: 26"));
+    EXPECT_TRUE(contains(r.out, "export result: 8 items written to " + out)) << r.out;
+    EXPECT_TRUE(r.err.empty()) << "no progress off a terminal: " << r.err;
+    const std::string text = read_file(out);
+    EXPECT_TRUE(starts_with(text, " // File is generated by BRELVAN\r\n"));
+    EXPECT_TRUE(contains(text, "tin {\r\n  name \"Ground\""));
+
+    // The written file imports again.
+    const result_t again = run({"import", out});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(contains(again.out, "surface \"Ground\" positions 4 triangles 2"));
+}
+
+TEST_F(DexhostTest, ExportFailures) {
+    const std::string empty = file("empty.12da");
+    { std::ofstream(empty) << "// nothing here\n"; }
+    struct failure_case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<failure_case> cases = {
+        {{"export", kSample, file("x.12da"), "--types", "24"}, "no exporter"},
+        {{"export", kSample, file("x.12da"), "--types", "points,alignments"}, "no exporter"},
+        {{"export", empty, file("x.12da")}, "nothing to export"},
+        {{"export", kSample, dir}, "cannot write " + dir},
+        {{"export", kSample, file("no/such/dir.12da")}, "cannot write"},
+        {{"export", file("missing.12da"), file("x.12da")}, "cannot read"},
+    };
+    for (const failure_case& c : cases) {
+        const result_t r = run(c.args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+        EXPECT_TRUE(contains(r.out, "import result: ") || contains(c.err, "cannot read")) << r.out;
+    }
+    struct stat info;
+    EXPECT_NE(stat(file("x.12da").c_str(), &info), 0) << "no file is made by a failed export";
+}
+
+TEST_F(DexhostTest, ProgressOnATerminal) {
+    const std::string out = file("tty.12da");
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(DEXHOST, DEXHOST, "export", kSample.c_str(), out.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break; // EIO once the child has gone
+        screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    EXPECT_TRUE(contains(screen, "\rexport: step 1 of 8")) << screen;
+    EXPECT_TRUE(contains(screen, "\rexport: step 8 of 8")) << screen;
+    EXPECT_TRUE(contains(screen, "export result: 8 items written"));
+}
+
+} // namespace
