@@ -155,6 +155,19 @@ void baseline_tin(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
 }
 
+// The baseline's loading alone.
+void baseline_load(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string text;
+        if (!load_plain(g_inputs.tin, text)) {
+            state.SkipWithError("cannot load the tin file");
+            return;
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_inputs.tin_bytes));
+}
+
 void baseline_super(benchmark::State& state) {
     std::size_t numbers = 0;
     for (auto _ : state) {
@@ -387,11 +400,19 @@ void baseline_write(benchmark::State& state) {
 
 class summary_reporter : public benchmark::ConsoleReporter {
 public:
+    // Keeps each benchmark's figures: its median when it ran repeatedly,
+    // else its one run.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            result_t& r = results_[run.benchmark_name()];
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            result_t& r = results_[run.run_name.str()];
+            if (r.from_median && !median)
+                continue;
+            r.from_median = median;
             r.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             auto bytes = run.counters.find("bytes_per_second");
             r.bytes_per_second = bytes == run.counters.end() ? 0 : bytes->second.value;
@@ -418,11 +439,14 @@ public:
                 std::printf("  %-58s      n/a   (target %s)\n", what, target);
         };
         const double base = mbs("baseline/tin_load_from_chars");
-        std::printf("  MB/s: baseline %.1f, read_12d_file %.1f, read_tin in memory %.1f, "
-                    "UTF-16 %.1f, super strings %.1f (baseline %.1f)\n",
-                    base, mbs("read_12d_file/tin"), mbs("read_tin/in_memory"),
-                    mbs("read_12d_file/tin_utf16"), mbs("read_12d_file/super_strings"),
-                    mbs("baseline/super_load_from_chars"));
+        std::printf("  MB/s: baseline %.1f (its loading %.1f), read_12d_file %.1f (its loading "
+                    "%.1f), read_tin in memory %.1f\n",
+                    base, mbs("baseline/tin_load_only"), mbs("read_12d_file/tin"),
+                    mbs("load_12d_text/tin"), mbs("read_tin/in_memory"));
+        std::printf("  MB/s: UTF-16 tin %.1f (its loading %.1f), super strings %.1f (baseline "
+                    "%.1f)\n",
+                    mbs("read_12d_file/tin_utf16"), mbs("load_12d_text/tin_utf16"),
+                    mbs("read_12d_file/super_strings"), mbs("baseline/super_load_from_chars"));
         line("tin read through read_12d_file / baseline throughput",
              base > 0 ? mbs("read_12d_file/tin") / base : 0, ">= 0.75");
         line("read_tin on the text in memory / baseline throughput",
@@ -430,7 +454,7 @@ public:
         const double t8 = secs("read_12d_file/tin");
         line("UTF-16 tin time / 8-bit tin time", t8 > 0 ? secs("read_12d_file/tin_utf16") / t8 : 0,
              "<= 2");
-        auto peak = results_.find("peak_memory/tin");
+        auto peak = results_.find("peak_memory/tin/iterations:1");
         if (peak != results_.end()) {
             line("peak RSS of reading the tin / file size",
                  peak->second.counters.at("peak_per_file_byte"), "<= 1.8");
@@ -449,6 +473,7 @@ private:
     struct result_t {
         double seconds = 0;
         double bytes_per_second = 0;
+        bool from_median = false;
         std::map<std::string, double> counters;
     };
     std::map<std::string, result_t> results_;
@@ -518,6 +543,7 @@ int main(int argc, char** argv) {
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("baseline/tin_load_from_chars", baseline_tin)->Unit(ms);
+    RegisterBenchmark("baseline/tin_load_only", baseline_load)->Unit(ms);
     RegisterBenchmark("read_12d_file/tin", read_file, &g_inputs.tin, &g_inputs.tin_bytes)->Unit(ms);
     RegisterBenchmark("read_tin/in_memory", read_tin_in_memory)->Unit(ms);
     RegisterBenchmark("load_12d_text/tin", load_text, &g_inputs.tin, &g_inputs.tin_bytes)->Unit(ms);

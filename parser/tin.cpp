@@ -149,19 +149,53 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
     return it;
 }
 
+// The blocks directly inside a block, as its search met them: where each
+// opens and closes. Only the first few are kept; a tin has three or four.
+class inner_blocks {
+public:
+    void opened(text_iterator at) {
+        if (count_ < k_kept)
+            spans_[count_].open = at;
+    }
+    void closed(text_iterator at) {
+        if (count_ < k_kept)
+            spans_[count_++].close = at;
+    }
+    // The closing brace of the block that opens at `at`, or null.
+    text_iterator close_of(text_iterator at) const {
+        for (std::size_t i = 0; i < count_; ++i)
+            if (spans_[i].open == at)
+                return spans_[i].close;
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t k_kept = 16;
+    struct span_t {
+        text_iterator open;
+        text_iterator close;
+    };
+    span_t spans_[k_kept];
+    std::size_t count_ = 0;
+};
+
 // Where the block that holds `it` closes, counting braces and passing over
 // comments as scan_block does, with the depth 1 at `it` and `it` not inside a
-// comment; null when the range ends first.
-text_iterator find_block_end(text_iterator it, text_iterator end) {
+// comment; null when the range ends first. The blocks met directly inside go
+// to `inner` when it is given.
+text_iterator find_block_end(text_iterator it, text_iterator end, inner_blocks* inner = nullptr) {
     std::size_t depth = 1;
     for (it = next_special(it, end); it != end; it = next_special(it, end)) {
         const char c = *it;
         if (c == '{') {
-            ++depth;
+            if (++depth == 2 && inner)
+                inner->opened(it);
             ++it;
         } else if (c == '}') {
             if (--depth == 0)
                 return it;
+            if (depth == 1 && inner)
+                inner->closed(it);
             ++it;
         } else {
             it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
@@ -171,14 +205,15 @@ text_iterator find_block_end(text_iterator it, text_iterator end) {
 }
 
 // scan_block's result, found with the faster search above.
-bool find_block(text_iterator pos, text_iterator end, block_range& range) {
+bool find_block(text_iterator pos, text_iterator end, block_range& range,
+                inner_blocks* inner = nullptr) {
     if (pos > end)
         return false;
     while (pos != end && at_comment(pos, end))
         pos = pass_comment(pos, end);
     if (pos == end || *pos != '{')
         return false;
-    const text_iterator close = find_block_end(pos + 1, end);
+    const text_iterator close = find_block_end(pos + 1, end, inner);
     if (close == nullptr)
         return false;
     range.begin = skip_separators(pos + 1, close);
@@ -343,6 +378,9 @@ class room_planner {
 public:
     room_planner(text_iterator begin, text_iterator end, std::size_t start)
         : begin_(begin), end_(end), start_(start) {}
+    // For a list whose block is known to close at `close`.
+    room_planner(text_iterator begin, text_iterator close)
+        : begin_(begin), end_(close), start_(0), hint_(close) {}
 
     template <class Record> void grow(std::vector<Record>& list, text_iterator pos) {
         const std::size_t size = list.size();
@@ -480,6 +518,23 @@ bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record
     return true;
 }
 
+// Reads a record block whose closing brace the tin's own search found: the
+// records up to that brace, with room for exactly their bytes.
+template <class Record, class BoundedLoop>
+void read_known_block(text_iterator& pos, text_iterator close, std::vector<Record>& list,
+                      BoundedLoop bounded_loop) {
+    const text_iterator begin = pos + 1;
+    std::vector<Record> read;
+    room_planner room(begin, close);
+    bounded_loop(begin, close, read, room);
+    trim_room(read);
+    list.swap(read);
+    pos = close + 1;
+}
+
+bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin,
+                   bool use_inner_blocks);
+
 } // namespace
 
 namespace tin_records {
@@ -546,13 +601,20 @@ void remove_triangles_beyond(std::vector<tin_triangle_t>& triangles, std::size_t
         triangles.end());
 }
 
-bool read_tin(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin) {
+namespace {
+
+bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin,
+                   bool use_inner_blocks) {
     if (tin == nullptr)
         return false;
     // The whole surface passes through this search: it is scan_block's,
-    // sixteen bytes at a time.
+    // sixteen bytes at a time. It also notes where the blocks inside close,
+    // so the point and triangle lists need no search of their own: a block
+    // that opens at a brace the search counted closes where the search saw
+    // it close.
     block_range range;
-    if (!find_block(pos, end, range))
+    inner_blocks inner;
+    if (!find_block(pos, end, range, use_inner_blocks ? &inner : nullptr))
         return false;
     text_iterator it = range.begin;
     while (it < range.end) {
@@ -587,10 +649,16 @@ bool read_tin(parse_context_t& context, text_iterator& pos, text_iterator end, t
             ok = read_colour(context, it, range.end, tin->colour);
             break;
         case kw_points:
-            ok = read_tin_points(context, it, range.end, tin->points);
+            if (const text_iterator close = inner.close_of(it))
+                read_known_block(it, close, tin->points, &point_loop<true>);
+            else
+                ok = read_tin_points(context, it, range.end, tin->points);
             break;
         case kw_triangles:
-            ok = read_tin_triangles(context, it, range.end, tin->triangles);
+            if (const text_iterator close = inner.close_of(it))
+                read_known_block(it, close, tin->triangles, &triangle_loop);
+            else
+                ok = read_tin_triangles(context, it, range.end, tin->triangles);
             break;
         default:
             ok = skip_entry(it, range.end);
@@ -605,6 +673,19 @@ bool read_tin(parse_context_t& context, text_iterator& pos, text_iterator end, t
     remove_triangles_beyond(tin->triangles, tin->points.size());
     return true;
 }
+
+} // namespace
+
+bool read_tin(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin) {
+    return read_tin_body(context, pos, end, tin, true);
+}
+
+namespace tin_records {
+bool read_tin_searching_lists(parse_context_t& context, text_iterator& pos, text_iterator end,
+                              tin_t* tin) {
+    return read_tin_body(context, pos, end, tin, false);
+}
+} // namespace tin_records
 
 // ---------------------------------------------------------------------------
 // Writing.

@@ -9,6 +9,11 @@
 
 #include <vector>
 
+namespace brv::ie {
+struct parse_context_t;
+struct tin_t;
+} // namespace brv::ie
+
 namespace brv::ie::tin_records {
 
 // Each list reader starts at `pos`, repeatedly skips white space and
@@ -30,6 +35,11 @@ text_iterator grammar_triangles(text_iterator pos, text_iterator end,
 // scan_block's result, found sixteen bytes at a time: the tin reader's
 // search for its own block, which spans the whole surface.
 bool find_tin_block(text_iterator pos, text_iterator end, block_range& range);
+
+// read_tin with the point and triangle blocks found by their own readers
+// rather than by the tin's search.
+bool read_tin_searching_lists(parse_context_t& context, text_iterator& pos, text_iterator end,
+                              tin_t* tin);
 
 // The loops' real: the text that scan_real accepts, converted as
 // convert_real does. Gives the end of the real and its value, or `pos` when

@@ -531,6 +531,61 @@ TEST(record_blocks, the_tin_block_is_found_as_scan_block_finds_it) {
     }
 }
 
+// The lists inside a tin are read at the ends that the tin's own search
+// found for them; reading them with searches of their own gives the same.
+TEST(record_blocks, inside_a_tin_are_read_as_their_own_readers_read_them) {
+    record_generator gen(23);
+    std::mt19937 rng(29);
+    auto pick = [&rng](std::initializer_list<const char*> options) {
+        return std::string(*(options.begin() + rng() % options.size()));
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string body;
+        const std::size_t entries = 1 + rng() % 5;
+        for (std::size_t i = 0; i < entries; ++i) {
+            switch (rng() % 5) {
+            case 0:
+                body += "points {" + gen.points_text() +
+                        pick({"", "", "nan(})", "// }\n", "{ 1 }", "1e5 2 3"}) + "}\n";
+                break;
+            case 1:
+                body +=
+                    "triangles {" + gen.triangles_text() + pick({"", "", "// }\n", "{ }"}) + "}\n";
+                break;
+            case 2:
+                body += pick({"name a\n", "name \"a//b\" ", "name \"x\"", "name {\n"});
+                break;
+            default:
+                body += pick({"flavour { a { b } }\n", "// { comment\n", "model m ", "x y\n",
+                              "points\n// c\n{ 1 2 3 }\n", "triangles{1 2 3}"});
+                break;
+            }
+        }
+        const std::string text = "{" + body + pick({"}", "}", "", "} }"});
+        const text_iterator b = text.data();
+        const text_iterator e = b + (rng() % 8 == 0 ? rng() % (text.size() + 1) : text.size());
+
+        parse_context_t context;
+        auto hinted = create_tin();
+        auto searching = create_tin();
+        text_iterator hinted_pos = b, searching_pos = b;
+        const bool hinted_ok = read_tin(context, hinted_pos, e, hinted.get());
+        const bool searching_ok =
+            tin_records::read_tin_searching_lists(context, searching_pos, e, searching.get());
+        ASSERT_EQ(hinted_ok, searching_ok) << '"' << text << '"';
+        ASSERT_EQ(hinted_pos - b, searching_pos - b) << '"' << text << '"';
+        ASSERT_EQ(hinted->points.size(), searching->points.size()) << '"' << text << '"';
+        for (std::size_t i = 0; i < hinted->points.size(); ++i)
+            ASSERT_TRUE(same_bits(hinted->points[i].x, searching->points[i].x) &&
+                        same_bits(hinted->points[i].y, searching->points[i].y) &&
+                        same_bits(hinted->points[i].z, searching->points[i].z))
+                << "point " << i << " of \"" << text << '"';
+        ASSERT_EQ(triangles_of(hinted->triangles), triangles_of(searching->triangles))
+            << '"' << text << '"';
+        ASSERT_EQ(hinted->name, searching->name);
+    }
+}
+
 TEST(record_loops, large_lists_match_and_stay_near_their_size) {
     std::string points, triangles;
     std::mt19937 rng(3);
