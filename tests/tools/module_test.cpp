@@ -171,6 +171,16 @@ TEST_F(ModuleTest, Factories) {
         ASSERT_NE(importer, nullptr);
     }
 
+    // Without host data nothing is collected or imported, and nothing fails.
+    const DexFormat all(CBrvStringW(kFormatId), {eDexDataAll, eDexDataSurfaces, eDexDataLines});
+    owned<IDexExporter> no_data_exporter(module.make_exporter(nullptr, path, &all));
+    ASSERT_NE(no_data_exporter, nullptr);
+    EXPECT_EQ(no_data_exporter->getNumberOfSteps(), 0);
+    EXPECT_FALSE(no_data_exporter->doStep());
+    owned<IDexImporter> no_data_importer(module.make_importer(nullptr, path, &all));
+    ASSERT_NE(no_data_importer, nullptr);
+    EXPECT_EQ(no_data_importer->doImport(), 0);
+
     // Letter case is the format's own comparison.
     const DexFormat lower(CBrvStringW(L"{99a8f17d-f47e-4447-98fb-138db80b2526}"), {});
     owned<IDexImporter> importer(module.make_importer(&data, path, &lower));
