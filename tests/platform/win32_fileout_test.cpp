@@ -41,6 +41,8 @@ std::string text_mode(const std::string& text) {
     return bytes;
 }
 
+const char kBinary[] = "nul \0 and ctrl-z \x1a kept\n";
+
 TEST_F(Win32FileOut, LineEndsBecomeCrLf) {
     const std::string cases[] = {
         "",
@@ -49,7 +51,7 @@ TEST_F(Win32FileOut, LineEndsBecomeCrLf) {
         "no end",
         "cr lf already\r\n",
         "lone \r stays\n",
-        std::string("nul \0 and ctrl-z \x1a kept\n", 26),
+        std::string(kBinary, sizeof kBinary - 1),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
