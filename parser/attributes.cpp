@@ -1,5 +1,6 @@
 #include "parser/attributes.h"
 #include "parser/allocation.h"
+#include "parser/block_reader.h"
 
 #include <brvutils/brv_new.h>
 
@@ -65,42 +66,26 @@ bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_itera
                         attributes_t* set, int depth) {
     if (set == nullptr || depth > max_attribute_depth)
         return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        switch (token) {
-        case kw_text:
-        case kw_real:
-        case kw_integer:
-            if (!read_attribute_entry(it, range.end, token, *set))
-                return false;
-            break;
-        case kw_group: {
-            // A group that cannot be read, or has no name, is dropped; reading
-            // goes on behind its block, or behind the word when it failed.
-            boost::shared_ptr<group_t> group = create_group();
-            if (!group || !read_group_at(context, it, range.end, group.get(), depth) ||
-                group->name.empty())
-                break;
-            if (!set->groups.emplace(group->name, group).second)
-                return false;
-            break;
-        }
-        default:
-            if (!skip_entry(it, range.end))
-                return false;
-            break;
-        }
-    }
-    pos = range.end + 1;
-    return true;
+    return read_keyword_block(
+        pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            switch (token) {
+            case kw_text:
+            case kw_real:
+            case kw_integer:
+                return done_if(read_attribute_entry(it, e, token, *set));
+            case kw_group: {
+                // A group that cannot be read, or has no name, is dropped; reading
+                // goes on behind its block, or behind the word when it failed.
+                boost::shared_ptr<group_t> group = create_group();
+                if (!group || !read_group_at(context, it, e, group.get(), depth) ||
+                    group->name.empty())
+                    return field_read::done;
+                return done_if(set->groups.emplace(group->name, group).second);
+            }
+            default:
+                return field_read::not_mine;
+            }
+        });
 }
 
 // `depth` is that of the set holding the group.
@@ -108,30 +93,18 @@ bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator e
                    int depth) {
     if (group == nullptr)
         return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        if (token == kw_name) {
-            if (!read_text(it, range.end, group->name))
-                return false;
-        } else if (token == kw_attributes) {
+    return read_keyword_block(
+        pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            if (token == kw_name)
+                return done_if(read_text(it, e, group->name));
+            if (token != kw_attributes)
+                return field_read::not_mine;
             boost::shared_ptr<attributes_t> set = create_attributes();
-            if (!set || !read_attributes_at(context, it, range.end, set.get(), depth + 1))
-                return false;
+            if (!set || !read_attributes_at(context, it, e, set.get(), depth + 1))
+                return field_read::failed;
             group->attributes.push_back(set);
-        } else if (!skip_entry(it, range.end)) {
-            return false;
-        }
-    }
-    pos = range.end + 1;
-    return true;
+            return field_read::done;
+        });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "parser/common.h"
+#include "parser/block_reader.h"
 #include "parser/context.h"
 #include "parser/grammar.h"
 #include "parser/tables.h"
@@ -23,9 +24,7 @@ namespace brv::ie::grammar {
 BOOST_SPIRIT_TERMINAL(checked_real)
 
 struct checked_real_parser : boost::spirit::qi::primitive_parser<checked_real_parser> {
-    template <typename Context, typename Iterator> struct attribute {
-        typedef double type;
-    };
+    template <typename Context, typename Iterator> struct attribute { typedef double type; };
     template <typename Iterator, typename Context, typename Skipper, typename Attribute>
     bool parse(Iterator& first, const Iterator& last, Context&, const Skipper& skipper,
                Attribute& attr) const {
@@ -46,7 +45,8 @@ struct checked_real_parser : boost::spirit::qi::primitive_parser<checked_real_pa
 namespace boost::spirit {
 template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::checked_real> : mpl::true_ {};
 namespace qi {
-template <typename Modifiers> struct make_primitive<brv::ie::grammar::tag::checked_real, Modifiers> {
+template <typename Modifiers>
+struct make_primitive<brv::ie::grammar::tag::checked_real, Modifiers> {
     typedef brv::ie::grammar::checked_real_parser result_type;
     result_type operator()(unused_type, unused_type) const { return result_type(); }
 };
@@ -61,41 +61,111 @@ namespace enc = boost::spirit::standard;
 namespace {
 const char* const k_source = "parser/common";
 
-inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 const std::vector<table_entry>& keyword_rows() {
-    static const std::vector<table_entry> rows = {
-        {"null", 1},         {"name", 2},           {"height", 3},        {"type", 4},
-        {"id", 5},           {"leading", 6},        {"l1", 7},            {"r1", 8},
-        {"a1", 9},           {"l2", 10},            {"r2", 11},           {"a2", 12},
-        {"geometry_data", 13}, {"attributes", 14},  {"group", 15},        {"time_created", 16},
-        {"time_updated", 17}, {"data", 18},         {"data_2d", 19},      {"data_3d", 20},
-        {"text", 21},        {"real", 22},          {"integer", 23},      {"colour", 24},
-        {"string", 25},      {"z", 26},             {"breakline", 27},    {"closed", 28},
-        {"chainage", 29},    {"style", 30},         {"model", 31},        {"2d", 32},
-        {"3d", 33},          {"4d", 34},            {"arc", 35},          {"straight", 36},
-        {"parabola", 37},    {"circle", 38},        {"polyline", 39},     {"feature", 40},
-        {"face", 41},        {"interface", 42},     {"pipe", 43},         {"pipeline", 44},
-        {"super", 45},       {"super_alignment", 46}, {"drainage", 47},   {"angle", 48},
-        {"offset", 49},      {"raise", 50},         {"worldsize", 51},    {"papersize", 52},
-        {"screensize", 53},  {"textstyle", 54},     {"slant", 55},        {"x_factor", 56},
-        {"justify", 57},     {"text_colour", 58},   {"interval", 59},     {"radius", 60},
-        {"major", 61},       {"xcentre", 62},       {"ycentre", 63},      {"zcentre", 64},
-        {"xstart", 65},      {"ystart", 66},        {"zstart", 67},       {"xend", 68},
-        {"yend", 69},        {"zend", 70},          {"chord_arc", 71},    {"alignment", 72},
-        {"spiral", 73},      {"spiral_type", 74},   {"hipdata", 75},      {"vipdata", 76},
-        {"hatch_angle", 77}, {"hatch_distance", 78}, {"hatch_colour", 79}, {"edge_colour", 80},
-        {"fill_mode", 81},   {"edge_mode", 82},     {"hatch_mode", 83},   {"weight", 84},
-        {"diameter", 85},    {"length", 86},        {"major_data", 87},   {"radius_data", 88},
-        {"solid_fill", 89},  {"blend", 90},         {"tin", 91},          {"points", 92},
-        {"triangles", 93}};
+    static const std::vector<table_entry> rows = {{"null", 1},
+                                                  {"name", 2},
+                                                  {"height", 3},
+                                                  {"type", 4},
+                                                  {"id", 5},
+                                                  {"leading", 6},
+                                                  {"l1", 7},
+                                                  {"r1", 8},
+                                                  {"a1", 9},
+                                                  {"l2", 10},
+                                                  {"r2", 11},
+                                                  {"a2", 12},
+                                                  {"geometry_data", 13},
+                                                  {"attributes", 14},
+                                                  {"group", 15},
+                                                  {"time_created", 16},
+                                                  {"time_updated", 17},
+                                                  {"data", 18},
+                                                  {"data_2d", 19},
+                                                  {"data_3d", 20},
+                                                  {"text", 21},
+                                                  {"real", 22},
+                                                  {"integer", 23},
+                                                  {"colour", 24},
+                                                  {"string", 25},
+                                                  {"z", 26},
+                                                  {"breakline", 27},
+                                                  {"closed", 28},
+                                                  {"chainage", 29},
+                                                  {"style", 30},
+                                                  {"model", 31},
+                                                  {"2d", 32},
+                                                  {"3d", 33},
+                                                  {"4d", 34},
+                                                  {"arc", 35},
+                                                  {"straight", 36},
+                                                  {"parabola", 37},
+                                                  {"circle", 38},
+                                                  {"polyline", 39},
+                                                  {"feature", 40},
+                                                  {"face", 41},
+                                                  {"interface", 42},
+                                                  {"pipe", 43},
+                                                  {"pipeline", 44},
+                                                  {"super", 45},
+                                                  {"super_alignment", 46},
+                                                  {"drainage", 47},
+                                                  {"angle", 48},
+                                                  {"offset", 49},
+                                                  {"raise", 50},
+                                                  {"worldsize", 51},
+                                                  {"papersize", 52},
+                                                  {"screensize", 53},
+                                                  {"textstyle", 54},
+                                                  {"slant", 55},
+                                                  {"x_factor", 56},
+                                                  {"justify", 57},
+                                                  {"text_colour", 58},
+                                                  {"interval", 59},
+                                                  {"radius", 60},
+                                                  {"major", 61},
+                                                  {"xcentre", 62},
+                                                  {"ycentre", 63},
+                                                  {"zcentre", 64},
+                                                  {"xstart", 65},
+                                                  {"ystart", 66},
+                                                  {"zstart", 67},
+                                                  {"xend", 68},
+                                                  {"yend", 69},
+                                                  {"zend", 70},
+                                                  {"chord_arc", 71},
+                                                  {"alignment", 72},
+                                                  {"spiral", 73},
+                                                  {"spiral_type", 74},
+                                                  {"hipdata", 75},
+                                                  {"vipdata", 76},
+                                                  {"hatch_angle", 77},
+                                                  {"hatch_distance", 78},
+                                                  {"hatch_colour", 79},
+                                                  {"edge_colour", 80},
+                                                  {"fill_mode", 81},
+                                                  {"edge_mode", 82},
+                                                  {"hatch_mode", 83},
+                                                  {"weight", 84},
+                                                  {"diameter", 85},
+                                                  {"length", 86},
+                                                  {"major_data", 87},
+                                                  {"radius_data", 88},
+                                                  {"solid_fill", 89},
+                                                  {"blend", 90},
+                                                  {"tin", 91},
+                                                  {"points", 92},
+                                                  {"triangles", 93}};
     return rows;
 }
 
 const std::vector<table_entry>& spiral_rows() {
     static const std::vector<table_entry> rows = {
-        {"clothoid", 1},     {"cubic parabola", 2},   {"westrail cubic", 3}, {"cubic spiral", 4},
-        {"natural clothoid", 5}, {"bloss", 6},         {"sinusoidal", 7},     {"cosinusoidal", 8}};
+        {"clothoid", 1},         {"cubic parabola", 2}, {"westrail cubic", 3}, {"cubic spiral", 4},
+        {"natural clothoid", 5}, {"bloss", 6},          {"sinusoidal", 7},     {"cosinusoidal", 8}};
     return rows;
 }
 
@@ -131,8 +201,8 @@ struct grammars_t {
 
         // Explicit sets: the default-locale classes, independent of the locale.
         alnum = char_("a-zA-Z0-9");
-        special_char = char_("@#$%&~<>[]{}()!?.,:;=+*/_|^'") | char_('-') |
-                       char_(static_cast<char>(0xB0));
+        special_char =
+            char_("@#$%&~<>[]{}()!?.,:;=+*/_|^'") | char_('-') | char_(static_cast<char>(0xB0));
         escaped_char = lit('\\') >> char_("\\\"");
         word_char = alnum | special_char | escaped_char;
 
@@ -147,11 +217,10 @@ struct grammars_t {
         real = grammar::checked_real;
 
         auto no_case = enc::no_case;
-        bool_grammar =
-            (no_case[lit("true") | lit("t") | lit("yes") | lit("y") | lit("1")] >>
-             qi::attr(std::int16_t(1))) |
-            (no_case[lit("false") | lit("f") | lit("no") | lit("n") | lit("0")] >>
-             qi::attr(std::int16_t(0)));
+        bool_grammar = (no_case[lit("true") | lit("t") | lit("yes") | lit("y") | lit("1")] >>
+                        qi::attr(std::int16_t(1))) |
+                       (no_case[lit("false") | lit("f") | lit("no") | lit("n") | lit("0")] >>
+                        qi::attr(std::int16_t(0)));
     }
 };
 
@@ -242,10 +311,16 @@ void fill_table(name_table_t& table, const std::vector<table_entry>& rows, int l
     }
 }
 
-void fill_keyword_table() { fill_table(keyword_table(), keyword_rows(), 566); }
-void fill_spiral_type_table() { fill_table(spiral_type_table(), spiral_rows(), 805); }
+void fill_keyword_table() {
+    fill_table(keyword_table(), keyword_rows(), 566);
+}
+void fill_spiral_type_table() {
+    fill_table(spiral_type_table(), spiral_rows(), 805);
+}
 
-std::int32_t keyword_id(const std::string& text) { return lookup_text(keyword_table(), text); }
+std::int32_t keyword_id(const std::string& text) {
+    return lookup_text(keyword_table(), text);
+}
 
 std::string keyword_name(std::int32_t id) {
     const auto& index = keyword_table().get<by_id>();
@@ -270,16 +345,30 @@ bool spiral_type_name(std::int32_t id, std::string& out) {
 // Grammars.
 
 namespace grammar {
-void build_grammars() { grammars(); }
-const skipper_rule& skipper() { return grammars().skipper; }
-const skipper_rule& comment_rule() { return grammars().comment_rule; }
-const skipper_rule& comment_skipper() { return grammars().comment_skipper; }
+void build_grammars() {
+    grammars();
+}
+const skipper_rule& skipper() {
+    return grammars().skipper;
+}
+const skipper_rule& comment_rule() {
+    return grammars().comment_rule;
+}
+const skipper_rule& comment_skipper() {
+    return grammars().comment_skipper;
+}
 const qi::rule<text_iterator, std::string()>& keyword_grammar() {
     return grammars().keyword_grammar;
 }
-const qi::rule<text_iterator, std::string()>& value_grammar() { return grammars().value_token; }
-const qi::rule<text_iterator, std::int16_t()>& bool_grammar() { return grammars().bool_grammar; }
-const qi::rule<text_iterator, double()>& real_rule() { return grammars().real; }
+const qi::rule<text_iterator, std::string()>& value_grammar() {
+    return grammars().value_token;
+}
+const qi::rule<text_iterator, std::int16_t()>& bool_grammar() {
+    return grammars().bool_grammar;
+}
+const qi::rule<text_iterator, double()>& real_rule() {
+    return grammars().real;
+}
 } // namespace grammar
 
 // ---------------------------------------------------------------------------
@@ -292,13 +381,17 @@ value_kind value_kind_of(const value_t& value) {
     return by_alternative[value.which()];
 }
 
-bool value_is_blank(const value_t& value) { return value.which() == 0; }
+bool value_is_blank(const value_t& value) {
+    return value.which() == 0;
+}
 
 // ---------------------------------------------------------------------------
 // Reals.
 
 namespace {
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // double_ scales by the exponent plus its count of excess integer digits, or
 // minus its count of fraction digits, in int arithmetic: for an exponent near
@@ -411,8 +504,7 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
     text_iterator real_end = scan_real(it, end);
     const std::size_t n = null_text.size();
     if (n != 0 && static_cast<std::size_t>(end - it) >= n &&
-        std::memcmp(it, null_text.data(), n) == 0 &&
-        static_cast<std::size_t>(real_end - it) <= n) {
+        std::memcmp(it, null_text.data(), n) == 0 && static_cast<std::size_t>(real_end - it) <= n) {
         it += n;
         skip(it, end);
         value = boost::blank();
@@ -493,6 +585,27 @@ bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode) {
     skip(it, end);
     mode = m;
     pos = it;
+    return true;
+}
+
+bool read_plain_real(text_iterator& pos, text_iterator end, double& out) {
+    static const std::string no_null_text;
+    value_t value;
+    if (!read_real(pos, end, value, no_null_text))
+        return false;
+    out = boost::get<double>(value);
+    return true;
+}
+
+bool read_plain_text(text_iterator& pos, text_iterator end, std::string& out) {
+    return read_text(pos, end, out);
+}
+
+bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out) {
+    std::int32_t flag = 0;
+    if (!read_bool(pos, end, flag))
+        return false;
+    out = static_cast<std::int16_t>(flag);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // writer of its text.
 #include "parser/geometry_data.h"
 #include "parser/allocation.h"
+#include "parser/block_reader.h"
 #include "parser/common.h"
 #include "parser/string_base.h"
 #include "parser/writer.h"
@@ -79,22 +80,6 @@ constexpr int k_spiral_keyword_line = 379;
 // Element values are plain numbers: "-999" is the number, not "unset".
 const std::string k_no_null_text;
 
-bool read_real_field(text_iterator& pos, text_iterator end, double& out) {
-    value_t value;
-    if (!read_value(pos, end, value, vk_real, k_no_null_text))
-        return false;
-    out = boost::get<double>(value);
-    return true;
-}
-
-bool read_flag_field(text_iterator& pos, text_iterator end, std::int16_t& out) {
-    std::int32_t flag = 0;
-    if (!read_bool(pos, end, flag))
-        return false;
-    out = static_cast<std::int16_t>(flag);
-    return true;
-}
-
 struct real_field {
     std::int32_t token;
     double* target;
@@ -106,35 +91,9 @@ field_read read_real_fields(std::int32_t token, text_iterator& pos, text_iterato
                             const real_field (&fields)[N]) {
     for (const real_field& f : fields) {
         if (f.token == token)
-            return read_real_field(pos, end, *f.target) ? field_read::done : field_read::failed;
+            return read_plain_real(pos, end, *f.target) ? field_read::done : field_read::failed;
     }
     return field_read::not_mine;
-}
-
-// The keyword loop of an element block. `read_field(token, pos, end)` reads
-// the value of a keyword the element owns; everything else is skipped. On
-// true `pos` stands just past the closing brace.
-template <class FieldReader>
-bool read_element_block(text_iterator& pos, text_iterator end, FieldReader&& read_field) {
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        const field_read result =
-            token == tk_other ? field_read::not_mine : read_field(token, it, range.end);
-        if (result == field_read::failed)
-            return false;
-        if (result == field_read::not_mine && !skip_entry(it, range.end))
-            return false;
-    }
-    pos = range.end + 1;
-    return true;
 }
 
 bool is_element_keyword(std::int32_t token, const geometry_data_t& geometry) {
@@ -166,9 +125,9 @@ bool read_arc_element(parse_context_t&, text_iterator& pos, text_iterator end,
     geometry_data_t::arc_t read = element;
     const real_field reals[] = {{kw_radius, &read.radius}};
     const bool ok =
-        read_element_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+        read_keyword_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             if (token == kw_major)
-                return read_flag_field(it, e, read.major) ? field_read::done : field_read::failed;
+                return read_flag(it, e, read.major) ? field_read::done : field_read::failed;
             return read_real_fields(token, it, e, reals);
         });
     if (ok)
@@ -181,7 +140,7 @@ bool read_parabola_element(parse_context_t&, text_iterator& pos, text_iterator e
     geometry_data_t::parabola_t read = element;
     const real_field reals[] = {{kw_chainage, &read.chainage}, {kw_height, &read.height}};
     const bool ok =
-        read_element_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+        read_keyword_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             return read_real_fields(token, it, e, reals);
         });
     if (ok)
@@ -195,9 +154,9 @@ bool read_spiral_element(parse_context_t&, text_iterator& pos, text_iterator end
     const real_field reals[] = {{kw_l1, &read.l1}, {kw_r1, &read.r1}, {kw_a1, &read.a1},
                                 {kw_l2, &read.l2}, {kw_r2, &read.r2}, {kw_a2, &read.a2}};
     const bool ok =
-        read_element_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+        read_keyword_block(pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             if (token == kw_leading)
-                return read_flag_field(it, e, read.leading) ? field_read::done : field_read::failed;
+                return read_flag(it, e, read.leading) ? field_read::done : field_read::failed;
             if (token == kw_type) {
                 value_t value;
                 if (!read_value(it, e, value, vk_text, k_no_null_text))

@@ -66,13 +66,6 @@ bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record
     return true;
 }
 
-bool read_real_value(text_iterator& pos, text_iterator end, double& out) {
-    value_t value;
-    if (!read_value(pos, end, value, vk_real, k_no_null_text))
-        return false;
-    out = boost::get<double>(value);
-    return true;
-}
 } // namespace
 
 } // namespace brv::ie
@@ -105,14 +98,11 @@ bool read_string_alignment(parse_context_t& context, text_iterator& pos, text_it
                 return field_read::done;
             }
             case kw_interval:
-                return read_real_value(it, e, string->interval) ? field_read::done
-                                                                : field_read::failed;
+                return done_if(read_plain_real(it, e, string->interval));
             case kw_hipdata:
-                return read_hipdata(context, it, e, &string->hipdata) ? field_read::done
-                                                                      : field_read::failed;
+                return done_if(read_hipdata(context, it, e, &string->hipdata));
             case kw_vipdata:
-                return read_vipdata(context, it, e, &string->vipdata) ? field_read::done
-                                                                      : field_read::failed;
+                return done_if(read_vipdata(context, it, e, &string->vipdata));
             default:
                 return field_read::not_mine;
             }
@@ -125,28 +115,14 @@ bool read_string_pipeline(parse_context_t& context, text_iterator& pos, text_ite
     if (!read_string_alignment(context, copy, end, string))
         return false;
     // A third pass over the same block for the pipeline's own two values.
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        bool ok;
-        if (token == kw_diameter)
-            ok = read_real_value(it, range.end, string->diameter);
-        else if (token == kw_length)
-            ok = read_real_value(it, range.end, string->length);
-        else
-            ok = skip_entry(it, range.end);
-        if (!ok)
-            return false;
-    }
-    pos = range.end + 1;
-    return true;
+    return read_keyword_block(pos, end,
+                              [&](std::int32_t token, text_iterator& it, text_iterator e) {
+                                  if (token == kw_diameter)
+                                      return done_if(read_plain_real(it, e, string->diameter));
+                                  if (token == kw_length)
+                                      return done_if(read_plain_real(it, e, string->length));
+                                  return field_read::not_mine;
+                              });
 }
 
 } // namespace brv::ie

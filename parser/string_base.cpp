@@ -30,28 +30,22 @@ bool read_model(text_iterator& pos, text_iterator end, std::string& name) {
         pos = it;
         return true;
     }
-    block_range range;
-    if (!scan_block(it, end, range))
-        return false;
-    text_iterator in = range.begin;
-    while (in < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(in, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        if (token == kw_name) {
+    std::string found;
+    const bool ok =
+        read_keyword_block(it, end, [&](std::int32_t token, text_iterator& in, text_iterator e) {
+            if (token != kw_name)
+                return field_read::not_mine;
             // The first name ends the entry; the rest of the block is not read.
             value_t value;
-            if (!read_value(in, range.end, value, vk_text, k_no_null_text))
-                return false;
-            name = boost::get<std::string>(value);
-            break;
-        }
-        if (!skip_entry(in, range.end))
-            return false;
-    }
-    pos = range.end + 1;
+            if (!read_value(in, e, value, vk_text, k_no_null_text))
+                return field_read::failed;
+            found = boost::get<std::string>(value);
+            return field_read::last;
+        });
+    if (!ok)
+        return false;
+    name = found;
+    pos = it;
     return true;
 }
 
@@ -64,68 +58,52 @@ bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator
     if (string == nullptr)
         return false;
     text_iterator it = pos;
-    while (it < end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        bool ok = true;
+    return read_keyword_loop(it, end, [&](std::int32_t token, text_iterator& in, text_iterator e) {
         switch (token) {
         case kw_name:
         case kw_style: {
             value_t value;
-            ok = read_value(it, end, value, vk_text, k_no_null_text);
-            if (ok)
-                (token == kw_name ? string->name : string->style) = boost::get<std::string>(value);
-            break;
+            if (!read_value(in, e, value, vk_text, k_no_null_text))
+                return field_read::failed;
+            (token == kw_name ? string->name : string->style) = boost::get<std::string>(value);
+            return field_read::done;
         }
         case kw_model: {
             std::string name;
-            ok = read_model(it, end, name);
-            if (ok && !name.empty())
+            if (!read_model(in, e, name))
+                return field_read::failed;
+            if (!name.empty())
                 string->model = name;
-            break;
+            return field_read::done;
         }
         case kw_breakline:
-            ok = read_breakline(it, end, string->breakline);
-            break;
+            return done_if(read_breakline(in, e, string->breakline));
         case kw_colour:
-            ok = read_colour(context, it, end, string->colour);
-            break;
+            return done_if(read_colour(context, in, e, string->colour));
         case kw_closed:
-            ok = read_bool(it, end, string->closed);
-            break;
+            return done_if(read_bool(in, e, string->closed));
         case kw_chainage: {
             value_t value;
-            ok = read_value(it, end, value, vk_real, k_no_null_text);
-            if (ok)
-                string->chainage = boost::get<double>(value);
-            break;
+            if (!read_value(in, e, value, vk_real, k_no_null_text))
+                return field_read::failed;
+            string->chainage = boost::get<double>(value);
+            return field_read::done;
         }
         case kw_time_created:
-            ok = read_timestamp(context, it, end, string->time_created);
-            break;
+            return done_if(read_timestamp(context, in, e, string->time_created));
         case kw_time_updated:
-            ok = read_timestamp(context, it, end, string->time_updated);
-            break;
+            return done_if(read_timestamp(context, in, e, string->time_updated));
         case kw_attributes: {
             boost::shared_ptr<attributes_t> set = create_attributes();
-            if (!set)
-                return false;
-            ok = read_attributes(context, it, end, set.get());
-            if (ok)
-                string->attributes = set;
-            break;
+            if (!set || !read_attributes(context, in, e, set.get()))
+                return field_read::failed;
+            string->attributes = set;
+            return field_read::done;
         }
         default:
-            ok = skip_entry(it, end);
-            break;
+            return field_read::not_mine;
         }
-        if (!ok)
-            return false;
-    }
-    return true;
+    });
 }
 
 } // namespace brv::ie

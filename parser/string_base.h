@@ -3,6 +3,7 @@
 // kind's own keyword loop over the same inside.
 #pragma once
 
+#include "parser/block_reader.h"
 #include "parser/common.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
@@ -26,9 +27,6 @@ bool read_model(parse_context_t& context, text_iterator& pos, text_iterator end,
 bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator end,
                       string_base_t* string);
 
-// What a kind's field reader answers for one keyword.
-enum class field_read { not_mine, done, failed };
-
 // The frame of every kind reader. `read_field(token, pos, end)` reads the
 // value of a keyword that the kind owns (moving pos) or answers not_mine, so
 // the entry is passed to the skip rule. On true `pos` stands just behind the
@@ -44,19 +42,8 @@ bool read_string_block(parse_context_t& context, text_iterator& pos, text_iterat
     if (!read_string_base(context, range.begin, range.end, string))
         return false;
     text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        field_read result =
-            token == tk_other ? field_read::not_mine : read_field(token, it, range.end);
-        if (result == field_read::failed)
-            return false;
-        if (result == field_read::not_mine && !skip_entry(it, range.end))
-            return false;
-    }
+    if (!read_keyword_loop(it, range.end, read_field))
+        return false;
     pos = range.end + 1;
     return true;
 }

@@ -17,25 +17,6 @@ namespace qi = boost::spirit::qi;
 namespace {
 const std::string k_no_null_text;
 
-field_read done_if(bool ok) {
-    return ok ? field_read::done : field_read::failed;
-}
-
-bool read_plain_real(text_iterator& pos, text_iterator end, double& out) {
-    value_t value;
-    if (!read_value(pos, end, value, vk_real, k_no_null_text))
-        return false;
-    out = boost::get<double>(value);
-    return true;
-}
-
-bool read_mode(text_iterator& pos, text_iterator end, std::int16_t& mode) {
-    std::int32_t flag = 0;
-    if (!read_bool(pos, end, flag))
-        return false;
-    mode = static_cast<std::int16_t>(flag);
-    return true;
-}
 } // namespace
 
 bool read_interface_data(parse_context_t&, text_iterator& pos, text_iterator end,
@@ -84,11 +65,11 @@ bool read_string_face(parse_context_t& context, text_iterator& pos, text_iterato
             case kw_edge_colour:
                 return done_if(read_colour(context, it, e, string->edge_colour));
             case kw_fill_mode:
-                return done_if(read_mode(it, e, string->fill_mode));
+                return done_if(read_flag(it, e, string->fill_mode));
             case kw_edge_mode:
-                return done_if(read_mode(it, e, string->edge_mode));
+                return done_if(read_flag(it, e, string->edge_mode));
             case kw_hatch_mode:
-                return done_if(read_mode(it, e, string->hatch_mode));
+                return done_if(read_flag(it, e, string->hatch_mode));
             case kw_data:
                 return done_if(read_data_3d(context, it, e, &string->data, true));
             default:

@@ -21,18 +21,6 @@ namespace {
 const std::string k_no_null_text;
 using grammar_real_t = qi::rule<text_iterator, double()>;
 
-field_read done_if(bool ok) {
-    return ok ? field_read::done : field_read::failed;
-}
-
-bool read_plain_real(text_iterator& pos, text_iterator end, double& out) {
-    value_t value;
-    if (!read_value(pos, end, value, vk_real, k_no_null_text))
-        return false;
-    out = boost::get<double>(value);
-    return true;
-}
-
 bool read_optional_real(text_iterator& pos, text_iterator end, boost::optional<double>& out) {
     double d = 0.0;
     if (!read_plain_real(pos, end, d))

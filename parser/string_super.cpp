@@ -38,9 +38,6 @@ bool read_item_block(text_iterator& pos, text_iterator end, std::vector<Item>* l
     return true;
 }
 
-inline field_read result_of(bool ok) {
-    return ok ? field_read::done : field_read::failed;
-}
 } // namespace
 
 bool read_radius_data(parse_context_t&, text_iterator& pos, text_iterator end,
@@ -57,32 +54,18 @@ bool read_solid_fill(parse_context_t& context, text_iterator& pos, text_iterator
                      solid_fill_t* fill) {
     if (fill == nullptr)
         return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
-            return false;
-        if (token == tk_end)
-            break;
-        bool ok;
-        if (token == kw_colour) {
-            ok = read_colour(context, it, range.end, fill->colour);
-        } else if (token == kw_blend) {
-            value_t value;
-            ok = read_value(it, range.end, value, vk_real, k_no_null_text);
-            if (ok)
-                fill->blend = boost::get<double>(value);
-        } else {
-            ok = skip_entry(it, range.end);
-        }
-        if (!ok)
-            return false;
-    }
-    pos = range.end + 1;
-    return true;
+    return read_keyword_block(pos, end,
+                              [&](std::int32_t token, text_iterator& it, text_iterator e) {
+                                  if (token == kw_colour)
+                                      return done_if(read_colour(context, it, e, fill->colour));
+                                  if (token != kw_blend)
+                                      return field_read::not_mine;
+                                  value_t value;
+                                  if (!read_value(it, e, value, vk_real, k_no_null_text))
+                                      return field_read::failed;
+                                  fill->blend = boost::get<double>(value);
+                                  return field_read::done;
+                              });
 }
 
 bool super_segments_of(string_super_t& string, super_segments_t*& out) {
@@ -120,21 +103,21 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                 if (!get_or_create(string->data, d2, true))
                     return field_read::failed;
                 d2->points.clear();
-                return result_of(read_data_2d(context, it, e, &d2->points));
+                return done_if(read_data_2d(context, it, e, &d2->points));
             }
             case kw_data_3d: {
                 super_data_3d_t* d3 = nullptr;
                 if (!get_or_create(string->data, d3, true))
                     return field_read::failed;
                 d3->points.clear();
-                return result_of(read_data_3d(context, it, e, &d3->points, true));
+                return done_if(read_data_3d(context, it, e, &d3->points, true));
             }
             case kw_data: {
                 super_data_polyline_t* poly = nullptr;
                 if (!get_or_create(string->data, poly, true))
                     return field_read::failed;
                 poly->vertices.clear();
-                return result_of(read_polyline_data(context, it, e, &poly->vertices));
+                return done_if(read_polyline_data(context, it, e, &poly->vertices));
             }
             case kw_geometry_data: {
                 super_segments_t* segments = nullptr;
@@ -142,7 +125,7 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                 if (!super_segments_of(*string, segments) ||
                     !get_or_create(*segments, geometry, true))
                     return field_read::failed;
-                return result_of(read_geometry_data(context, it, e, geometry));
+                return done_if(read_geometry_data(context, it, e, geometry));
             }
             case kw_radius_data:
             case kw_major_data: {
