@@ -25,7 +25,6 @@ inline field_read done_if(bool ok) {
 // Values of the fields that do not admit the null text ("-999" is the number
 // -999 here). Each moves `pos` and its output only on success.
 bool read_plain_real(text_iterator& pos, text_iterator end, double& out);
-bool read_plain_text(text_iterator& pos, text_iterator end, std::string& out);
 // A boolean word into a 16-bit flag.
 bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
 

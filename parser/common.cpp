@@ -597,10 +597,6 @@ bool read_plain_real(text_iterator& pos, text_iterator end, double& out) {
     return true;
 }
 
-bool read_plain_text(text_iterator& pos, text_iterator end, std::string& out) {
-    return read_text(pos, end, out);
-}
-
 bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out) {
     std::int32_t flag = 0;
     if (!read_bool(pos, end, flag))
