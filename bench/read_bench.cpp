@@ -8,6 +8,8 @@
 //   --super_strings=N   super strings of the generated file (default 100000)
 //   --bench_dir=DIR     generate into DIR instead of a temporary folder
 //   --keep_inputs       leave the generated files in place
+//   --reuse_inputs      with --bench_dir: use the files found there, made by
+//                       an earlier run with --keep_inputs
 //
 // After the runs a summary gives the ratios that the targets are stated in.
 #include "inputs.h"
@@ -495,7 +497,7 @@ int main(int argc, char** argv) {
 
     std::size_t tin_points = 1000000, super_strings = 100000;
     std::string dir;
-    bool keep = false;
+    bool keep = false, reuse = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string value;
@@ -507,6 +509,8 @@ int main(int argc, char** argv) {
             dir = value;
         else if (std::strcmp(argv[i], "--keep_inputs") == 0)
             keep = true;
+        else if (std::strcmp(argv[i], "--reuse_inputs") == 0)
+            reuse = true;
         else
             rest.push_back(argv[i]);
     }
@@ -528,10 +532,20 @@ int main(int argc, char** argv) {
     g_inputs.tin = dir + "/tin.12da";
     g_inputs.tin_utf16 = dir + "/tin_utf16.12da";
     g_inputs.super = dir + "/super.12da";
-    std::printf("Generating inputs in %s ...\n", dir.c_str());
-    g_inputs.tin_bytes = twelved_bench::write_tin_file(g_inputs.tin, tin_points);
-    g_inputs.tin_utf16_bytes = twelved_bench::write_utf16_copy(g_inputs.tin, g_inputs.tin_utf16);
-    g_inputs.super_bytes = twelved_bench::write_super_file(g_inputs.super, super_strings);
+    std::error_code ec;
+    if (reuse && !made_dir && fs::exists(g_inputs.tin, ec) && fs::exists(g_inputs.tin_utf16, ec) &&
+        fs::exists(g_inputs.super, ec)) {
+        std::printf("Reusing the inputs in %s\n", dir.c_str());
+        g_inputs.tin_bytes = static_cast<std::size_t>(fs::file_size(g_inputs.tin, ec));
+        g_inputs.tin_utf16_bytes = static_cast<std::size_t>(fs::file_size(g_inputs.tin_utf16, ec));
+        g_inputs.super_bytes = static_cast<std::size_t>(fs::file_size(g_inputs.super, ec));
+    } else {
+        std::printf("Generating inputs in %s ...\n", dir.c_str());
+        g_inputs.tin_bytes = twelved_bench::write_tin_file(g_inputs.tin, tin_points);
+        g_inputs.tin_utf16_bytes =
+            twelved_bench::write_utf16_copy(g_inputs.tin, g_inputs.tin_utf16);
+        g_inputs.super_bytes = twelved_bench::write_super_file(g_inputs.super, super_strings);
+    }
     if (!g_inputs.tin_bytes || !g_inputs.tin_utf16_bytes || !g_inputs.super_bytes) {
         std::fprintf(stderr, "cannot write the inputs\n");
         return 1;
@@ -573,8 +587,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     g_tin.reset();
-    if (!keep) {
-        std::error_code ec;
+    if (!keep && !reuse) {
         fs::remove(g_inputs.tin, ec);
         fs::remove(g_inputs.tin_utf16, ec);
         fs::remove(g_inputs.super, ec);

@@ -234,6 +234,18 @@ constexpr bool k_eight_at_once = true;
 constexpr bool k_eight_at_once = false;
 #endif
 
+// The value of the `n` digits (1 to 8) at `p`, with eight bytes readable
+// there: moved to the top bytes with zeros in front, an eight-digit number,
+// joined pairwise.
+[[gnu::always_inline]] inline std::uint32_t digits_value(const char* p, unsigned n) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    std::uint64_t v = (bytes ^ 0x3030303030303030ull) << (8 * (8 - n));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+
 // The run of decimal digits at the start of the eight bytes at `p`: its
 // length, and, when shorter than 8, its value.
 [[gnu::always_inline]] inline unsigned eight_digits(const char* p, std::uint32_t& value) {
@@ -246,14 +258,8 @@ constexpr bool k_eight_at_once = false;
     if (other == 0)
         return 8;
     const unsigned n = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
-    if (n == 0)
-        return 0;
-    // The digits moved to the top bytes, zeros in front: an eight-digit
-    // number, joined pairwise.
-    std::uint64_t v = t << (8 * (8 - n));
-    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
-    value = static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+    if (n != 0)
+        value = digits_value(p, n);
     return n;
 }
 
@@ -427,6 +433,116 @@ struct stop_t {
 // slash and nothing a range end would cut: the records it reads, and the
 // record where it stops for a mismatch, lie wholly inside the block, wherever
 // its end is. It stops with `needs_end` at any other form.
+#if defined(__SSE2__)
+// The bytes of a 32-byte window that are not digits, and those that are not
+// blanks, one bit a byte; every bit past the window is set.
+struct window_classes {
+    std::uint64_t other;
+    std::uint64_t nonblank;
+};
+
+inline std::uint64_t digit_bits(__m128i v) {
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
+}
+
+inline std::uint64_t blank_bits(__m128i v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
+
+[[gnu::always_inline]] inline window_classes classify_window(const char* p) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    return {~(digit_bits(low) | digit_bits(high) << 16),
+            ~(blank_bits(low) | blank_bits(high) << 16)};
+}
+
+inline unsigned run_length(std::uint64_t stops, unsigned from) {
+    return static_cast<unsigned>(__builtin_ctzll(stops >> from));
+}
+
+// The classes of the bytes of a 48-byte window that a point record is
+// read from at once, one bit a byte; past the window every byte counts as
+// neither digit nor blank, and as no dot, sign or exponent letter.
+struct point_window {
+    std::uint64_t other;
+    std::uint64_t nonblank;
+    std::uint64_t dots;
+    std::uint64_t signs;
+    std::uint64_t minus;
+    std::uint64_t exponents;
+};
+
+inline std::uint64_t byte_bits(__m128i v, char c) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+
+[[gnu::always_inline]] inline point_window classify_point_window(const char* p) {
+    point_window w{0, 0, 0, 0, 0, 0};
+    std::uint64_t digits = 0, blanks = 0, plus = 0;
+    for (unsigned part = 0; part < 3; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const unsigned shift = 16 * part;
+        digits |= digit_bits(v) << shift;
+        blanks |= blank_bits(v) << shift;
+        w.dots |= byte_bits(v, '.') << shift;
+        w.minus |= byte_bits(v, '-') << shift;
+        plus |= byte_bits(v, '+') << shift;
+        w.exponents |= (byte_bits(v, 'e') | byte_bits(v, 'E')) << shift;
+    }
+    w.other = ~digits;
+    w.nonblank = ~blanks;
+    w.signs = w.minus | plus;
+    return w;
+}
+
+// One real of the common shape (up to seven digits on either side of the
+// dot, no exponent) at offset `p` of the window, as common_real reads it;
+// `stop` is the offset after it. False for any other text.
+[[gnu::always_inline]] inline bool window_real(text_iterator it, const point_window& w, unsigned p,
+                                               double& value, unsigned& stop) {
+    const bool negative = (w.minus >> p) & 1;
+    const unsigned q = p + static_cast<unsigned>((w.signs >> p) & 1);
+    const unsigned int_digits = run_length(w.other, q);
+    unsigned f = q + int_digits;
+    unsigned frac_digits = 0;
+    if ((w.dots >> f) & 1) {
+        ++f;
+        frac_digits = run_length(w.other, f);
+    }
+    const unsigned e = f + frac_digits;
+    if (int_digits > 7 || frac_digits > 7 || int_digits + frac_digits == 0 || e >= 48 ||
+        ((w.exponents >> e) & 1))
+        return false;
+    const std::uint64_t whole = int_digits ? digits_value(it + q, int_digits) : 0;
+    const std::uint64_t fraction = frac_digits ? digits_value(it + f, frac_digits) : 0;
+    const std::uint64_t mantissa = whole * k_integer_powers[frac_digits] + fraction;
+    value = signed_value(negative, static_cast<double>(mantissa) / k_exact_powers[frac_digits]);
+    stop = e;
+    return true;
+}
+
+// A whole point record of reals of the common shape, read from the window
+// at `it` in one step; false for any other text, which the general path
+// then reads. Needs 56 readable bytes.
+[[gnu::always_inline]] inline bool window_point(text_iterator it, tin_point_t& point,
+                                                text_iterator& next) {
+    const point_window w = classify_point_window(it);
+    unsigned x_end = 0, y_end = 0, z_end = 0;
+    if (!window_real(it, w, 0, point.x, x_end))
+        return false;
+    const unsigned y_at = x_end + run_length(w.nonblank, x_end);
+    if (y_at == x_end || !window_real(it, w, y_at, point.y, y_end))
+        return false;
+    const unsigned z_at = y_end + run_length(w.nonblank, y_end);
+    if (z_at == y_end || !window_real(it, w, z_at, point.z, z_end))
+        return false;
+    next = it + z_end;
+    return true;
+}
+#endif
+
 // One field of a point; false ends the list at its record, with
 // `needs_end` when only a loop that knows the block's end can tell.
 template <bool Bounded>
@@ -454,9 +570,15 @@ stop_t point_loop(text_iterator it, text_iterator end, std::vector<tin_point_t>&
         const text_iterator record = it;
         tin_point_t p;
         bool needs_end = false;
-        if (!point_field<Bounded>(it, end, p.x, needs_end) || !blanks(it, end) ||
-            !point_field<Bounded>(it, end, p.y, needs_end) || !blanks(it, end) ||
-            !point_field<Bounded>(it, end, p.z, needs_end))
+#if defined(__SSE2__)
+        text_iterator next;
+        if (end - it >= 56 && window_point(it, p, next))
+            it = next;
+        else
+#endif
+            if (!point_field<Bounded>(it, end, p.x, needs_end) || !blanks(it, end) ||
+                !point_field<Bounded>(it, end, p.y, needs_end) || !blanks(it, end) ||
+                !point_field<Bounded>(it, end, p.z, needs_end))
             return {record, needs_end};
         if (points.size() == points.capacity())
             room.grow(points, it);
@@ -473,14 +595,44 @@ stop_t point_loop(text_iterator it, text_iterator end, std::vector<tin_point_t>&
     return true;
 }
 
+#if defined(__SSE2__)
+// A whole triangle record of numbers of one to eight digits, read from the
+// window at `it` in one step instead of byte by byte; false for any other
+// text, which the general path then reads. Needs 40 readable bytes.
+[[gnu::always_inline]] inline bool window_triangle(text_iterator it, tin_triangle_t& t,
+                                                   text_iterator& next) {
+    const window_classes c = classify_window(it);
+    const unsigned n1 = run_length(c.other, 0);
+    const unsigned p2 = n1 + run_length(c.nonblank, n1);
+    const unsigned n2 = run_length(c.other, p2);
+    const unsigned q2 = p2 + n2;
+    const unsigned p3 = q2 + run_length(c.nonblank, q2);
+    const unsigned n3 = run_length(c.other, p3);
+    if (n1 - 1 >= 8 || p2 == n1 || n2 - 1 >= 8 || p3 == q2 || n3 - 1 >= 8 || p3 + n3 >= 32)
+        return false;
+    t.p1 = digits_value(it, n1);
+    t.p2 = digits_value(it + p2, n2);
+    t.p3 = digits_value(it + p3, n3);
+    next = it + p3 + n3;
+    return true;
+}
+#endif
+
 stop_t triangle_loop(text_iterator it, text_iterator end, std::vector<tin_triangle_t>& triangles,
                      room_planner& room) {
     for (;;) {
         it = skip_separators(it, end);
         const text_iterator record = it;
         tin_triangle_t t;
-        if (!triangle_field(it, end, t.p1) || !blanks(it, end) || !triangle_field(it, end, t.p2) ||
-            !blanks(it, end) || !triangle_field(it, end, t.p3))
+#if defined(__SSE2__)
+        text_iterator next;
+        if (end - it >= 40 && window_triangle(it, t, next))
+            it = next;
+        else
+#endif
+            if (!triangle_field(it, end, t.p1) || !blanks(it, end) ||
+                !triangle_field(it, end, t.p2) || !blanks(it, end) ||
+                !triangle_field(it, end, t.p3))
             return {record, false};
         if (triangles.size() == triangles.capacity())
             room.grow(triangles, it);

@@ -9,6 +9,7 @@
 #include "parser/writer.h"
 
 #include <brvutils/brv_logging.h>
+#include <brvutils/brv_new.h>
 
 #include <boost/spirit/include/qi.hpp>
 #include <boost/variant/get.hpp>
@@ -248,6 +249,19 @@ TEST(read_tin, reads_only_up_to_the_end_given) {
     EXPECT_EQ(pos, text.data());
 }
 
+TEST(read_tin, attribute_set_that_cannot_be_allocated_fails_the_tin) {
+    const std::string text = "{ attributes { integer n 1 } }";
+    parse_context_t context;
+    auto tin = create_tin();
+    text_iterator pos = text.data();
+    brv_testing::fail_nth_allocation(1);
+    const bool ok = read_tin(context, pos, text.data() + text.size(), tin.get());
+    brv_testing::reset_allocation_failures();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(pos, text.data());
+    EXPECT_FALSE(tin->attributes);
+}
+
 TEST(read_tin_lists, without_a_block_fail_and_keep_the_list) {
     parse_context_t context;
     const std::string text = "1 2 3";
@@ -284,22 +298,22 @@ public:
     // A list of records, most of them well formed.
     std::string points_text() {
         std::string s = separator();
-        const std::size_t n = below(8);
+        const std::size_t n = below(4) == 0 ? below(24) : below(8);
         for (std::size_t i = 0; i < n; ++i) {
             s += real() + field_gap() + real() + field_gap() + real();
             s += separator();
         }
-        return s + pick({"", "", "1 2 3", "1 2", "x", "-"});
+        return s + pick({"", "", "1 2 3", "1 2", "x", "-"}) + tail();
     }
 
     std::string triangles_text() {
         std::string s = separator();
-        const std::size_t n = below(8);
+        const std::size_t n = below(4) == 0 ? below(24) : below(8);
         for (std::size_t i = 0; i < n; ++i) {
             s += number() + field_gap() + number() + field_gap() + number();
             s += separator();
         }
-        return s + pick({"", "", "1 2 3", "1 2", "x"});
+        return s + pick({"", "", "1 2 3", "1 2", "x"}) + tail();
     }
 
     std::string real() {
@@ -326,7 +340,8 @@ public:
         switch (below(10)) {
         case 0:
             return pick({"4294967295", "4294967296", "04294967295", "9999999999", "+1", "-1",
-                         "18446744073709551617", "0", "00", ""});
+                         "18446744073709551617", "0", "00", "", "12345678", "99999999", "00000000",
+                         "123456789"});
         case 1:
             return std::string(below(12), '0') + digits(1 + below(3));
         default:
@@ -365,10 +380,28 @@ private:
         }
     }
 
+    // Text after the list, long enough at times for the loops' wide steps
+    // to reach the last records.
+    std::string tail() {
+        switch (below(4)) {
+        case 0:
+            return std::string(30 + below(20), ' ');
+        case 1:
+            return "\n" + std::string(40, 'x');
+        default:
+            return "";
+        }
+    }
+
     std::string field_gap() {
-        if (below(16) == 0)
+        switch (below(16)) {
+        case 0:
             return pick({"", "\t", "\n", " \t", "//\n", "\r"});
-        return std::string(1 + (below(4) == 0 ? below(3) : 0), ' ');
+        case 1:
+            return std::string(4 + below(16), ' '); // records that fill the wide steps
+        default:
+            return std::string(1 + (below(4) == 0 ? below(3) : 0), ' ');
+        }
     }
 
     std::string separator() {
