@@ -23,12 +23,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -237,6 +240,60 @@ void read_file(benchmark::State& state, const std::string* path, const std::size
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * *bytes));
     state.counters["objects"] = static_cast<double>(objects);
+}
+
+// ---------------------------------------------------------------------------
+// Ratios from runs side by side: each round times the two reads one right
+// after the other, so a machine whose load changes affects both alike; the
+// median of the rounds' ratios is reported.
+
+double seconds_of(const std::function<bool()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!run())
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool baseline_once() {
+    std::string text;
+    if (!load_plain(g_inputs.tin, text))
+        return false;
+    std::size_t records = 0;
+    benchmark::DoNotOptimize(from_chars_tin(text, records));
+    return true;
+}
+
+bool read_once(const std::string& path) {
+    std::vector<boost::shared_ptr<root_12d_t>> list;
+    const std::uint32_t mask = 7;
+    return read_12d_file(wide(path).c_str(), &mask, list) && list.size() == 1;
+}
+
+void paired_ratios(benchmark::State& state) {
+    std::vector<double> throughput, utf16_time;
+    for (auto _ : state) {
+        const double base = seconds_of(baseline_once);
+        const double read = seconds_of([] { return read_once(g_inputs.tin); });
+        const double utf16 = seconds_of([] { return read_once(g_inputs.tin_utf16); });
+        if (base < 0 || read < 0 || utf16 < 0) {
+            state.SkipWithError("a read failed");
+            return;
+        }
+        throughput.push_back(base / read);
+        utf16_time.push_back(utf16 / read);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto range = [](const std::vector<double>& v) {
+        return std::minmax_element(v.begin(), v.end());
+    };
+    state.counters["tin_over_baseline"] = median(throughput);
+    state.counters["tin_over_baseline_min"] = *range(throughput).first;
+    state.counters["tin_over_baseline_max"] = *range(throughput).second;
+    state.counters["utf16_over_8bit_time"] = median(utf16_time);
+    state.counters["utf16_over_8bit_max"] = *range(utf16_time).second;
 }
 
 // ---------------------------------------------------------------------------
@@ -449,13 +506,24 @@ public:
                     "%.1f)\n",
                     mbs("read_12d_file/tin_utf16"), mbs("load_12d_text/tin_utf16"),
                     mbs("read_12d_file/super_strings"), mbs("baseline/super_load_from_chars"));
+        auto paired = results_.find("paired/tin_read_and_baseline/iterations:9");
+        auto counter = [&paired, this](const char* name) {
+            return paired == results_.end() ? 0.0 : paired->second.counters.at(name);
+        };
         line("tin read through read_12d_file / baseline throughput",
              base > 0 ? mbs("read_12d_file/tin") / base : 0, ">= 0.75");
+        line("  the same, timed side by side (median of 9 rounds)", counter("tin_over_baseline"),
+             ">= 0.75");
+        std::printf("    (rounds from %.3f to %.3f)\n", counter("tin_over_baseline_min"),
+                    counter("tin_over_baseline_max"));
         line("read_tin on the text in memory / baseline throughput",
              base > 0 ? mbs("read_tin/in_memory") / base : 0, "(no target)");
         const double t8 = secs("read_12d_file/tin");
         line("UTF-16 tin time / 8-bit tin time", t8 > 0 ? secs("read_12d_file/tin_utf16") / t8 : 0,
              "<= 2");
+        line("  the same, timed side by side (median of 9 rounds)", counter("utf16_over_8bit_time"),
+             "<= 2");
+        std::printf("    (largest %.3f)\n", counter("utf16_over_8bit_max"));
         auto peak = results_.find("peak_memory/tin/iterations:1");
         if (peak != results_.end()) {
             line("peak RSS of reading the tin / file size",
@@ -571,6 +639,7 @@ int main(int argc, char** argv) {
     RegisterBenchmark("read_12d_file/super_strings", read_file, &g_inputs.super,
                       &g_inputs.super_bytes)
         ->Unit(ms);
+    RegisterBenchmark("paired/tin_read_and_baseline", paired_ratios)->Unit(ms)->Iterations(9);
     RegisterBenchmark("peak_memory/tin", peak_memory, &g_inputs.tin, &g_inputs.tin_bytes)
         ->Unit(ms)
         ->Iterations(1);
