@@ -90,8 +90,7 @@ inline text_iterator pass_comment(text_iterator it, text_iterator end) {
 }
 
 #if defined(__SSE2__)
-// How many of the 16 bytes at `p` come before the first one for which
-// `flags` is set.
+// How many of 16 bytes come before the first one whose flag byte is set.
 inline unsigned leading_unflagged(__m128i flags) {
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(flags));
     return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
