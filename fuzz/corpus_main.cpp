@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,12 @@ int main(int argc, char** argv) {
         }
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
                                       std::istreambuf_iterator<char>()};
+        // An allocation of exactly the input, as libFuzzer gives it, so that
+        // a sanitizer build catches a read past its end.
+        const std::unique_ptr<std::uint8_t[]> input(new std::uint8_t[bytes.size()]);
+        std::copy(bytes.begin(), bytes.end(), input.get());
         std::cout << file.filename().string() << std::endl;
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        LLVMFuzzerTestOneInput(input.get(), bytes.size());
     }
     std::cout << files.size() << " inputs\n";
     return 0;

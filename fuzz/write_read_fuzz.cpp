@@ -52,6 +52,10 @@ bool same_auto3(double written, double back) {
     if (std::isinf(written))
         return written == back;
     const double m = std::fabs(written);
+    // Near the largest double, three digits can round up past it: the text
+    // then reads as an infinity of the same sign.
+    if (std::isinf(back) && m >= 1.7975e308)
+        return std::signbit(back) == std::signbit(written);
     const double room = (m == 0.0 || (m >= 0.001 && m < 100000.0)) ? 0.5e-3 + 1e-9 : m * 1e-3;
     return std::fabs(written - back) <= room + m * 1e-15;
 }
@@ -208,10 +212,10 @@ void check_super(const string_super_t& string) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     twelved_fuzz::initialise();
-    const std::string text(reinterpret_cast<const char*>(data), size);
     objects_t objects;
     const std::uint32_t tins_and_strings = 7;
-    read_back(text, tins_and_strings, objects);
+    text_iterator pos = reinterpret_cast<const char*>(data);
+    parse_12d_text(pos, pos + size, &tins_and_strings, objects);
     // Objects read before a failure are whole objects too.
     for (const auto& object : objects) {
         tin_t* tin = nullptr;
