@@ -386,7 +386,7 @@ TEST_F(ModuleTest, ImportTheSampleFile) {
     EXPECT_EQ(lines[0].stations[1].y, 2001.25);
     EXPECT_EQ(lines[0].stations[1].x, 1005.5);
     EXPECT_EQ(lines[0].stations[1].z, 10.25);
-    EXPECT_EQ(set->getNumberOfAlignments(), 2);
+    EXPECT_EQ(set->getNumberOfAlignments(), 3); // two alignment strings and the geometry super string
 }
 
 TEST_F(ModuleTest, ExportAndImportAgainKeepTheGeometry) {
