@@ -13,8 +13,13 @@
 #define TWELVED_FUZZ_HEAP_HOOKS 1
 #endif
 
+// g++ ships no allocator interface header: without it there are no hooks.
 #if TWELVED_FUZZ_HEAP_HOOKS
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+#undef TWELVED_FUZZ_HEAP_HOOKS
+#endif
 #endif
 
 #include <cstdio>
