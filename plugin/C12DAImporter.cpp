@@ -1,6 +1,7 @@
 #include "plugin/C12DAImporter.h"
 #include "plugin/ImportAlignments.h"
 #include "plugin/ImportLines.h"
+#include "plugin/host_objects.h"
 
 #include "parser/colour.h"
 #include "parser/file_reading.h"
@@ -18,12 +19,6 @@ namespace brv::ie {
 
 namespace {
 const char* const k_source = "ImportLines";
-
-// Host objects come from brv_operator_new through the class's own nothrow
-// new; null means the allocation failed.
-template <class T, class... Args> T* create_host(Args... args) {
-    return new (std::nothrow) T(args...);
-}
 
 std::uint32_t wanted_types(const DexFormat& format) {
     std::uint32_t mask = format.isDataTypeSupported(eDexDataAll) ? 15u : 0u;
@@ -53,7 +48,7 @@ bool supports(const DexFormat& format, EDexDataType a, EDexDataType b = eDexData
 DexLayer* layer_for(DexData& data, const string_base_t* string) {
     if (string == nullptr || string->model.empty())
         return nullptr;
-    const CBrvStringW name(string->model.c_str(), brv_text::CP_DEFAULT);
+    const CBrvStringW name = wide(string->model);
     DexDrawDictionary* dictionary = data.getIEDrawDictionary();
     if (dictionary == nullptr)
         return nullptr;
@@ -290,8 +285,7 @@ private:
         DexDrawAreaProperties* properties = create_host<DexDrawAreaProperties>();
         if (properties == nullptr)
             return;
-        properties->setColor(
-            static_cast<DexColor>(rgb_to_colorref(boost::get<rgb_t>(fill.colour.value))));
+        properties->setColor(hostColor(fill.colour));
         const double t = absolute(fill.blend) * 100.0;
         properties->setFillTransparency(t < 100.0 ? static_cast<std::int16_t>(t) : 100);
         properties->setFillStyleType(1);
@@ -304,7 +298,7 @@ private:
         DexAlignment* alignment = create_host<DexAlignment>();
         if (alignment == nullptr)
             return import_no_memory;
-        const CBrvStringW name(string.name.c_str(), brv_text::CP_DEFAULT);
+        const CBrvStringW name = wide(string.name);
         alignment->setName(name);
         HorzAlignmentBuilder builder;
         buildHorzAlignment(builder, string.data);
@@ -402,8 +396,7 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
             point->getStation().setHeightUndefined();
         if (rgb) {
             if (DexDrawLineProperties* properties = create_host<DexDrawLineProperties>()) {
-                properties->setColor(
-                    static_cast<DexColor>(rgb_to_colorref(boost::get<rgb_t>(string.colour.value))));
+                properties->setColor(hostColor(string.colour));
                 point->setDrawProperties(properties);
             }
         }

@@ -1,4 +1,5 @@
 #include "plugin/ImportAlignments.h"
+#include "plugin/host_objects.h"
 
 #include "parser/colour.h"
 #include "parser/context.h"
@@ -28,18 +29,6 @@ namespace {
 
 // The unit's fixed name in the error log.
 constexpr const char* k_log_source = "ImportLines";
-
-// A host object until it is handed over; one that is dropped is destroyed
-// through its virtual destructor (the class gives the memory back).
-template <typename T> using owned = std::unique_ptr<T>;
-
-template <typename T, typename... Args> owned<T> make(Args... args) {
-    return owned<T>(new (std::nothrow) T(args...));
-}
-
-CBrvStringW wide(const std::string& text) {
-    return CBrvStringW(text.c_str(), brv_text::CP_DEFAULT);
-}
 
 int hostCount(std::size_t n) {
     return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
@@ -192,12 +181,12 @@ bool addSegments(HorzAlignmentBuilder& builder, const std::vector<Point>& points
 void convertAlignment(DexAlignment* alignment, const string_alignment_t& string) {
     if (string.hipdata.empty())
         return;
-    auto horizontal = make<DexHorizontalAlignment>();
+    auto horizontal = make_owned<DexHorizontalAlignment>();
     if (!horizontal)
         return;
     horizontal->setStaStart(string.chainage);
     for (const hip_t& hip : string.hipdata) {
-        auto point = make<DexIntersectionPoint>(false);
+        auto point = make_owned<DexIntersectionPoint>(false);
         if (!point)
             continue;
         point->setPosition(hip.y, hip.x);
@@ -216,17 +205,17 @@ void convertAlignment(DexAlignment* alignment, const string_alignment_t& string)
     alignment->setAlignmentPart(horizontal.release());
 
     if (!string.vipdata.empty()) {
-        if (auto vertical = make<DexVerticalAlignment>()) {
+        if (auto vertical = make_owned<DexVerticalAlignment>()) {
             vertical->setStaStart(string.chainage);
             vertical->setName(name);
             for (const vip_t& vip : string.vipdata) {
                 owned<DexLongSection> section;
                 if (vip.type == 0) {
-                    section = make<DexLongSection>(0);
+                    section = make_owned<DexLongSection>(0);
                     if (section)
                         section->setData(DexLongSection::eLength, vip.value);
                 } else if (vip.type == 1) {
-                    section = make<DexLongSection>(1);
+                    section = make_owned<DexLongSection>(1);
                     if (section)
                         section->setData(DexLongSection::eRadius, vip.value);
                 }
@@ -276,9 +265,8 @@ void convertTin(DexSurface* surface, const tin_t& tin) {
 
     surface->setName(wide(tin.name));
     if (colour_kind(tin.colour) == vk_rgb) {
-        if (auto properties = make<DexDrawLineProperties>()) {
-            properties->setColor(
-                static_cast<DexColor>(rgb_to_colorref(boost::get<rgb_t>(tin.colour.value))));
+        if (auto properties = make_owned<DexDrawLineProperties>()) {
+            properties->setColor(hostColor(tin.colour));
             surface->setDrawLineProperties(properties.release());
         }
     }

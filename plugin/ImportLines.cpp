@@ -1,4 +1,5 @@
 #include "plugin/ImportLines.h"
+#include "plugin/host_objects.h"
 
 #include "parser/colour.h"
 #include "parser/geometry2d.h"
@@ -20,24 +21,8 @@ namespace brv::ie {
 
 namespace {
 
-// Drawing properties until they are handed over; dropped ones are destroyed
-// through their virtual destructor (the class gives the memory back).
-template <typename T> using owned = std::unique_ptr<T>;
-
-template <typename T> owned<T> newProperties() {
-    return owned<T>(new (std::nothrow) T());
-}
-
-CBrvStringW wide(const std::string& text) {
-    return CBrvStringW(text.c_str(), brv_text::CP_DEFAULT);
-}
-
 bool isRgb(const colour_t& colour) {
     return colour_kind(colour) == vk_rgb;
-}
-
-DexColor hostColor(const colour_t& colour) {
-    return static_cast<DexColor>(rgb_to_colorref(boost::get<rgb_t>(colour.value)));
 }
 
 DexStation station(double x, double y, const boost::optional<double>& z) {
@@ -52,7 +37,7 @@ DexStation station(double x, double y, const boost::optional<double>& z) {
 void applyColour(DexObject* object, const colour_t& colour) {
     if (!isRgb(colour))
         return;
-    auto properties = newProperties<DexDrawLineProperties>();
+    auto properties = make_owned<DexDrawLineProperties>();
     if (!properties)
         return;
     properties->setColor(hostColor(colour));
@@ -252,7 +237,7 @@ void convertPolyline(DexPolyLine* line, const string_polyline_t& string) {
         line->addStation(s);
     }
 
-    if (auto properties = newProperties<DexDrawLineProperties>()) {
+    if (auto properties = make_owned<DexDrawLineProperties>()) {
         bool set = false;
         if (string.style == "DASHED") {
             properties->setDashStyle(eDexDashDashed);
@@ -275,8 +260,8 @@ void convertFace(DexArea* area, const string_face_t& string) {
     if (!string.name.empty())
         applyName(area, string.name);
 
-    auto lineProperties = newProperties<DexDrawLineProperties>();
-    auto areaProperties = newProperties<DexDrawAreaProperties>();
+    auto lineProperties = make_owned<DexDrawLineProperties>();
+    auto areaProperties = make_owned<DexDrawAreaProperties>();
     if (areaProperties && string.fill_mode != 0) {
         if (isRgb(string.colour)) {
             areaProperties->setColor(hostColor(string.colour));
