@@ -180,7 +180,7 @@ std::int32_t lookup_text(const name_table_t& table, const std::string& text) {
 
 struct grammars_t {
     grammar::skipper_rule comment_rule, skipper, comment_skipper;
-    qi::rule<text_iterator, char()> alnum, special_char, escaped_char, word_char;
+    qi::rule<text_iterator, char()> alnum, special_char, escaped_char, lone_backslash, word_char;
     qi::rule<text_iterator, std::string()> keyword_word, keyword_grammar;
     qi::rule<text_iterator, std::string()> empty_quoted, quoted_value, bare_value, value_token;
     qi::rule<text_iterator, std::int16_t()> bool_grammar;
@@ -201,10 +201,15 @@ struct grammars_t {
 
         // Explicit sets: the default-locale classes, independent of the locale.
         alnum = char_("a-zA-Z0-9");
-        special_char =
-            char_("@#$%&~<>[]{}()!?.,:;=+*/_|^'") | char_('-') | char_(static_cast<char>(0xB0));
+        // Every byte of 0x80 and above: the letters and marks of the 8-bit
+        // code page (é, ’, –, °) are part of the names people type.
+        special_char = char_("@#$%&~<>[]{}()!?.,:;=+*/_|^'`") | char_('-') |
+                       char_(static_cast<char>(0x80), static_cast<char>(0xFF));
         escaped_char = lit('\\') >> char_("\\\"");
-        word_char = alnum | special_char | escaped_char;
+        // A backslash before anything but a quote or a backslash is kept, so
+        // a path such as C:\Temp\job reads as written.
+        lone_backslash = char_('\\');
+        word_char = alnum | special_char | escaped_char | lone_backslash;
 
         keyword_word = qi::raw[*lit('_') >> alnum >> *(alnum | lit('_'))];
         keyword_grammar = qi::omit[*skipper] >> (keyword_word | eoi);
@@ -613,7 +618,28 @@ namespace {
 inline bool pass_comment(text_iterator& it, text_iterator end) {
     return it != end && *it == '/' && qi::parse(it, end, grammars().comment_skipper);
 }
+
+inline bool escapes(text_iterator backslash, text_iterator end) {
+    return end - backslash >= 2 && (backslash[1] == '"' || backslash[1] == '\\');
+}
 } // namespace
+
+text_iterator pass_quoted(text_iterator quote, text_iterator end) {
+    text_iterator it = quote + 1;
+    while (it != end) {
+        const char c = *it;
+        if (c == '"')
+            return it + 1;
+        if (c == '\n' || c == '\r')
+            break;
+        it += (c == '\\' && escapes(it, end)) ? 2 : 1;
+    }
+    return quote + 1;
+}
+
+text_iterator pass_escape(text_iterator backslash, text_iterator end) {
+    return backslash + (escapes(backslash, end) ? 2 : 1);
+}
 
 bool scan_block(text_iterator pos, text_iterator end, block_range& range) {
     if (pos > end)
@@ -638,19 +664,21 @@ bool scan_block(text_iterator pos, text_iterator end, block_range& range) {
         } else if (c == '/') {
             if (!pass_comment(it, end))
                 ++it;
+        } else if (c == '"') {
+            // Braces and "//" inside a quoted value are text.
+            it = pass_quoted(it, end);
+        } else if (c == '\\') {
+            // An escaped quote never opens or closes a quoted value.
+            it = pass_escape(it, end);
         } else {
             // Plain characters: jump to the next byte that matters.
-            const void* hit = nullptr;
             const char* p = it;
             const std::size_t left = static_cast<std::size_t>(end - it);
-            for (std::size_t i = 0; i < left; ++i) {
-                char d = p[i];
-                if (d == '{' || d == '}' || d == '/') {
-                    hit = p + i;
-                    break;
-                }
-            }
-            it = hit ? static_cast<text_iterator>(hit) : end;
+            std::size_t i = 0;
+            while (i < left && p[i] != '{' && p[i] != '}' && p[i] != '/' && p[i] != '"' &&
+                   p[i] != '\\')
+                ++i;
+            it = p + i;
         }
     }
     if (it == end)

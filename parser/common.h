@@ -93,6 +93,17 @@ struct block_range {
     text_iterator end = nullptr;
 };
 
+// Quoted values are opaque to the block scanner, as the lexer reads them:
+// from a double quote to the next one on the same line, `\"` and `\\`
+// passed as one character. pass_quoted gives the position after the closing
+// quote of the value opening at `quote`, or just after `quote` when none
+// closes it before the line end or `end` (the quote is then an ordinary
+// character). pass_escape gives the position after the backslash at
+// `backslash`, with the quote or backslash it escapes.
+text_iterator pass_quoted(text_iterator quote, text_iterator end);
+text_iterator pass_escape(text_iterator backslash, text_iterator end);
+
+// Braces are counted and "//" comments passed over outside quoted values.
 bool scan_block(text_iterator pos, text_iterator end, block_range& range);
 bool skip_block(text_iterator& pos, text_iterator end);
 bool skip_entry(text_iterator& pos, text_iterator end);

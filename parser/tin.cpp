@@ -126,24 +126,28 @@ inline __m128i white_bytes(__m128i v) {
     return it;
 }
 
-// The next brace or slash at or after `it`, or the end.
+// The next brace, slash, double quote or backslash at or after `it`, or the
+// end.
 inline text_iterator next_special(text_iterator it, text_iterator end) {
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
     const __m128i slash = _mm_set1_epi8('/');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
     while (end - it >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                         _mm_cmpeq_epi8(v, slash));
+        const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close));
+        const __m128i quoting =
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(braces, quoting), _mm_cmpeq_epi8(v, slash));
         const unsigned n = leading_unflagged(hits);
         if (n < 16)
             return it + n;
         it += 16;
     }
 #endif
-    while (it != end && *it != '{' && *it != '}' && *it != '/')
+    while (it != end && *it != '{' && *it != '}' && *it != '/' && *it != '"' && *it != '\\')
         ++it;
     return it;
 }
@@ -179,9 +183,9 @@ private:
 };
 
 // Where the block that holds `it` closes, counting braces and passing over
-// comments as scan_block does, with the depth 1 at `it` and `it` not inside a
-// comment; null when the range ends first. The blocks met directly inside go
-// to `inner` when it is given.
+// comments and quoted values as scan_block does, with the depth 1 at `it`
+// and `it` inside neither a comment nor a quoted value; null when the range
+// ends first. The blocks met directly inside go to `inner` when it is given.
 text_iterator find_block_end(text_iterator it, text_iterator end, inner_blocks* inner = nullptr) {
     std::size_t depth = 1;
     for (it = next_special(it, end); it != end; it = next_special(it, end)) {
@@ -196,6 +200,10 @@ text_iterator find_block_end(text_iterator it, text_iterator end, inner_blocks* 
             if (depth == 1 && inner)
                 inner->closed(it);
             ++it;
+        } else if (c == '"') {
+            it = pass_quoted(it, end);
+        } else if (c == '\\') {
+            it = pass_escape(it, end);
         } else {
             it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
         }
@@ -429,9 +437,10 @@ struct stop_t {
 
 // A loop that knows the block's end (`Bounded`) reads every record. One that
 // does not is held to the common shapes of numbers, which hold no brace, no
-// slash and nothing a range end would cut: the records it reads, and the
-// record where it stops for a mismatch, lie wholly inside the block, wherever
-// its end is. It stops with `needs_end` at any other form.
+// slash, no quote, no backslash and nothing a range end would cut: the
+// records it reads, and the record where it stops for a mismatch, lie wholly
+// inside the block, wherever its end is, and outside any quoted value. It
+// stops with `needs_end` at any other form.
 #if defined(__SSE2__)
 // The bytes of a 32-byte window that are not digits, and those that are not
 // blanks, one bit a byte; every bit past the window is set.

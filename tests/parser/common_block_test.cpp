@@ -52,7 +52,7 @@ struct block_case {
     std::size_t end_at = whole;
 };
 
-TEST(ScanBlock, FindsTheMatchingBraceCountingOnlyComments) {
+TEST(ScanBlock, FindsTheMatchingBraceOutsideCommentsAndQuotedValues) {
     const std::vector<block_case> cases = {
         {"{}", true, "", ""},
         {"{ \n\t// c\n  // d\r\n }", true, "", ""},
@@ -64,11 +64,28 @@ TEST(ScanBlock, FindsTheMatchingBraceCountingOnlyComments) {
         {"{ a // }\r b }", true, "a // }\r b ", ""},
         {"{ // }", false, "", ""},
         {"{ // }\n", false, "", ""},
-        // braces inside quotes count like any other
-        {"{ \"}\" }", true, "\"", "\" }"},
-        {"{ \"{\" } }", true, "\"{\" } ", ""},
-        // "//" inside a quoted value hides the rest of its line
-        {"{ \"c://x\" }\n}", true, "\"c://x\" }\n", ""},
+        // braces and "//" inside a quoted value are text
+        {"{ \"}\" }", true, "\"}\" ", ""},
+        {"{ \"{\" } }", true, "\"{\" ", " }"},
+        {"{ \"\" } }", true, "\"\" ", " }"},
+        {"{ \"c://x\" }\n}", true, "\"c://x\" ", "\n}"},
+        {"{ text \"link\" \"http://x\" } x", true, "text \"link\" \"http://x\" ", " x"},
+        // escapes are one character, inside quotes and out
+        {"{ \"a\\\"}\" }", true, "\"a\\\"}\" ", ""},
+        {"{ \"a\\\\\" } }", true, "\"a\\\\\" ", " }"},
+        {"{ a\\\"} \"x\" }", true, "a\\\"", " \"x\" }"},
+        {"{ a\\\\\"}\" }", true, "a\\\\\"}\" ", ""},
+        {"{ C:\\Temp\\} }", true, "C:\\Temp\\", " }"},
+        // a quote not closed before its line end or the range end is an
+        // ordinary character
+        {"{ \"a } b", true, "\"a ", " b"},
+        {"{ \"a\n} \"", true, "\"a\n", " \""},
+        {"{ \"a\r} \"", true, "\"a\r", " \""},
+        {"{ \"a\\\"} b", true, "\"a\\\"", " b"},
+        {"{ \"a } b\" }", true, "\"a ", " b\" }", 8},
+        // a comment outside quotes hides a quote
+        {"{ a//\"}\n}", true, "a//\"}\n", ""},
+        {"{ // \"\n\"}\" }", true, "\"}\" ", ""},
         {"{ a//}\n}", true, "a//}\n", ""},
         {"{ /}", true, "/", ""},
         {"{ / / }", true, "/ / ", ""},
@@ -114,17 +131,30 @@ TEST(ScanBlock, FindsTheMatchingBraceCountingOnlyComments) {
     }
 }
 
-TEST(ScanBlock, AQuoteCutByItsBraceFailsTheReaderOfTheBlock) {
-    const std::string text = "{ name \"a}b\" }";
-    block_range range;
-    ASSERT_TRUE(scan_block(text.data(), text.data() + text.size(), range));
-    text_iterator pos = range.begin;
-    std::int32_t token = 0;
-    ASSERT_TRUE(read_keyword(pos, range.end, token));
-    EXPECT_EQ(token, kw_name);
-    std::string value = "kept";
-    EXPECT_FALSE(read_text(pos, range.end, value));
-    EXPECT_EQ(value, "kept");
+// The reader of the block then reads each quoted value whole.
+TEST(ScanBlock, QuotedBracesAndSlashesReachTheReaderOfTheBlock) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\"Lot 12}\"", "Lot 12}"},
+        {"\"Lot {12\"", "Lot {12"},
+        {"\"http://x\"", "http://x"},
+        {"\"a \\\"}\\\" {\"", "a \"}\" {"},
+        {"\"C:\\Temp\\job}\"", "C:\\Temp\\job}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string text = "{ name " + c.first + " } after";
+        block_range range;
+        ASSERT_TRUE(scan_block(text.data(), text.data() + text.size(), range));
+        EXPECT_EQ(std::string(range.end + 1, text.data() + text.size()), " after");
+        text_iterator pos = range.begin;
+        std::int32_t token = 0;
+        ASSERT_TRUE(read_keyword(pos, range.end, token));
+        EXPECT_EQ(token, kw_name);
+        std::string value;
+        ASSERT_TRUE(read_text(pos, range.end, value));
+        EXPECT_EQ(value, c.second);
+        EXPECT_EQ(pos, range.end);
+    }
 }
 
 TEST(SkipBlock, FailuresLeaveThePositionAlone) {
@@ -175,7 +205,12 @@ TEST(SkipEntry, StepsOverABlockOrAValueWithItsBlock) {
         {"\"a\tb\"", false, "\"a\tb\""},
         {"\"", false, "\""},
         {"\"abc", false, "\"abc"},
-        {"`", false, "`"},
+        {"`", true, ""},
+        // quoted values with braces, and the block after them
+        {"\"a { b\" { c } d", true, " d"},
+        {"\"a}\" x", true, "x"},
+        {"\"a\\\"{\" { \"}\" } d", true, " d"},
+        {"C:\\Temp\\ x", true, "x"},
         {"v {", false, "v {"},
         {"v { x", false, "v { x"},
         // a block that does not close leaves the position on its brace
@@ -195,7 +230,7 @@ TEST(SkipEntry, StepsOverABlockOrAValueWithItsBlock) {
 // goes to the skip rule, and the loop ends at the range's end.
 TEST(SkipEntry, KeywordLoopOverABlock) {
     const std::string text = "string {\n"
-                             "  name \"a b\" unknown { nested { } \"{\" } }\n"
+                             "  name \"a b\" unknown { nested { } \"}\" }\n"
                              "  id 5 drainage { x } 1.5 model m\n"
                              "  // c }\n"
                              "} after";
@@ -284,10 +319,11 @@ TEST(BlockFunctions, RefuseAPositionPastTheEnd) {
 
 std::string generate(std::mt19937& rng, bool block) {
     static const std::vector<std::string> pieces = {
-        " ",    "  ",   "\t",     "\n",     "\r",      "\r\n",      "\v",    "\f", "/",
-        "//",   "// c", "// c\n", "// {\n", "//}",     "// }\r",    "/{",    "a",  "b1",
-        "x y",  "{",    "{",      "}",      "}",       "\"",        "\"a\"", "\\", "\\\"",
-        "\xB0", "\xE9", "\x01",   "name",   "\"a}b\"", "\"c://x\"", "-999",  "_"};
+        " ",         "  ",   "\t",   "\n",     "\r",     "\r\n", "\v",        "\f",
+        "/",         "//",   "// c", "// c\n", "// {\n", "//}",  "// }\r",    "/{",
+        "a",         "b1",   "x y",  "{",      "{",      "}",    "}",         "\"",
+        "\"a\"",     "\\",   "\\\"", "\xB0",   "\xE9",   "\x01", "name",      "\"a}b\"",
+        "\"c://x\"", "-999", "_",    "\"",     "\"{",    "\\\\", "\"a\\\"}\""};
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), length(0, 24),
         coin(0, 3);
     std::string s;
@@ -303,11 +339,16 @@ std::string generate(std::mt19937& rng, bool block) {
 }
 
 // The block scanner as the algorithm states it, step by step, with Spirit's
-// comment and skipper rules.
+// comment and skipper rules and Spirit rules of its own for a quoted value
+// (to the next quote on the same line) and an escape.
 bool reference_scan(text_iterator pos, text_iterator end, block_range& range) {
+    using qi::char_;
+    using qi::lit;
     auto comment = [end](text_iterator& it) {
         return it != end && qi::parse(it, end, grammar::comment_skipper());
     };
+    const auto escape = qi::copy(lit('\\') >> char_("\\\""));
+    const auto quoted = qi::copy(lit('"') >> *(escape | (char_ - char_("\"\r\n"))) >> lit('"'));
     text_iterator it = pos;
     while (comment(it)) {
     }
@@ -320,8 +361,10 @@ bool reference_scan(text_iterator pos, text_iterator end, block_range& range) {
         while (comment(it)) {
         }
         while (it != end && *it != '{' && *it != '}' &&
-               !(*it == '/' && it + 1 != end && it[1] == '/'))
-            ++it;
+               !(*it == '/' && it + 1 != end && it[1] == '/')) {
+            if (!qi::parse(it, end, quoted | escape))
+                ++it;
+        }
         if (it == end)
             break;
         if (*it == '{') {

@@ -191,7 +191,8 @@ TEST(PointRecords, FourDimensionalRecordsWithText) {
         {"{1 2 3\"a\"4 5 6 \"b\"}", "1 2 3 [a]|4 5 6 [b]"}, // no blank needed around the text
         {"{1 2 3   \"\"}", "1 2 3 []"},
         {"{1 2 3 \"two\nlines \\ and\ttab\"}", "1 2 3 [two\nlines \\ and\ttab]"},
-        {"{1 2 3 \"a{b\"} }", "1 2 3 [a{b]"}, // the brace in the text still counts
+        {"{1 2 3 \"a{b\"}", "1 2 3 [a{b]"}, // a brace in the text is text
+        {"{1 2 3 \"a}b\"}", "1 2 3 [a}b]"},
         {"{1 2 -999 \"t\"}", "1 2 - [t]"},
         {"{1 2 -999\"t\"}", "1 2 - [t]"}, // neither digit nor full stop behind it
         {"{1 2 -999.5 \"t\"}", "1 2 -999.5 [t]"},

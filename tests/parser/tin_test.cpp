@@ -495,8 +495,10 @@ TEST(record_blocks, are_found_and_read_as_scan_block_and_the_grammars_do) {
         const bool points = round % 2 == 1;
         std::string body = points ? gen.points_text() : gen.triangles_text();
         const std::string junk =
-            pick({"", "", "", "nan(})", "nan(//)\n)", "nan({)", "// }\n", "//}", "{ 1 2 3 }",
-                  "x { } y", "}", "{", "1e5 1 1", "/", "//", "\"}\"", "inf inf inf"});
+            pick({"",          "",      "",           "nan(})",   "nan(//)\n)",  "nan({)",
+                  "// }\n",    "//}",   "{ 1 2 3 }",  "x { } y",  "}",           "{",
+                  "1e5 1 1",   "/",     "//",         "\"}\"",    "inf inf inf", "\"{\"",
+                  "\"a//\" }", "\\\"}", "\"a\\\"}\"", "\"open }", "// \"\n}\""});
         body.insert(rng() % (body.size() + 1), junk);
         const std::string text = pick({"", "", "// c\n", "//c\r\n// d\n", " ", "x"}) + "{" + body +
                                  pick({"}", "}", "", "} }"}) + pick({"", " rest", "{"});
@@ -535,10 +537,12 @@ TEST(record_blocks, are_found_and_read_as_scan_block_and_the_grammars_do) {
 }
 
 // The tin's own block search against scan_block, on texts of braces,
-// slashes, line ends and blanks around the sixteen-byte steps.
+// slashes, quotes, backslashes, line ends and blanks around the sixteen-byte
+// steps.
 TEST(record_blocks, the_tin_block_is_found_as_scan_block_finds_it) {
     std::mt19937 rng(17);
-    const char alphabet[] = {'{', '}', '/', '/', '\n', '\r', ' ', ' ', '\t', 'a', '1', '"', '\v'};
+    const char alphabet[] = {'{',  '}', '/', '/', '\n', '\r', ' ', ' ',
+                             '\t', 'a', '1', '"', '"',  '\\', '\v'};
     for (int round = 0; round < 100000; ++round) {
         std::string text;
         const std::size_t prefix = rng() % 4;
@@ -586,7 +590,8 @@ TEST(record_blocks, inside_a_tin_are_read_as_their_own_readers_read_them) {
                     "triangles {" + gen.triangles_text() + pick({"", "", "// }\n", "{ }"}) + "}\n";
                 break;
             case 2:
-                body += pick({"name a\n", "name \"a//b\" ", "name \"x\"", "name {\n"});
+                body += pick({"name a\n", "name \"a//b\" ", "name \"x\"", "name {\n",
+                              "name \"a}b\"\n", "name \"{\" ", "name \"a\\\"}\" "});
                 break;
             default:
                 body += pick({"flavour { a { b } }\n", "// { comment\n", "model m ", "x y\n",
