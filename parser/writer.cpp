@@ -179,9 +179,17 @@ bool flag_char(std::int32_t value, flag_pair_t pair, std::string& out) {
 
 bool quoted_text(const std::string& text, std::string& out) {
     // A double quote or a backslash stands inside a quoted value only
-    // escaped; written bare, it would make the text unreadable.
+    // escaped; written bare, it would make the text unreadable. A tab, a
+    // line end or another control character cannot stand in a quoted value
+    // at all: it is written as a blank. 8-bit characters are written as
+    // they are.
     out += '"';
     for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += ' ';
+            continue;
+        }
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;

@@ -64,7 +64,8 @@ constexpr flag_pair_t flags_0_1{'0', '1'}; // closed, an arc's major, a spiral's
 bool flag_char(std::int32_t value, flag_pair_t pair, std::string& out);
 
 // A double quote, the text with its double quotes and backslashes escaped
-// (the reader takes them only so), a double quote.
+// (the reader takes them only so) and its control characters (below 0x20,
+// and 0x7F) written as blanks, a double quote.
 bool quoted_text(const std::string& text, std::string& out);
 
 // ---------------------------------------------------------------------------

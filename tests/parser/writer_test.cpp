@@ -199,6 +199,33 @@ TEST(WriterValues, FlagsAndQuotedText) {
     EXPECT_EQ(s, "\"\"");
 }
 
+// Whatever a name holds, its quoted text reads back: 8-bit characters as
+// they are, control characters (which no quoted value can hold) as blanks.
+TEST(WriterValues, QuotedTextReadsBack) {
+    struct quoted_case {
+        std::string text, written, read_back;
+    };
+    const quoted_case cases[] = {
+        {"Caf\xE9 \x92 \x96 \xFF", "\"Caf\xE9 \x92 \x96 \xFF\"", "Caf\xE9 \x92 \x96 \xFF"},
+        {"Lot {12} http://x `q`", "\"Lot {12} http://x `q`\"", "Lot {12} http://x `q`"},
+        {"C:\\Temp\\job", "\"C:\\\\Temp\\\\job\"", "C:\\Temp\\job"},
+        {"a\tb", "\"a b\"", "a b"},
+        {"line\r\nend\n", "\"line  end \"", "line  end"},
+        {std::string("x\x01\x1F\x7F\0y", 6), "\"x    y\"", "x    y"},
+        {"\t", "\" \"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string s;
+        EXPECT_TRUE(quoted_text(c.text, s));
+        EXPECT_EQ(s, c.written);
+        text_iterator pos = s.data();
+        std::string back;
+        ASSERT_TRUE(read_text(pos, s.data() + s.size(), back)) << s;
+        EXPECT_EQ(back, c.read_back);
+        EXPECT_EQ(pos, s.data() + s.size());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Indentation.
 
