@@ -54,6 +54,12 @@ std::string exportHeader(const parse_context_t& context) {
         header += ' ';
         header += line_end_text();
     }
+    // The strings written are lines and areas; a reader that follows the
+    // format's own default, point, would otherwise read them as loose points.
+    header += indent_string(context);
+    header += keyword_name(kw_breakline);
+    header += " line";
+    header += line_end_text();
     header += line_end_text();
     return header;
 }

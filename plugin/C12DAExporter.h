@@ -39,7 +39,7 @@ using ExportItem = boost::variant<const DexSurface*, ExportLineItem, ExportAreaI
 
 // The text that heads every exported file, before the first item: the
 // comment line, an empty line, the null line (when the context has a null
-// text) and an empty line.
+// text), the line "breakline line" and an empty line.
 std::string exportHeader(const parse_context_t& context);
 
 class C12DAExporter : public DexExporterImpl {
