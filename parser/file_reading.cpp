@@ -87,6 +87,49 @@ bool read_utf16(FILE* file, std::string& text) {
     }
 }
 
+// UTF-8 text is converted this many bytes at a time.
+constexpr std::size_t utf8_piece_bytes = 4096;
+
+// Where a piece of UTF-8 text that would end at `cut` may end: before the
+// lead byte of a sequence that `cut` would split. A cut after the last
+// continuation byte of a sequence, or among stray continuation bytes, splits
+// nothing.
+std::size_t utf8_cut(const std::string& text, std::size_t from, std::size_t cut) {
+    if (cut >= text.size())
+        return text.size();
+    for (std::size_t back = 1; back <= 3 && cut - back > from; ++back) {
+        const auto byte = static_cast<unsigned char>(text[cut - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        return byte >= 0xC0 ? cut - back : cut;
+    }
+    return cut;
+}
+
+// Converts UTF-8 text into the thread's ANSI code page through UTF-16, as
+// UTF-16 files are converted, so a character reaches the parser as one byte
+// (or as the code page's replacement). In place: no piece converts into
+// more bytes than it holds.
+void convert_utf8(std::string& text) {
+    WCHAR wide[utf8_piece_bytes];
+    char narrow[utf8_piece_bytes];
+    std::size_t written = 0;
+    for (std::size_t read = 0; read < text.size();) {
+        const std::size_t cut = utf8_cut(text, read, read + utf8_piece_bytes);
+        const int units =
+            MultiByteToWideChar(CP_UTF8, 0, text.data() + read, static_cast<int>(cut - read), wide,
+                                static_cast<int>(utf8_piece_bytes));
+        const int bytes =
+            units > 0 ? WideCharToMultiByte(CP_THREAD_ACP, 0, wide, units, narrow,
+                                            static_cast<int>(sizeof narrow), nullptr, nullptr)
+                      : 0;
+        std::copy(narrow, narrow + bytes, &text[written]);
+        written += static_cast<std::size_t>(bytes);
+        read = cut;
+    }
+    text.resize(written);
+}
+
 // The size of an open file, or 0 when it cannot be told; leaves the position
 // at `back_to`.
 long file_size(FILE* file, long back_to) {
@@ -126,7 +169,11 @@ bool load(const wchar_t* path, std::string& text) {
     if (!stream.seekg(static_cast<std::streamoff>(start)))
         return false;
     stream.read_rest(text);
-    return !stream.bad();
+    if (stream.bad())
+        return false;
+    if (start == 3)
+        convert_utf8(text);
+    return true;
 }
 
 } // namespace

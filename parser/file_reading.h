@@ -18,12 +18,12 @@ struct root_12d_t;
 constexpr std::size_t utf16_block_units = 511;
 
 // Loads the whole file at `path` into `text`, replacing what it held. The
-// first three bytes decide the encoding: after EF BB BF the rest is 8-bit
-// text; after FF FE (and at least one more byte) the rest is UTF-16LE,
-// converted block by block into the thread's ANSI code page; anything else
-// is 8-bit text from the first byte. 8-bit text is read in text mode (CR LF
-// becomes LF, Ctrl-Z ends the text) and not converted; UTF-16 text keeps its
-// CR LF. False, with `text` empty, for a null path, a file that cannot be
+// first three bytes decide the encoding: after EF BB BF the rest is UTF-8,
+// converted into the thread's ANSI code page as UTF-16 is; after FF FE (and
+// at least one more byte) the rest is UTF-16LE, converted block by block
+// into the thread's ANSI code page; anything else is 8-bit text from the
+// first byte, not converted. Text that is not UTF-16 is read in text mode
+// (CR LF becomes LF, Ctrl-Z ends the text); UTF-16 text keeps its CR LF. False, with `text` empty, for a null path, a file that cannot be
 // opened or read, a UTF-16 block whose first byte is 0, and a file too large
 // for memory.
 bool load_12d_text(const wchar_t* path, std::string& text);

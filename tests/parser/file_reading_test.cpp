@@ -69,7 +69,13 @@ TEST_F(FileReading, TheFirstBytesDecideTheEncoding) {
     const load_case cases[] = {
         {"8-bit", "null -999\r\nmodel x\r\n", "null -999\nmodel x\n"},
         {"8-bit bytes are not converted", "\xe9\x80\xc3\xa9", "\xe9\x80\xc3\xa9"},
-        {"UTF-8 mark", utf8_mark + "caf\xc3\xa9\r\n", "caf\xc3\xa9\n"},
+        {"UTF-8 mark: into Windows-1252", utf8_mark + "caf\xc3\xa9\r\n", "caf\xe9\n"},
+        {"UTF-8 letters of 0x80 to 0x9F", utf8_mark + "\xe2\x80\x99\xe2\x80\x93\xe2\x82\xac",
+         "\x92\x96\x80"},
+        {"UTF-8 lacking characters", utf8_mark + "\xe4\xb8\xad\xf0\x9f\x98\x80z", "??z"},
+        {"UTF-8 ill-formed: each maximal part gives one",
+         utf8_mark + "\xe9 \x80\x80 \xe2\x80 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x80",
+         "? ?? ? ?? ??? ???? ?"},
         {"UTF-8 mark alone", utf8_mark, ""},
         {"empty file", "", ""},
         {"one byte", "a", "a"},
@@ -109,10 +115,39 @@ TEST_F(FileReading, TheFirstBytesDecideTheEncoding) {
         EXPECT_EQ(load(c.bytes), c.text) << c.what;
 }
 
-TEST_F(FileReading, AMarkedAndAnUnmarkedUtf8FileGiveTheSameText) {
-    const std::string body = "string super {\r\n  name \"n\xc3\xa9\"\r\n}\r\n";
-    EXPECT_EQ(load(utf8_mark + body), load(body));
-    EXPECT_EQ(load(body), "string super {\n  name \"n\xc3\xa9\"\n}\n");
+TEST_F(FileReading, AMarkedUtf8FileGivesTheTextOfTheSameUtf16File) {
+    const std::string body =
+        "string super {\n  name \"Caf\xc3\xa9 \xe2\x80\x99 \xe4\xb8\xad\"\n}\n";
+    EXPECT_EQ(load(utf8_mark + body),
+              load(utf16_file(u"string super {\n  name \"Caf\u00e9 \u2019 \u4e2d\"\n}\n")));
+    EXPECT_EQ(load(utf8_mark + body), "string super {\n  name \"Caf\xe9 \x92 ?\"\n}\n");
+    // Without the mark the bytes stay as they are.
+    EXPECT_EQ(load(body), body);
+}
+
+// Long UTF-8 text is converted piece by piece; no character is split
+// between two pieces, wherever the pieces end.
+TEST_F(FileReading, LongUtf8TextConvertsAsAWhole) {
+    struct long_case {
+        const char* what;
+        std::string character;
+        std::string converted;
+    };
+    const long_case cases[] = {{"two bytes", "\xc3\xa9", "\xe9"},
+                               {"three bytes", "\xe2\x80\x99", "\x92"},
+                               {"four bytes", "\xf0\x9f\x98\x80", "?"},
+                               {"stray continuation bytes", "\x80", "?"},
+                               {"cut sequences", "\xe2\x80", "?"}};
+    for (const auto& c : cases) {
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+            std::string body(offset, 'a'), expected(offset, 'a');
+            for (int i = 0; i < 5000; ++i) {
+                body += c.character;
+                expected += c.converted;
+            }
+            EXPECT_EQ(load(utf8_mark + body + "z"), expected + "z") << c.what << ", " << offset;
+        }
+    }
 }
 
 TEST_F(FileReading, AZeroCodeUnitCutsOnlyTheRestOfItsBlock) {

@@ -1,4 +1,5 @@
-// WideCharToMultiByte for the one ANSI code page of this platform.
+// WideCharToMultiByte for the one ANSI code page of this platform, and
+// MultiByteToWideChar for UTF-8.
 #include "win32/stringapi.h"
 
 #include "brvutils/brv_string.h"
@@ -87,5 +88,99 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWCH wide, int
     }
     if (used_default)
         *used_default = replaced ? TRUE : FALSE;
+    return static_cast<int>(out);
+}
+
+namespace {
+
+// The bounds of the second byte of a sequence, which depend on its lead
+// byte; every later byte is 0x80 to 0xBF.
+struct utf8_lead {
+    std::size_t length; // 0: no lead byte
+    unsigned char low, high;
+};
+
+utf8_lead lead_of(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (byte == 0xE0)
+        return {3, 0xA0, 0xBF}; // no overlong form
+    if (byte == 0xED)
+        return {3, 0x80, 0x9F}; // no surrogate
+    if (byte >= 0xE1 && byte <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (byte == 0xF0)
+        return {4, 0x90, 0xBF}; // no overlong form
+    if (byte >= 0xF1 && byte <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (byte == 0xF4)
+        return {4, 0x80, 0x8F}; // nothing above U+10FFFF
+    return {0, 0, 0};
+}
+
+} // namespace
+
+extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCCH bytes, int byte_count,
+                                   LPWSTR wide, int wide_count) {
+    if (code_page != CP_UTF8 || flags != 0 || !bytes || byte_count == 0 || byte_count < -1 ||
+        wide_count < 0)
+        return 0;
+    if (wide_count > 0 && !wide)
+        return 0;
+    std::size_t count = 0;
+    if (byte_count == -1) {
+        while (bytes[count] != 0)
+            ++count;
+        ++count;
+        if (count > static_cast<std::size_t>(2147483647))
+            return 0;
+    } else {
+        count = static_cast<std::size_t>(byte_count);
+    }
+    const bool measure_only = wide_count == 0;
+    const std::size_t room = static_cast<std::size_t>(wide_count);
+    std::size_t out = 0;
+    auto put = [&](char32_t unit) {
+        if (!measure_only) {
+            if (out == room)
+                return false;
+            wide[out] = static_cast<WCHAR>(unit);
+        }
+        ++out;
+        return true;
+    };
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < count;) {
+        const unsigned char byte = in[i];
+        if (byte < 0x80) {
+            if (!put(byte))
+                return 0;
+            ++i;
+            continue;
+        }
+        const utf8_lead lead = lead_of(byte);
+        char32_t c = byte & (0x7F >> lead.length);
+        std::size_t taken = 1;
+        while (taken < lead.length && i + taken < count) {
+            const unsigned char next = in[i + taken];
+            if (next < (taken == 1 ? lead.low : 0x80) || next > (taken == 1 ? lead.high : 0xBF))
+                break;
+            c = c << 6 | (next & 0x3F);
+            ++taken;
+        }
+        i += taken;
+        if (taken != lead.length) {
+            // The bytes taken are one maximal ill-formed part.
+            if (!put(0xFFFD))
+                return 0;
+            continue;
+        }
+        if (c >= 0x10000) {
+            if (!put(0xD800 + ((c - 0x10000) >> 10)) || !put(0xDC00 + ((c - 0x10000) & 0x3FF)))
+                return 0;
+        } else if (!put(c)) {
+            return 0;
+        }
+    }
     return static_cast<int>(out);
 }
