@@ -102,4 +102,59 @@ TEST(Win32StringApi, RejectsBadArguments) {
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"a", 1, nullptr, 8, nullptr, nullptr), 0);
 }
 
+// ---------------------------------------------------------------------------
+// UTF-8 into UTF-16.
+
+// The conversion of `bytes` with room enough, or u"<failed>".
+std::u16string widen(const std::string& bytes, UINT code_page = CP_UTF8) {
+    char16_t out[64] = {};
+    const int n =
+        MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), out, 64);
+    return n > 0 ? std::u16string(out, static_cast<std::size_t>(n)) : u"<failed>";
+}
+
+TEST(Win32StringApiUtf8, DecodesWithOneReplacementPerIllFormedPart) {
+    const struct {
+        std::string bytes;
+        std::u16string wide;
+    } cases[] = {
+        {"plain\r\n", u"plain\r\n"},
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"caf\xc3\xa9 \xe2\x80\x99 \xef\xbf\xbf", u"caf\u00e9 \u2019 \uffff"},
+        {"\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", u"\U0001F600\U0010FFFF"},
+        // stray continuation bytes, bytes that never lead
+        {"\x80\xbf", u"\ufffd\ufffd"},
+        {"\xc0\x80\xc1\xbf\xf5\xff", u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"},
+        // overlong forms, encoded surrogates, beyond U+10FFFF
+        {"\xe0\x9f\xbf", u"\ufffd\ufffd\ufffd"},
+        {"\xf0\x8f\xbf\xbf", u"\ufffd\ufffd\ufffd\ufffd"},
+        {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},
+        {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
+        // sequences cut short: the part taken is one replacement
+        {"\xe2\x80x", u"\ufffdx"},
+        {"\xf0\x9f\x98", u"\ufffd"},
+        {"\xe2\xe2\x80\x99", u"\ufffd\u2019"},
+        {"\xc3", u"\ufffd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(widen(c.bytes), c.wide) << "case " << &c - cases;
+}
+
+TEST(Win32StringApiUtf8, MeasuresLengthMinusOneAndRefusesBadArguments) {
+    char16_t out[8];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xf0\x9f\x98\x80", -1, nullptr, 0), 4);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xc3\xa9", -1, out, 8), 3);
+    EXPECT_EQ(std::u16string(out, 3), std::u16string(u"a\u00e9\0", 3));
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, out, 2), 0); // no room
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xf0\x9f\x98\x80", 4, out, 1), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0x8, "a", 1, out, 8), 0); // flags
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, 1, out, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a", 0, out, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a", -2, out, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a", 1, out, -1), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a", 1, nullptr, 8), 0);
+    for (UINT cp : {UINT(CP_ACP), UINT(CP_THREAD_ACP), UINT(1252)})
+        EXPECT_EQ(widen("abc", cp), u"<failed>") << cp;
+}
+
 } // namespace
