@@ -386,7 +386,8 @@ TEST_F(ModuleTest, ImportTheSampleFile) {
     EXPECT_EQ(lines[0].stations[1].y, 2001.25);
     EXPECT_EQ(lines[0].stations[1].x, 1005.5);
     EXPECT_EQ(lines[0].stations[1].z, 10.25);
-    EXPECT_EQ(set->getNumberOfAlignments(), 3); // two alignment strings and the geometry super string
+    EXPECT_EQ(set->getNumberOfAlignments(),
+              3); // two alignment strings and the geometry super string
 }
 
 TEST_F(ModuleTest, ExportAndImportAgainKeepTheGeometry) {
@@ -447,6 +448,59 @@ TEST_F(ModuleTest, SampleRoundTrip) {
         }
     expect_same_lines(lines, lines_of(second));
     expect_same_surfaces(surfaces_of(first), surfaces_of(second));
+}
+
+// Names as people type them, set in the host, exported and imported again:
+// 8-bit characters, braces, "//" and backslashes come back as they were; a
+// tab, which no quoted value can hold, comes back as a blank.
+TEST_F(ModuleTest, NamesAsPeopleTypeThemSurviveTheRoundTrip) {
+    Module module;
+    ASSERT_NE(module.handle, nullptr) << win32::last_load_error();
+    const std::vector<std::pair<std::wstring, std::string>> names = {
+        {L"Caf\u00e9", "Caf\xe9"},     {L"Lot\u2019s \u2013 12", "Lot\x92s \x96 12"},
+        {L"Lot {12", "Lot {12"},       {L"Lot 12}", "Lot 12}"},
+        {L"http://x/y", "http://x/y"}, {L"C:\\Temp\\job \"a\"", "C:\\Temp\\job \"a\""},
+        {L"one\ttwo", "one two"},      {L"`tick` \u00b0", "`tick` \xb0"},
+    };
+    DexData first;
+    auto* layer = new DexLayer();
+    layer->setName(CBrvStringW(L"Sit\u00e9 {A} // \\B"));
+    first.getIEDrawDictionary()->addLayer(layer);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto* line = i % 2 ? new DexArea(false) : new DexPolyLine(false);
+        line->setName(CBrvStringW(names[i].first.c_str()));
+        line->setLayer(layer, false);
+        for (int k = 0; k < 3; ++k) {
+            DexStation s(eDexStationDesign, eDexCSPlaneGrid);
+            s.setPosition(10.0 * k, 5.0 * k * k, 1.0 + k);
+            line->addStation(s);
+        }
+        first.getCurDataset()->add(line);
+    }
+    auto* surface = new DexSurface();
+    surface->setName(CBrvStringW(L"Ground \u00e9\t{x}"));
+    surface->addPosition(DexPosition3D(0, 0, 1));
+    surface->addPosition(DexPosition3D(0, 10, 2));
+    surface->addPosition(DexPosition3D(10, 0, 3));
+    surface->addTriangle(DexTriangle(0, 1, 2));
+    first.getCurDataset()->add(surface);
+
+    const std::string exported = file("names.12da");
+    ASSERT_EQ(export_file(module, first, exported), eDexOk);
+    DexData second;
+    ASSERT_EQ(import_file(module, second, exported), 26);
+
+    const auto lines = lines_of(second);
+    ASSERT_EQ(lines.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(lines[i].name, names[i].second);
+        EXPECT_EQ(lines[i].layer, "Sit\xe9 {A} // \\B");
+        EXPECT_EQ(lines[i].stations.size(), 3u) << lines[i].name;
+    }
+    const auto surfaces = surfaces_of(second);
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(surfaces[0].name, "Ground \xe9 {x}");
+    EXPECT_EQ(surfaces[0].triangles.size(), 1u);
 }
 
 TEST_F(ModuleTest, ReloadAfterUnload) {
