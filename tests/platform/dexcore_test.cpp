@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace brv::ie;
@@ -289,6 +290,45 @@ TEST(DexGeometry, StationsKeepWhatIsSet) {
     EXPECT_FALSE(t.setPosition(3, 7));
     EXPECT_EQ(t.getPosition(2), 7);
     EXPECT_EQ(t.getPosition(-1), -1);
+}
+
+TEST(DexGeometry, StationCopiesCarryTheirOwnNotes) {
+    DexStation plain(2, eDexCSPlaneGrid);
+    EXPECT_TRUE(plain.getNotes().IsEmpty());
+    DexStation noted = plain;
+    noted.setNotes(CBrvStringW(L"kerb"));
+    noted.setBulge(0.5);
+
+    // Copies, assignments and moves, each with what it should hold after.
+    DexStation copied(noted);
+    DexStation assigned;
+    assigned = noted;
+    DexStation overwritten = noted;
+    overwritten = plain; // notes go with the rest
+    DexStation self = noted;
+    DexStation& alias = self;
+    self = alias;
+    DexStation source = noted;
+    DexStation moved(std::move(source));
+    std::vector<DexStation> line(3, noted); // a line copies its stations
+    line.push_back(plain);
+    const struct {
+        const DexStation& station;
+        const wchar_t* notes;
+    } cases[] = {
+        {copied, L"kerb"}, {assigned, L"kerb"}, {overwritten, L""}, {self, L"kerb"},
+        {moved, L"kerb"},  {line[2], L"kerb"},  {line[3], L""},
+    };
+    noted.setNotes(CBrvStringW(L"changed")); // the copies keep their own text
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.station.getNotes(), CBrvStringW(c.notes)) << &c - cases;
+        EXPECT_EQ(c.station.getKind(), eDexStationDesign) << &c - cases;
+    }
+    EXPECT_EQ(copied.getBulge(), 0.5);
+    EXPECT_FALSE(overwritten.hasBulge());
+    // Empty notes are no notes.
+    noted.setNotes(CBrvStringW());
+    EXPECT_TRUE(noted.getNotes().IsEmpty());
 }
 
 TEST(DexSurface, PositionsAndTriangles) {
