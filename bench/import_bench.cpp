@@ -1,8 +1,22 @@
-// Importing a large tin into a host dataset, against reading the same file
-// alone, in the same run. Own flags (the rest go to Google Benchmark):
-//   --tin_points=N   points of the generated tin (default 1000000; twice as
-//                    many triangles)
-// The summary gives import time / read time.
+// Importing into a host dataset, against reading the same file alone, in the
+// same run: a large tin, super strings of many vertices, one-vertex super
+// strings at two sizes (the import must grow linearly with the objects) and
+// one-vertex strings each on a model of its own (linear in the layers).
+//
+// Own flags (the rest go to Google Benchmark):
+//   --tin_points=N     points of the generated tin (default 1000000; twice as
+//                      many triangles)
+//   --many_strings=N   super strings of 40 vertices with three attributes
+//                      (default 40000, about 60 MB)
+//   --one_vertex=N     one-vertex super strings of the smaller file (default
+//                      100000); the larger has four times as many
+//   --models=N         one-vertex strings, each on a model of its own
+//                      (default 40000)
+//
+// The summary gives import / read, the time of the larger one-vertex import
+// over the smaller, and the peak memory of an import of the many-vertex
+// strings over the file's size (from a process of its own that only
+// imports: `twelved_import_bench --child import FILE` prints its peak in kB).
 #include "inputs.h"
 
 #include "parser/file_reading.h"
@@ -12,107 +26,377 @@
 #include <benchmark/benchmark.h>
 #include <dexcore/dexcore.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 using namespace brv::ie;
 namespace fs = std::filesystem;
 
-std::string g_path;
-std::size_t g_bytes = 0;
+const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
+
+struct input_t {
+    std::string path;
+    std::size_t bytes = 0;
+    std::uint32_t read_mask = 7; // what the import's mask leaves to the reader
+    EDexDataType type = eDexDataAll;
+};
+input_t g_tin, g_many, g_one_small, g_one_large, g_models;
 
 std::wstring wide(const std::string& path) {
     return std::wstring(path.begin(), path.end());
 }
 
-void read_only(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<boost::shared_ptr<root_12d_t>> objects;
-        const std::uint32_t mask = 1;
-        if (!read_12d_file(wide(g_path).c_str(), &mask, objects)) {
+bool read_once(const input_t& input) {
+    std::vector<boost::shared_ptr<root_12d_t>> objects;
+    const bool ok = read_12d_file(wide(input.path).c_str(), &input.read_mask, objects);
+    benchmark::DoNotOptimize(objects.data());
+    return ok && !objects.empty();
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double read_seconds(const input_t& input) {
+    const auto start = std::chrono::steady_clock::now();
+    return read_once(input) ? seconds_since(start) : -1;
+}
+
+// The import alone, or -1 when it fails: making and freeing the host's data
+// is not part of it.
+double import_seconds(const input_t& input) {
+    const DexFormat format(CBrvStringW(k_format_id), {input.type});
+    auto* data = new DexData();
+    const auto start = std::chrono::steady_clock::now();
+    C12DAImporter importer(data, CBrvStringW(wide(input.path).c_str()), &format);
+    const bool ok = importer.doImport() == import_done;
+    const double seconds = seconds_since(start);
+    delete data;
+    return ok ? seconds : -1;
+}
+
+void read_only(benchmark::State& state, const input_t* input) {
+    for (auto _ : state)
+        if (!read_once(*input)) {
             state.SkipWithError("read_12d_file fails on the file");
             return;
         }
-        benchmark::DoNotOptimize(objects.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input->bytes));
 }
 
-void import_into_dataset(benchmark::State& state) {
-    const DexFormat format(CBrvStringW(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}"),
-                           {eDexDataSurfaces});
+// Timed by hand (UseManualTime): only the import's own seconds count.
+void import_into_dataset(benchmark::State& state, const input_t* input) {
     for (auto _ : state) {
-        state.PauseTiming();
-        auto* data = new DexData();
-        state.ResumeTiming();
-        C12DAImporter importer(data, CBrvStringW(wide(g_path).c_str()), &format);
-        if (importer.doImport() != import_done) {
-            state.SkipWithError("the import did not add the surface");
-            delete data;
+        const double seconds = import_seconds(*input);
+        if (seconds < 0) {
+            state.SkipWithError("the import did not add its objects");
             return;
         }
-        state.PauseTiming();
-        delete data; // freeing the host's copy is not part of the import
-        state.ResumeTiming();
+        state.SetIterationTime(seconds);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input->bytes));
 }
+
+// Ratios from runs side by side, as the read bench takes them: each round
+// times the two one right after the other; the median of the rounds' ratios.
+void paired(benchmark::State& state, const std::function<double()>& a,
+            const std::function<double()>& b, const char* name) {
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double ta = a();
+        const double tb = b();
+        if (ta < 0 || tb <= 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        ratios.push_back(ta / tb);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters[name] = ratios[ratios.size() / 2];
+    state.counters[std::string(name) + "_min"] = ratios.front();
+    state.counters[std::string(name) + "_max"] = ratios.back();
+}
+
+// ---------------------------------------------------------------------------
+// Peak memory, from a process of its own.
+
+std::string g_self;
+
+// The high-water mark of this process's resident memory, in kB.
+long own_peak_kb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+long child_peak_kb(const std::string& mode, const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string flag = "--child";
+    char* argv[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>(flag.c_str()),
+                    const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char out[64] = {};
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < sizeof out - 1 && (n = read(fds[0], out + got, sizeof out - 1 - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(fds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::strtol(out, nullptr, 10);
+}
+
+// `--child import FILE`: imports FILE with every data type, keeps the
+// dataset until the peak is taken, prints the peak in kB. `--child idle
+// FILE` only prints it.
+int run_child(const std::string& mode, const std::string& path) {
+    int result = 0;
+    DexData data;
+    if (mode == "import") {
+        const DexFormat format(CBrvStringW(k_format_id), {eDexDataAll});
+        C12DAImporter importer(&data, CBrvStringW(wide(path).c_str()), &format);
+        result = importer.doImport() == import_done ? 0 : 1;
+    } else if (mode != "idle") {
+        result = 2;
+    }
+    std::printf("%ld\n", own_peak_kb());
+    return result;
+}
+
+void peak_memory(benchmark::State& state, const input_t* input) {
+    long idle = 0, peak = 0;
+    for (auto _ : state) {
+        idle = child_peak_kb("idle", input->path);
+        peak = child_peak_kb("import", input->path);
+    }
+    if (idle < 0 || peak < 0) {
+        state.SkipWithError("the importing process failed");
+        return;
+    }
+    state.counters["file_MB"] = static_cast<double>(input->bytes) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) * 1024 / 1e6;
+    state.counters["peak_over_idle_MB"] = static_cast<double>(peak - idle) * 1024 / 1e6;
+    state.counters["peak_per_file_byte"] = static_cast<double>(peak) * 1024 / input->bytes;
+}
+
+// ---------------------------------------------------------------------------
 
 class summary_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (!r.error_occurred)
-                m_ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void summary() const {
-        auto read = m_ms.find("read_12d_file/tin");
-        auto import = m_ms.find("import/tin");
-        if (read == m_ms.end() || import == m_ms.end())
-            return;
-        std::printf("\nimport / read_12d_file: %.2f (target at most 1.5)\n",
-                    import->second / read->second);
+        for (const auto& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median)
+                continue;
+            result_t& kept = m_results[r.run_name.str()];
+            if (kept.from_median && !median)
+                continue;
+            kept.from_median = median;
+            kept.seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            for (const auto& c : r.counters)
+                kept.counters[c.first] = c.second.value;
+        }
     }
 
+    void summary() const {
+        std::printf("\nSummary against the targets\n");
+        auto secs = [this](const std::string& name) {
+            auto it = m_results.find(name);
+            return it == m_results.end() ? 0.0 : it->second.seconds;
+        };
+        auto counter = [this](const std::string& name, const std::string& key) {
+            auto it = m_results.find(name);
+            if (it == m_results.end())
+                return 0.0;
+            auto c = it->second.counters.find(key);
+            return c == it->second.counters.end() ? 0.0 : c->second;
+        };
+        auto line = [](const std::string& what, double value, const char* target) {
+            if (value > 0)
+                std::printf("  %-60s %8.3f   (target %s)\n", what.c_str(), value, target);
+            else
+                std::printf("  %-60s      n/a   (target %s)\n", what.c_str(), target);
+        };
+        auto ratio = [&secs](const std::string& a, const std::string& b) {
+            const double tb = secs(b);
+            return tb > 0 ? secs(a) / tb : 0.0;
+        };
+        line("import / read_12d_file, tin", ratio("import/tin/manual_time", "read_12d_file/tin"),
+             "<= 1.5");
+        line("import / read_12d_file, many-vertex super strings",
+             ratio("import/super_many/manual_time", "read_12d_file/super_many"), "<= 1.5");
+        const std::string pi = "paired/import_over_read_super_many/iterations:5";
+        line("  the same, timed side by side (median of 5 rounds)", counter(pi, "import_over_read"),
+             "<= 1.5");
+        line("import of " + m_large + " / " + m_small + " one-vertex strings, time",
+             ratio("import/one_vertex_large/manual_time", "import/one_vertex_small/manual_time"),
+             "<= 4.5");
+        const std::string pl = "paired/one_vertex_large_over_small/iterations:5";
+        line("  the same, timed side by side (median of 5 rounds)", counter(pl, "large_over_small"),
+             "<= 4.5");
+        std::printf("    (rounds from %.3f to %.3f)\n", counter(pl, "large_over_small_min"),
+                    counter(pl, "large_over_small_max"));
+        line("import / read_12d_file, one-vertex strings on " + m_models + " models",
+             ratio("import/models/manual_time", "read_12d_file/models"), "(linear in layers)");
+        line("import / read_12d_file, " + m_small + " one-vertex strings",
+             ratio("import/one_vertex_small/manual_time", "read_12d_file/one_vertex_small"),
+             "(no target)");
+        const std::string pm = "peak_memory/import_super_many/iterations:1";
+        line("peak RSS of importing many-vertex super strings / file size",
+             counter(pm, "peak_per_file_byte"), "<= 2.5");
+        if (counter(pm, "peak_MB") > 0)
+            std::printf(
+                "    (peak %.1f MB, of which %.1f MB above an idle process; file %.1f MB)\n",
+                counter(pm, "peak_MB"), counter(pm, "peak_over_idle_MB"), counter(pm, "file_MB"));
+    }
+
+    std::string m_small, m_large, m_models;
+
 private:
-    std::map<std::string, double> m_ms;
+    struct result_t {
+        double seconds = 0;
+        bool from_median = false;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, result_t> m_results;
 };
+
+bool take_count(const std::string& arg, const char* name, std::size_t& value) {
+    const std::string prefix = std::string("--") + name + "=";
+    if (arg.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    value = std::strtoull(arg.c_str() + prefix.size(), nullptr, 10);
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::size_t points = 1000000;
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return run_child(argv[2], argv[3]);
+
+    std::size_t points = 1000000, many = 40000, one = 100000, models = 40000;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--tin_points=", 0) == 0)
-            points = std::strtoull(arg.c_str() + 13, nullptr, 10);
-        else
+        if (!take_count(arg, "tin_points", points) && !take_count(arg, "many_strings", many) &&
+            !take_count(arg, "one_vertex", one) && !take_count(arg, "models", models))
             rest.push_back(argv[i]);
     }
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    g_self = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]);
+
     const fs::path dir =
         fs::temp_directory_path() / ("twelved_import_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    g_path = (dir / "tin.12da").string();
-    g_bytes = twelved_bench::write_tin_file(g_path, points);
-    if (g_bytes == 0) {
-        std::fprintf(stderr, "cannot write %s\n", g_path.c_str());
+    using twelved_bench::super_shape_t;
+    g_tin.path = (dir / "tin.12da").string();
+    g_tin.bytes = twelved_bench::write_tin_file(g_tin.path, points);
+    g_tin.read_mask = 1;
+    g_tin.type = eDexDataSurfaces;
+    g_many.path = (dir / "super_many.12da").string();
+    g_many.bytes =
+        twelved_bench::write_super_strings(g_many.path, super_shape_t{many, 40, 8, true, false});
+    super_shape_t pickup{one, 1, 8, false, true};
+    g_one_small.path = (dir / "one_vertex_small.12da").string();
+    g_one_small.bytes = twelved_bench::write_super_strings(g_one_small.path, pickup);
+    pickup.strings = 4 * one;
+    g_one_large.path = (dir / "one_vertex_large.12da").string();
+    g_one_large.bytes = twelved_bench::write_super_strings(g_one_large.path, pickup);
+    g_models.path = (dir / "models.12da").string();
+    g_models.bytes = twelved_bench::write_super_strings(
+        g_models.path, super_shape_t{models, 1, models, false, false});
+    if (!g_tin.bytes || !g_many.bytes || !g_one_small.bytes || !g_one_large.bytes ||
+        !g_models.bytes) {
+        std::fprintf(stderr, "cannot write the inputs in %s\n", dir.string().c_str());
         return 1;
     }
+    std::printf("tin %.1f MB; %zu many-vertex super strings %.1f MB; %zu and %zu one-vertex "
+                "strings %.1f and %.1f MB; %zu strings on as many models %.1f MB\n",
+                g_tin.bytes / 1e6, many, g_many.bytes / 1e6, one, 4 * one, g_one_small.bytes / 1e6,
+                g_one_large.bytes / 1e6, models, g_models.bytes / 1e6);
+
+    using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("read_12d_file/tin", read_only)->Unit(ms);
-    benchmark::RegisterBenchmark("import/tin", import_into_dataset)->Unit(ms);
+    RegisterBenchmark("read_12d_file/tin", read_only, &g_tin)->Unit(ms);
+    RegisterBenchmark("import/tin", import_into_dataset, &g_tin)->Unit(ms)->UseManualTime();
+    RegisterBenchmark("read_12d_file/super_many", read_only, &g_many)->Unit(ms);
+    RegisterBenchmark("import/super_many", import_into_dataset, &g_many)->Unit(ms)->UseManualTime();
+    RegisterBenchmark("paired/import_over_read_super_many",
+                      [](benchmark::State& state) {
+                          paired(
+                              state, [] { return import_seconds(g_many); },
+                              [] { return read_seconds(g_many); }, "import_over_read");
+                      })
+        ->Unit(ms)
+        ->Iterations(5);
+    RegisterBenchmark("read_12d_file/one_vertex_small", read_only, &g_one_small)->Unit(ms);
+    RegisterBenchmark("import/one_vertex_small", import_into_dataset, &g_one_small)
+        ->Unit(ms)
+        ->UseManualTime();
+    RegisterBenchmark("import/one_vertex_large", import_into_dataset, &g_one_large)
+        ->Unit(ms)
+        ->UseManualTime();
+    RegisterBenchmark("paired/one_vertex_large_over_small",
+                      [](benchmark::State& state) {
+                          paired(
+                              state, [] { return import_seconds(g_one_large); },
+                              [] { return import_seconds(g_one_small); }, "large_over_small");
+                      })
+        ->Unit(ms)
+        ->Iterations(5);
+    RegisterBenchmark("read_12d_file/models", read_only, &g_models)->Unit(ms);
+    RegisterBenchmark("import/models", import_into_dataset, &g_models)->Unit(ms)->UseManualTime();
+    RegisterBenchmark("peak_memory/import_super_many", peak_memory, &g_many)
+        ->Unit(ms)
+        ->Iterations(1);
+
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data()))
+        return 1;
     summary_reporter reporter;
+    reporter.m_small = std::to_string(one);
+    reporter.m_large = std::to_string(4 * one);
+    reporter.m_models = std::to_string(models);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.summary();
     benchmark::Shutdown();

@@ -203,4 +203,36 @@ std::size_t write_super_file(const std::string& path, std::size_t supers) {
     return out.flush() ? out.size() : 0;
 }
 
+std::size_t write_super_strings(const std::string& path, const super_shape_t& shape) {
+    writer out(path);
+    std::mt19937_64 rng(11);
+    const std::size_t models = shape.models == 0 ? 1 : shape.models;
+    auto coordinate = [&](std::uint64_t base) { out.fixed(base * 1000 + rng() % 100000000, 3); };
+    out << " // Super strings: " << (shape.vertices == 1 ? "one vertex each" : "many vertices each")
+        << crlf << crlf << "null -999 " << crlf << crlf;
+    for (std::size_t s = 0; s < shape.strings; ++s) {
+        out << "string super {" << crlf << "  model \"model ";
+        out.number(s % models) << "\"" << crlf << "  name \"" << (shape.points ? "pt " : "road ");
+        out.number(s) << "\"" << crlf << "  colour " << (s % 3 ? "red" : "rgb(12,34,56)") << crlf
+                      << "  breakline " << (shape.points ? "point" : "line") << crlf;
+        if (shape.attributes) {
+            out << "  attributes {" << crlf << "    text \"owner\" \"survey team\"" << crlf
+                << "    integer \"id\" ";
+            out.number(s) << crlf << "    real \"offset\" ";
+            out.fixed(rng() % 100000, 3) << crlf << "  }" << crlf;
+        }
+        out << "  data_3d {" << crlf;
+        for (std::size_t i = 0; i < shape.vertices; ++i) {
+            out << "    ";
+            coordinate(300000);
+            out << " ";
+            coordinate(6000000);
+            out << " ";
+            out.fixed(rng() % 100000, 3) << " " << crlf;
+        }
+        out << "  }" << crlf << crlf << "}" << crlf << crlf;
+    }
+    return out.flush() ? out.size() : 0;
+}
+
 } // namespace twelved_bench

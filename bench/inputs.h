@@ -21,4 +21,20 @@ std::size_t write_utf16_copy(const std::string& source, const std::string& path)
 // polyline string after every second one.
 std::size_t write_super_file(const std::string& path, std::size_t supers);
 
+// `strings` super strings of one shape: model, name, colour, breakline mode
+// and a data_3d block of `vertices` vertices; with `attributes` also a block
+// of three attributes (text, integer, real). String k lies on model
+// "model <k mod models>", so `models` is the number of layers an import
+// makes. Many-vertex strings (40 vertices, attributes) are the common shape
+// of design files; one-vertex strings without attributes are a survey
+// pickup, in breakline mode point. Gives the size in bytes, 0 on failure.
+struct super_shape_t {
+    std::size_t strings = 0;
+    std::size_t vertices = 40;
+    std::size_t models = 8;
+    bool attributes = true;
+    bool points = false; // breakline point instead of line
+};
+std::size_t write_super_strings(const std::string& path, const super_shape_t& shape);
+
 } // namespace twelved_bench

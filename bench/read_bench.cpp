@@ -6,6 +6,9 @@
 //   --tin_points=N      points of the generated tin (default 1000000; twice
 //                       as many triangles)
 //   --super_strings=N   super strings of the generated file (default 100000)
+//   --many_strings=N    super strings of 40 vertices, model, name, colour,
+//                       breakline and three attributes (default 40000)
+//   --one_vertex=N      one-vertex super strings (default 400000)
 //   --bench_dir=DIR     generate into DIR instead of a temporary folder
 //   --keep_inputs       leave the generated files in place
 //   --reuse_inputs      with --bench_dir: use the files found there, made by
@@ -51,6 +54,15 @@ struct inputs_t {
     std::size_t tin_bytes = 0, tin_utf16_bytes = 0, super_bytes = 0;
 };
 inputs_t g_inputs;
+
+// A super-string workload: one file in 8-bit and its UTF-16 copy.
+struct workload_t {
+    explicit workload_t(const char* n) : name(n) {}
+    const char* name;
+    std::string path, utf16;
+    std::size_t bytes = 0, utf16_bytes = 0;
+};
+workload_t g_many("super_many"), g_one("super_one_vertex");
 
 std::wstring wide(const std::string& path) {
     return std::wstring(path.begin(), path.end());
@@ -143,6 +155,19 @@ double from_chars_all(const std::string& text, std::size_t& numbers) {
     return sum;
 }
 
+// The 8-bit text of a UTF-16LE file with its mark, as a baseline reader
+// would narrow it before converting numbers (every unit here is below 0x80).
+bool load_narrowed(const std::string& path, std::string& text) {
+    std::string units;
+    if (!load_plain(path, units) || units.size() < 2)
+        return false;
+    text.resize((units.size() - 2) / 2);
+    const char* u = units.data() + 2;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = u[2 * i];
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Reading.
 
@@ -184,6 +209,28 @@ void baseline_super(benchmark::State& state) {
         benchmark::DoNotOptimize(from_chars_all(text, numbers));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_inputs.super_bytes));
+    state.counters["numbers"] = static_cast<double>(numbers);
+}
+
+// Loading a super-string workload and converting every number in it with
+// from_chars: the baseline of read_12d_file over the same bytes.
+bool baseline_super_once(const workload_t& w, bool utf16, std::size_t& numbers) {
+    std::string text;
+    if (!(utf16 ? load_narrowed(w.utf16, text) : load_plain(w.path, text)))
+        return false;
+    benchmark::DoNotOptimize(from_chars_all(text, numbers));
+    return true;
+}
+
+void baseline_workload(benchmark::State& state, const workload_t* w, bool utf16) {
+    std::size_t numbers = 0;
+    for (auto _ : state)
+        if (!baseline_super_once(*w, utf16, numbers)) {
+            state.SkipWithError("cannot load the file");
+            return;
+        }
+    const std::size_t bytes = utf16 ? w->utf16_bytes : w->bytes;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["numbers"] = static_cast<double>(numbers);
 }
 
@@ -263,10 +310,10 @@ bool baseline_once() {
     return true;
 }
 
-bool read_once(const std::string& path) {
+bool read_once(const std::string& path, std::size_t objects = 1) {
     std::vector<boost::shared_ptr<root_12d_t>> list;
     const std::uint32_t mask = 7;
-    return read_12d_file(wide(path).c_str(), &mask, list) && list.size() == 1;
+    return read_12d_file(wide(path).c_str(), &mask, list) && list.size() == objects;
 }
 
 void paired_ratios(benchmark::State& state) {
@@ -294,6 +341,37 @@ void paired_ratios(benchmark::State& state) {
     state.counters["tin_over_baseline_max"] = *range(throughput).second;
     state.counters["utf16_over_8bit_time"] = median(utf16_time);
     state.counters["utf16_over_8bit_max"] = *range(utf16_time).second;
+}
+
+// The same for a super-string workload: each round times the 8-bit
+// baseline, the 8-bit read, the UTF-16 baseline and the UTF-16 read.
+void paired_workload(benchmark::State& state, const workload_t* w, std::size_t objects) {
+    std::vector<double> read8, read16, utf16_time;
+    for (auto _ : state) {
+        std::size_t numbers = 0;
+        const double base8 =
+            seconds_of([w, &numbers] { return baseline_super_once(*w, false, numbers); });
+        const double t8 = seconds_of([w, objects] { return read_once(w->path, objects); });
+        const double base16 =
+            seconds_of([w, &numbers] { return baseline_super_once(*w, true, numbers); });
+        const double t16 = seconds_of([w, objects] { return read_once(w->utf16, objects); });
+        if (base8 < 0 || t8 < 0 || base16 < 0 || t16 < 0) {
+            state.SkipWithError("a read failed");
+            return;
+        }
+        read8.push_back(base8 / t8);
+        read16.push_back(base16 / t16);
+        utf16_time.push_back(t16 / t8);
+    }
+    auto put = [&state](const std::string& name, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        state.counters[name] = v[v.size() / 2];
+        state.counters[name + "_min"] = v.front();
+        state.counters[name + "_max"] = v.back();
+    };
+    put("read_over_baseline", read8);
+    put("utf16_read_over_baseline", read16);
+    put("utf16_over_8bit_time", utf16_time);
 }
 
 // ---------------------------------------------------------------------------
@@ -534,6 +612,35 @@ public:
                         peak->second.counters.at("peak_over_idle_MB"),
                         peak->second.counters.at("file_MB"));
         }
+        for (const workload_t* w : {&g_many, &g_one}) {
+            const std::string n = w->name;
+            std::printf("  %s:\n", w->name);
+            const double b8 = mbs(("baseline/" + n).c_str());
+            const double b16 = mbs(("baseline/" + n + "_utf16").c_str());
+            line("    read_12d_file / from_chars baseline throughput, 8-bit",
+                 b8 > 0 ? mbs(("read_12d_file/" + n).c_str()) / b8 : 0, ">= 0.6, aim 0.95");
+            line("    read_12d_file / from_chars baseline throughput, UTF-16",
+                 b16 > 0 ? mbs(("read_12d_file/" + n + "_utf16").c_str()) / b16 : 0,
+                 ">= 0.6, aim 0.95");
+            const double s8 = secs(("read_12d_file/" + n).c_str());
+            line("    UTF-16 time / 8-bit time",
+                 s8 > 0 ? secs(("read_12d_file/" + n + "_utf16").c_str()) / s8 : 0, "<= 2");
+            auto p = results_.find("paired/" + n + "/iterations:5");
+            auto pc = [&p, this](const char* name) {
+                return p == results_.end() ? 0.0 : p->second.counters.at(name);
+            };
+            line("    side by side, median of 5 rounds: 8-bit / baseline", pc("read_over_baseline"),
+                 ">= 0.6");
+            std::printf("      (rounds from %.3f to %.3f)\n", pc("read_over_baseline_min"),
+                        pc("read_over_baseline_max"));
+            line("    side by side: UTF-16 / its baseline", pc("utf16_read_over_baseline"),
+                 ">= 0.6");
+            line("    side by side: UTF-16 time / 8-bit time", pc("utf16_over_8bit_time"), "<= 2");
+        }
+        auto speak = results_.find("peak_memory/super_many/iterations:1");
+        if (speak != results_.end())
+            line("peak RSS of reading the many-vertex super strings / file size",
+                 speak->second.counters.at("peak_per_file_byte"), "(no target; import's <= 2.5)");
         const double wbase = mbs("baseline/write_to_chars");
         line("write_tin / to_chars baseline throughput",
              wbase > 0 ? mbs("write_tin/tin") / wbase : 0, ">= 0.5");
@@ -563,7 +670,8 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return run_child(argv[2], argv[3]);
 
-    std::size_t tin_points = 1000000, super_strings = 100000;
+    std::size_t tin_points = 1000000, super_strings = 100000, many_strings = 40000,
+                one_vertex = 400000;
     std::string dir;
     bool keep = false, reuse = false;
     std::vector<char*> rest{argv[0]};
@@ -573,6 +681,10 @@ int main(int argc, char** argv) {
             tin_points = std::stoul(value);
         else if (take_flag(argv[i], "super_strings", value))
             super_strings = std::stoul(value);
+        else if (take_flag(argv[i], "many_strings", value))
+            many_strings = std::stoul(value);
+        else if (take_flag(argv[i], "one_vertex", value))
+            one_vertex = std::stoul(value);
         else if (take_flag(argv[i], "bench_dir", value))
             dir = value;
         else if (std::strcmp(argv[i], "--keep_inputs") == 0)
@@ -600,27 +712,47 @@ int main(int argc, char** argv) {
     g_inputs.tin = dir + "/tin.12da";
     g_inputs.tin_utf16 = dir + "/tin_utf16.12da";
     g_inputs.super = dir + "/super.12da";
+    for (workload_t* w : {&g_many, &g_one}) {
+        w->path = dir + "/" + w->name + ".12da";
+        w->utf16 = dir + "/" + w->name + "_utf16.12da";
+    }
     std::error_code ec;
     if (reuse && !made_dir && fs::exists(g_inputs.tin, ec) && fs::exists(g_inputs.tin_utf16, ec) &&
-        fs::exists(g_inputs.super, ec)) {
+        fs::exists(g_inputs.super, ec) && fs::exists(g_many.utf16, ec) &&
+        fs::exists(g_one.utf16, ec)) {
         std::printf("Reusing the inputs in %s\n", dir.c_str());
         g_inputs.tin_bytes = static_cast<std::size_t>(fs::file_size(g_inputs.tin, ec));
         g_inputs.tin_utf16_bytes = static_cast<std::size_t>(fs::file_size(g_inputs.tin_utf16, ec));
         g_inputs.super_bytes = static_cast<std::size_t>(fs::file_size(g_inputs.super, ec));
+        for (workload_t* w : {&g_many, &g_one}) {
+            w->bytes = static_cast<std::size_t>(fs::file_size(w->path, ec));
+            w->utf16_bytes = static_cast<std::size_t>(fs::file_size(w->utf16, ec));
+        }
     } else {
         std::printf("Generating inputs in %s ...\n", dir.c_str());
         g_inputs.tin_bytes = twelved_bench::write_tin_file(g_inputs.tin, tin_points);
         g_inputs.tin_utf16_bytes =
             twelved_bench::write_utf16_copy(g_inputs.tin, g_inputs.tin_utf16);
         g_inputs.super_bytes = twelved_bench::write_super_file(g_inputs.super, super_strings);
+        g_many.bytes = twelved_bench::write_super_strings(
+            g_many.path, twelved_bench::super_shape_t{many_strings, 40, 8, true, false});
+        g_one.bytes = twelved_bench::write_super_strings(
+            g_one.path, twelved_bench::super_shape_t{one_vertex, 1, 8, false, true});
+        for (workload_t* w : {&g_many, &g_one})
+            w->utf16_bytes = twelved_bench::write_utf16_copy(w->path, w->utf16);
     }
-    if (!g_inputs.tin_bytes || !g_inputs.tin_utf16_bytes || !g_inputs.super_bytes) {
+    if (!g_inputs.tin_bytes || !g_inputs.tin_utf16_bytes || !g_inputs.super_bytes ||
+        !g_many.bytes || !g_many.utf16_bytes || !g_one.bytes || !g_one.utf16_bytes) {
         std::fprintf(stderr, "cannot write the inputs\n");
         return 1;
     }
     std::printf("tin %.1f MB, UTF-16 tin %.1f MB, super strings %.1f MB\n",
                 g_inputs.tin_bytes / 1e6, g_inputs.tin_utf16_bytes / 1e6,
                 g_inputs.super_bytes / 1e6);
+    std::printf("%zu many-vertex super strings %.1f MB (UTF-16 %.1f MB), %zu one-vertex super "
+                "strings %.1f MB (UTF-16 %.1f MB)\n",
+                many_strings, g_many.bytes / 1e6, g_many.utf16_bytes / 1e6, one_vertex,
+                g_one.bytes / 1e6, g_one.utf16_bytes / 1e6);
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
@@ -639,8 +771,27 @@ int main(int argc, char** argv) {
     RegisterBenchmark("read_12d_file/super_strings", read_file, &g_inputs.super,
                       &g_inputs.super_bytes)
         ->Unit(ms);
+    for (workload_t* w : {&g_many, &g_one}) {
+        const std::string n = w->name;
+        RegisterBenchmark(("baseline/" + n).c_str(), baseline_workload, w, false)->Unit(ms);
+        RegisterBenchmark(("read_12d_file/" + n).c_str(), read_file, &w->path, &w->bytes)->Unit(ms);
+        RegisterBenchmark(("baseline/" + n + "_utf16").c_str(), baseline_workload, w, true)
+            ->Unit(ms);
+        RegisterBenchmark(("read_12d_file/" + n + "_utf16").c_str(), read_file, &w->utf16,
+                          &w->utf16_bytes)
+            ->Unit(ms);
+    }
     RegisterBenchmark("paired/tin_read_and_baseline", paired_ratios)->Unit(ms)->Iterations(9);
+    RegisterBenchmark("paired/super_many", paired_workload, &g_many, many_strings)
+        ->Unit(ms)
+        ->Iterations(5);
+    RegisterBenchmark("paired/super_one_vertex", paired_workload, &g_one, one_vertex)
+        ->Unit(ms)
+        ->Iterations(5);
     RegisterBenchmark("peak_memory/tin", peak_memory, &g_inputs.tin, &g_inputs.tin_bytes)
+        ->Unit(ms)
+        ->Iterations(1);
+    RegisterBenchmark("peak_memory/super_many", peak_memory, &g_many.path, &g_many.bytes)
         ->Unit(ms)
         ->Iterations(1);
     RegisterBenchmark("baseline/write_to_chars", baseline_write)->Unit(ms);
@@ -660,6 +811,10 @@ int main(int argc, char** argv) {
         fs::remove(g_inputs.tin, ec);
         fs::remove(g_inputs.tin_utf16, ec);
         fs::remove(g_inputs.super, ec);
+        for (const workload_t* w : {&g_many, &g_one}) {
+            fs::remove(w->path, ec);
+            fs::remove(w->utf16, ec);
+        }
         if (made_dir)
             fs::remove(dir, ec);
     }

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace brv::ie;
 using brv_text::CBrvStringW;
@@ -289,6 +292,45 @@ TEST(DexGeometry, StationsKeepWhatIsSet) {
     EXPECT_EQ(t.getPosition(-1), -1);
 }
 
+TEST(DexGeometry, StationCopiesCarryTheirOwnNotes) {
+    DexStation plain(2, eDexCSPlaneGrid);
+    EXPECT_TRUE(plain.getNotes().IsEmpty());
+    DexStation noted = plain;
+    noted.setNotes(CBrvStringW(L"kerb"));
+    noted.setBulge(0.5);
+
+    // Copies, assignments and moves, each with what it should hold after.
+    DexStation copied(noted);
+    DexStation assigned;
+    assigned = noted;
+    DexStation overwritten = noted;
+    overwritten = plain; // notes go with the rest
+    DexStation self = noted;
+    DexStation& alias = self;
+    self = alias;
+    DexStation source = noted;
+    DexStation moved(std::move(source));
+    std::vector<DexStation> line(3, noted); // a line copies its stations
+    line.push_back(plain);
+    const struct {
+        const DexStation& station;
+        const wchar_t* notes;
+    } cases[] = {
+        {copied, L"kerb"}, {assigned, L"kerb"}, {overwritten, L""}, {self, L"kerb"},
+        {moved, L"kerb"},  {line[2], L"kerb"},  {line[3], L""},
+    };
+    noted.setNotes(CBrvStringW(L"changed")); // the copies keep their own text
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.station.getNotes(), CBrvStringW(c.notes)) << &c - cases;
+        EXPECT_EQ(c.station.getKind(), eDexStationDesign) << &c - cases;
+    }
+    EXPECT_EQ(copied.getBulge(), 0.5);
+    EXPECT_FALSE(overwritten.hasBulge());
+    // Empty notes are no notes.
+    noted.setNotes(CBrvStringW());
+    EXPECT_TRUE(noted.getNotes().IsEmpty());
+}
+
 TEST(DexSurface, PositionsAndTriangles) {
     auto* s = make<DexSurface>();
     s->reservePositions(3);
@@ -404,6 +446,193 @@ TEST(DexObjects, CodesLayersAndData) {
     EXPECT_EQ(v, 500.0);
     EXPECT_FALSE(ls->getData(3, v));
     delete ls;
+}
+
+namespace {
+
+DexLayer* namedLayer(const CBrvStringW& name) {
+    auto* layer = make<DexLayer>();
+    layer->setName(name);
+    return layer;
+}
+
+// The index of a layer in its dictionary, -1 for null.
+int positionIn(const DexDrawDictionary& layers, const DexLayer* layer) {
+    for (int i = 0; i < layers.getNumberOfLayers(); ++i)
+        if (layers.getLayerAt(i) == layer)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(DexDrawDictionary, FindLayerComparesNamesExactlyAndGivesTheFirst) {
+    // Names as the host's == compares them: letter case counts, and two texts
+    // of one length that agree up to a NUL are equal.
+    const CBrvStringW names[] = {
+        CBrvStringW(L"Kerbs"),
+        CBrvStringW(L"kerbs"),
+        CBrvStringW(L""),
+        CBrvStringW(L"Kerbs"), // a second "Kerbs"
+        CBrvStringW(L"a\0b", 3),
+        CBrvStringW(L"Kerbs "),
+        CBrvStringW(L"\u00c9glise"),
+        CBrvStringW(std::wstring(300, L'x').c_str()),
+    };
+    DexData data;
+    DexDrawDictionary& layers = *data.getIEDrawDictionary();
+    for (const CBrvStringW& name : names)
+        ASSERT_TRUE(layers.addLayer(namedLayer(name)));
+    const struct {
+        CBrvStringW name;
+        int position;
+    } cases[] = {
+        {CBrvStringW(L"Kerbs"), 0},
+        {CBrvStringW(L"kerbs"), 1},
+        {CBrvStringW(L"KERBS"), -1},
+        {CBrvStringW(L""), 2},
+        {CBrvStringW(L"a\0c", 3), 4}, // equal to "a\0b" under ==
+        {CBrvStringW(L"a", 1), -1},   // shorter
+        {CBrvStringW(L"Kerbs "), 5},
+        {CBrvStringW(L"Kerb"), -1},
+        {CBrvStringW(L"\u00c9glise"), 6},
+        {CBrvStringW(L"\u00e9glise"), -1},
+        {CBrvStringW(std::wstring(300, L'x').c_str()), 7},
+        {CBrvStringW(std::wstring(299, L'x').c_str()), -1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.name == CBrvStringW(L"a\0c", 3), c.position == 4); // the rule itself
+        EXPECT_EQ(positionIn(layers, layers.findLayer(c.name)), c.position)
+            << "name of length " << c.name.GetLength();
+    }
+}
+
+TEST(DexDrawDictionary, RenamedLayersAreFoundUnderTheirNewName) {
+    DexData data;
+    DexDrawDictionary& layers = *data.getIEDrawDictionary();
+    DexLayer* a = namedLayer(CBrvStringW(L"A"));
+    DexLayer* b = namedLayer(CBrvStringW(L"B"));
+    DexLayer* c = namedLayer(CBrvStringW(L"A")); // a second "A"
+    for (DexLayer* layer : {a, b, c})
+        ASSERT_TRUE(layers.addLayer(layer));
+
+    struct Step {
+        DexLayer* layer;
+        const wchar_t* newName;
+        // What "A", "B" and "C" find afterwards.
+        DexLayer *findA, *findB, *findC;
+    };
+    const Step steps[] = {
+        {nullptr, nullptr, a, b, nullptr},
+        {a, L"C", c, b, a},             // the first "A" leaves: the second is found
+        {a, L"A", a, b, nullptr},       // back again: first in the order of adding wins
+        {b, L"A", a, nullptr, nullptr}, // "B" gone; "A" still gives the first
+        {a, L"a", b, nullptr, nullptr},
+        {b, L"A", b, nullptr, nullptr}, // the same name again changes nothing
+        {c, L"B", b, c, nullptr},
+    };
+    int number = 0;
+    for (const Step& step : steps) {
+        if (step.layer)
+            step.layer->setName(CBrvStringW(step.newName));
+        EXPECT_EQ(layers.findLayer(CBrvStringW(L"A")), step.findA) << "step " << number;
+        EXPECT_EQ(layers.findLayer(CBrvStringW(L"B")), step.findB) << "step " << number;
+        EXPECT_EQ(layers.findLayer(CBrvStringW(L"C")), step.findC) << "step " << number;
+        ++number;
+    }
+    // Order and count are the order of adding, renames or not.
+    ASSERT_EQ(layers.getNumberOfLayers(), 3);
+    EXPECT_EQ(layers.getLayerAt(0), a);
+    EXPECT_EQ(layers.getLayerAt(2), c);
+}
+
+TEST(DexDrawDictionary, ALayerInTwoDictionariesAndOneThatOutlivesItsDictionary) {
+    DexHostRef<DexLayer> kept(namedLayer(CBrvStringW(L"Old")));
+    DexData first;
+    {
+        DexData second;
+        ASSERT_TRUE(first.getIEDrawDictionary()->addLayer(kept.get()));
+        ASSERT_TRUE(second.getIEDrawDictionary()->addLayer(kept.get()));
+        EXPECT_FALSE(second.getIEDrawDictionary()->addLayer(kept.get()));
+        EXPECT_EQ(kept->getHolderCount(), 3);
+        kept->setName(CBrvStringW(L"New"));
+        for (DexData* data : {&first, &second}) {
+            EXPECT_EQ(data->getIEDrawDictionary()->findLayer(CBrvStringW(L"New")), kept.get());
+            EXPECT_EQ(data->getIEDrawDictionary()->findLayer(CBrvStringW(L"Old")), nullptr);
+        }
+    }
+    // The second dictionary is gone; a rename must reach only the first.
+    EXPECT_EQ(kept->getHolderCount(), 2);
+    kept->setName(CBrvStringW(L"Newer"));
+    EXPECT_EQ(first.getIEDrawDictionary()->findLayer(CBrvStringW(L"Newer")), kept.get());
+    EXPECT_EQ(first.getIEDrawDictionary()->findLayer(CBrvStringW(L"New")), nullptr);
+}
+
+TEST(DexDataset, ManyObjectsKeepTheirOrderAndAreAddedOnce) {
+    DexData data;
+    DexDataset& set = *data.getCurDataset();
+    DexAlignmentPartsDictionary& parts = *data.getIEAlignmentPartsDictionary();
+    const int count = 2000;
+    std::vector<DexObject*> objects;
+    std::vector<DexSurface*> surfaces;
+    std::vector<IDexAlignmentPart*> horizontals;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(i % 2 ? static_cast<DexObject*>(make<DexDesignPoint>())
+                                : make<DexPolyLine>(false));
+        ASSERT_TRUE(set.add(objects.back()));
+        surfaces.push_back(make<DexSurface>());
+        ASSERT_TRUE(set.add(surfaces.back()));
+        horizontals.push_back(make<DexHorizontalAlignment>());
+        ASSERT_TRUE(parts.addAlignmentPart(horizontals.back()));
+    }
+    // Every second one again, from the end: all refused, nothing changes.
+    for (int i = count - 1; i >= 0; i -= 2) {
+        EXPECT_FALSE(set.add(objects[static_cast<std::size_t>(i)]));
+        EXPECT_FALSE(set.add(surfaces[static_cast<std::size_t>(i)]));
+        EXPECT_FALSE(parts.addAlignmentPart(horizontals[static_cast<std::size_t>(i)]));
+    }
+    ASSERT_EQ(set.getNumberOfElements(), count);
+    ASSERT_EQ(set.getNumberOfSurfaces(), count);
+    ASSERT_EQ(parts.getNumberOfParts(), count);
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_EQ(set.getObjectAt(i), objects[at]) << i;
+        ASSERT_EQ(set.getSurfaceAt(i), surfaces[at]) << i;
+        ASSERT_EQ(parts.getPartAt(i), horizontals[at]) << i;
+        ASSERT_EQ(objects[at]->getHolderCount(), 1) << i;
+    }
+    EXPECT_EQ(set.getObjectAt(count), nullptr);
+    EXPECT_EQ(set.getObjectAt(-1), nullptr);
+    EXPECT_EQ(parts.getPartAt(count), nullptr);
+
+    // One object in two datasets is held by both.
+    DexData other;
+    EXPECT_TRUE(other.getCurDataset()->add(objects[0]));
+    EXPECT_EQ(objects[0]->getHolderCount(), 2);
+}
+
+TEST(DexOwnership, SegmentsHeldElsewhereAreStillCheckedForRepeats) {
+    brv_math::CCurveSegment curve;
+    curve.setStartAndFinal({0, 0}, {10, 0});
+    auto* first = make<DexHorizontalAlignment>();
+    auto* second = make<DexHorizontalAlignment>();
+    DexLine2D* line = DexLine2D::createSegment(curve, 0.0, 10.0);
+    DexHostRef<IDexAlignmentObjInterface> mine(line); // held, but in no alignment
+    EXPECT_TRUE(first->addSegment(line));
+    EXPECT_FALSE(first->addSegment(line));
+    EXPECT_TRUE(second->addSegment(line)); // in another alignment: that is no repeat
+    EXPECT_EQ(line->getHolderCount(), 3);
+
+    auto* vertical = make<DexVerticalAlignment>();
+    auto* section = make<DexLongSection>(0);
+    DexHostRef<DexLongSection> held(section);
+    EXPECT_TRUE(vertical->addLongSection(section));
+    EXPECT_FALSE(vertical->addLongSection(section));
+    EXPECT_EQ(vertical->getNumberOfLongSections(), 1);
+    delete vertical;
+    delete second;
+    delete first;
+    EXPECT_EQ(line->getHolderCount(), 1);
 }
 
 TEST(DexSegments, CreatedFromBrvmathCurvesInHostTerms) {

@@ -16,6 +16,10 @@ double bearing(const brv_math::CMathAngle& az) {
 }
 
 template <typename T> bool holds(const std::vector<DexHostRef<T>>& list, const T* object) {
+    // An object that no one holds is in no list: adding fresh segments one
+    // by one stays linear in their number.
+    if (!object->isHeldByHost())
+        return false;
     return std::any_of(list.begin(), list.end(),
                        [object](const DexHostRef<T>& held) { return held.get() == object; });
 }
@@ -215,16 +219,11 @@ DexAlignmentPartsDictionary::DexAlignmentPartsDictionary() = default;
 DexAlignmentPartsDictionary::~DexAlignmentPartsDictionary() = default;
 
 bool DexAlignmentPartsDictionary::addAlignmentPart(IDexAlignmentPart* part) {
-    if (!part || holds(m_parts, static_cast<const IDexAlignmentPart*>(part)))
-        return false;
-    m_parts.emplace_back(part);
-    return true;
+    return m_parts.append(part);
 }
 
 IDexAlignmentPart* DexAlignmentPartsDictionary::getPartAt(int index) const {
-    if (index < 0 || index >= getNumberOfParts())
-        return nullptr;
-    return m_parts[static_cast<std::size_t>(index)].get();
+    return m_parts.at(index);
 }
 
 } // namespace brv::ie

@@ -30,44 +30,27 @@ void DexStopFlag::raiseAfterPolls(unsigned long polls) {
     m_countdown.store(static_cast<long>(polls));
 }
 
-namespace {
-template <typename T> bool appendOnce(std::vector<DexHostRef<T>>& list, T* object) {
-    if (!object || std::any_of(list.begin(), list.end(), [object](const DexHostRef<T>& held) {
-            return held.get() == object;
-        }))
-        return false;
-    list.emplace_back(object);
-    return true;
-}
-
-template <typename T> T* at(const std::vector<DexHostRef<T>>& list, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        return nullptr;
-    return list[static_cast<std::size_t>(index)].get();
-}
-} // namespace
-
 DexDataset::DexDataset() = default;
 DexDataset::~DexDataset() = default;
 
 bool DexDataset::add(DexObject* object) {
-    return appendOnce(m_objects, object);
+    return m_objects.append(object);
 }
 bool DexDataset::add(DexSurface* surface) {
-    return appendOnce(m_surfaces, surface);
+    return m_surfaces.append(surface);
 }
 bool DexDataset::add(DexAlignment* alignment) {
-    return appendOnce(m_alignments, alignment);
+    return m_alignments.append(alignment);
 }
 
 DexObject* DexDataset::getObjectAt(int index) const {
-    return at(m_objects, index);
+    return m_objects.at(index);
 }
 DexSurface* DexDataset::getSurfaceAt(int index) const {
-    return at(m_surfaces, index);
+    return m_surfaces.at(index);
 }
 DexAlignment* DexDataset::getAlignmentAt(int index) const {
-    return at(m_alignments, index);
+    return m_alignments.at(index);
 }
 
 DexData::DexData(bool withDrawDictionary) : m_hasDrawDictionary(withDrawDictionary) {}

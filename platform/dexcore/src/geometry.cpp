@@ -8,6 +8,34 @@ void DexPosition3D::setCoordinates(double y, double x, double z) {
     m_coords[2] = z;
 }
 
+DexStation::DexStation(const DexStation& other)
+    : DexPosition3D(other), m_bulge(other.m_bulge),
+      m_notes(other.m_notes ? std::make_unique<CBrvStringW>(*other.m_notes) : nullptr),
+      m_kind(other.m_kind), m_csType(other.m_csType), m_heightDefined(other.m_heightDefined),
+      m_hasBulge(other.m_hasBulge) {}
+
+DexStation& DexStation::operator=(const DexStation& other) {
+    if (this != &other) {
+        DexStation copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void DexStation::setNotes(const CBrvStringW& notes) {
+    if (notes.IsEmpty())
+        m_notes.reset();
+    else if (m_notes)
+        *m_notes = notes;
+    else
+        m_notes = std::make_unique<CBrvStringW>(notes);
+}
+
+const CBrvStringW& DexStation::getNotes() const {
+    static const CBrvStringW noNotes;
+    return m_notes ? *m_notes : noNotes;
+}
+
 void DexStation::setPosition(double y, double x, double z) {
     setCoordinates(y, x, z);
     m_heightDefined = true;

@@ -67,6 +67,11 @@ void DexPolyLine::addStation(const DexStation& station) {
     m_stations.push_back(station);
 }
 
+void DexPolyLine::reserveStations(int count) {
+    if (count > 0)
+        m_stations.reserve(static_cast<std::size_t>(count));
+}
+
 const DexStation* DexPolyLine::getStation(int index) const {
     if (index < 0 || index >= getNumberOfStations())
         return nullptr;

@@ -276,13 +276,13 @@ public:
     DexAlignmentPartsDictionary& operator=(const DexAlignmentPartsDictionary&) = delete;
 
     // Holds the part. Answers false for null and for a part already
-    // registered (which changes nothing).
+    // registered (which changes nothing). Expected constant time.
     bool addAlignmentPart(IDexAlignmentPart* part);
-    int getNumberOfParts() const { return static_cast<int>(m_parts.size()); }
+    int getNumberOfParts() const { return m_parts.size(); }
     IDexAlignmentPart* getPartAt(int index) const;
 
 private:
-    std::vector<DexHostRef<IDexAlignmentPart>> m_parts;
+    detail::DexHeldList<IDexAlignmentPart> m_parts;
 };
 
 } // namespace brv::ie

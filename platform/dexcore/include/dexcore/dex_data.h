@@ -56,22 +56,23 @@ public:
     DexDataset& operator=(const DexDataset&) = delete;
 
     // Each takes the object over and appends it. Answers false for null and
-    // for an object already in the dataset (which changes nothing).
+    // for an object already in the dataset (which changes nothing). Expected
+    // constant time: membership is hashed on the object.
     bool add(DexObject* object);
     bool add(DexSurface* surface);
     bool add(DexAlignment* alignment);
 
-    int getNumberOfElements() const { return static_cast<int>(m_objects.size()); }
+    int getNumberOfElements() const { return m_objects.size(); }
     DexObject* getObjectAt(int index) const;
-    int getNumberOfSurfaces() const { return static_cast<int>(m_surfaces.size()); }
+    int getNumberOfSurfaces() const { return m_surfaces.size(); }
     DexSurface* getSurfaceAt(int index) const;
-    int getNumberOfAlignments() const { return static_cast<int>(m_alignments.size()); }
+    int getNumberOfAlignments() const { return m_alignments.size(); }
     DexAlignment* getAlignmentAt(int index) const;
 
 private:
-    std::vector<DexHostRef<DexObject>> m_objects;
-    std::vector<DexHostRef<DexSurface>> m_surfaces;
-    std::vector<DexHostRef<DexAlignment>> m_alignments;
+    detail::DexHeldList<DexObject> m_objects;
+    detail::DexHeldList<DexSurface> m_surfaces;
+    detail::DexHeldList<DexAlignment> m_alignments;
 };
 
 // What an exchange gets from the host: the current dataset, the draw

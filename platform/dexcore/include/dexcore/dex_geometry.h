@@ -4,6 +4,8 @@
 
 #include "dexcore/dex_types.h"
 
+#include <memory>
+
 namespace brv::ie {
 
 class DexPosition3D {
@@ -23,13 +25,20 @@ protected:
 };
 
 // A station of a line, an arc centre or a design point: a position whose
-// height may be undefined, with optional notes and an optional bulge.
+// height may be undefined, with optional notes and an optional bulge. A
+// station without notes holds no heap memory: lines of many stations cost
+// about their coordinates.
 class DexStation : public DexPosition3D {
 public:
     DexStation() = default;
     // kind: an EDexStationKind (2: a design station); csType: what the
     // coordinates are (5: plane grid coordinates).
     DexStation(unsigned int kind, EDexCSType csType) : m_kind(kind), m_csType(csType) {}
+    DexStation(const DexStation& other);
+    DexStation(DexStation&& other) noexcept = default;
+    DexStation& operator=(const DexStation& other);
+    DexStation& operator=(DexStation&& other) noexcept = default;
+    ~DexStation() = default;
 
     unsigned int getKind() const { return m_kind; }
     EDexCSType getCSType() const { return m_csType; }
@@ -42,8 +51,10 @@ public:
     bool isHeightDefined() const { return m_heightDefined; }
     double getHeight() const { return m_coords[2]; }
 
-    void setNotes(const CBrvStringW& notes) { m_notes = notes; }
-    const CBrvStringW& getNotes() const { return m_notes; }
+    // Empty notes are no notes.
+    void setNotes(const CBrvStringW& notes);
+    // The notes, or an empty text.
+    const CBrvStringW& getNotes() const;
 
     // The bulge of the arc from this station to the next one of its line:
     // tan(sweep / 4), positive when the arc turns clockwise on the map.
@@ -52,12 +63,12 @@ public:
     double getBulge() const { return m_bulge; }
 
 private:
+    double m_bulge = 0.0;
+    std::unique_ptr<CBrvStringW> m_notes; // null: no notes
     unsigned int m_kind = eDexStationUndefined;
     EDexCSType m_csType = eDexCSUndefined;
     bool m_heightDefined = true;
     bool m_hasBulge = false;
-    double m_bulge = 0.0;
-    CBrvStringW m_notes;
 };
 
 // A triangle of a surface: three 0-based position numbers. A corner not yet

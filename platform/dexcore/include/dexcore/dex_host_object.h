@@ -27,7 +27,9 @@
 
 #include <cstddef>
 #include <new>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace brv::ie {
 
@@ -95,5 +97,42 @@ public:
 private:
     T* m_object = nullptr;
 };
+
+namespace detail {
+
+// A list of held objects in the order of adding, each at most once; whether
+// an object is in it is answered in expected constant time.
+template <typename T> class DexHeldList {
+public:
+    // Holds and appends the object; false for null and for one already in
+    // the list (nothing changes then).
+    bool append(T* object) {
+        if (!object || !m_members.insert(object).second)
+            return false;
+        try {
+            m_items.emplace_back(object);
+        } catch (...) {
+            m_members.erase(object);
+            throw;
+        }
+        return true;
+    }
+    bool contains(const T* object) const { return m_members.count(object) != 0; }
+    int size() const { return static_cast<int>(m_items.size()); }
+    bool empty() const { return m_items.empty(); }
+    // Null outside 0 .. size() - 1.
+    T* at(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
+            return nullptr;
+        return m_items[static_cast<std::size_t>(index)].get();
+    }
+    T* front() const { return m_items.empty() ? nullptr : m_items.front().get(); }
+
+private:
+    std::vector<DexHostRef<T>> m_items;
+    std::unordered_set<const T*> m_members;
+};
+
+} // namespace detail
 
 } // namespace brv::ie

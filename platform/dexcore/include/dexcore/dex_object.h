@@ -105,6 +105,9 @@ public:
 
     // Appends a copy of the station.
     void addStation(const DexStation& station);
+    // Room for `count` stations in all, so that a line whose size is known
+    // holds no spare room; nothing for a count of 0 or less.
+    void reserveStations(int count);
     int getNumberOfStations() const { return static_cast<int>(m_stations.size()); }
     // The station at `index`, or null outside the range.
     const DexStation* getStation(int index) const;
