@@ -5,6 +5,8 @@
 #include "parser/objects12d.h"
 #include "parser/string_base.h"
 
+#include <boost/variant/get.hpp>
+
 #include <map>
 #include <mutex>
 
@@ -122,10 +124,9 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
     }
 }
 
-// The `null` and `style` statements are read and checked but change nothing:
-// the context's null text and default style keep "-999" and "1", which is
-// what every file this system writes states, and a file that set another
-// null text would otherwise change how every later height reads.
+// The `null` and `style` statements set the null text and the default style
+// for everything after them; an empty value brings back the default. Files
+// this system writes state `null -999`, the default, so they read as before.
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
                     std::vector<boost::shared_ptr<root_12d_t>>& objects) {
     parse_context_t context;
@@ -146,6 +147,13 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         case kw_style: {
             value_t value;
             result = read_value(pos, end, value, vk_text, k_no_null_text);
+            if (result) {
+                const std::string& text = boost::get<std::string>(value);
+                if (token == kw_null)
+                    set_null_text(context, text);
+                else
+                    set_style(context, text);
+            }
             break;
         }
         case kw_colour: {

@@ -115,6 +115,58 @@ TEST(ParseLoop, TopLevelSettingsBecomeStringDefaults) {
     EXPECT_EQ(boost::get<rgb_t>(b->colour.value), rgb_t(4, 5, 6));
 }
 
+TEST(ParseLoop, NullAndStyleStatementsSetWhatFollows) {
+    // The heights of a super string's data_3d, and the style of each string,
+    // after the statements that stand before them.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<bool> has_height; // per vertex of each super string, in order
+        std::vector<std::string> styles;
+    } cases[] = {
+        {"null null keeps the vertex without a height",
+         "null null string super { data_3d { 10 0 null 20 0 5 } }",
+         {false, true},
+         {"1"}},
+        {"the default null text ends the list at the word",
+         "string super { data_3d { 10 0 null 20 0 5 } }",
+         {},
+         {"1"}},
+        {"null -999 as this system writes it", "null -999 string super { data_3d { 1 2 -999 } }",
+         {false},
+         {"1"}},
+        {"a later null statement holds from there on",
+         "null x string super { data_3d { 1 2 x } } null -999 string super { data_3d { 1 2 -999 "
+         "3 4 x } }",
+         {false, false},
+         {"1", "1"}},
+        {"an empty null text brings back the default",
+         "null x null \"\" string super { data_3d { 1 2 -999 } }",
+         {false},
+         {"1"}},
+        {"style is every later string's default until its own",
+         "string super { } style DASHED string super { } string super { style thin }",
+         {},
+         {"1", "DASHED", "thin"}},
+    };
+    for (const auto& c : cases) {
+        objects_t objects;
+        ASSERT_TRUE(parse(c.text, 7, objects)) << c.name;
+        std::vector<bool> heights;
+        std::vector<std::string> styles;
+        for (const auto& o : objects) {
+            auto* s = view(o, &root_12d_t::as_string_super);
+            ASSERT_TRUE(s) << c.name;
+            styles.push_back(s->style);
+            if (auto* d3 = boost::get<super_data_3d_t>(&s->data))
+                for (const auto& p : d3->points)
+                    heights.push_back(static_cast<bool>(p.z));
+        }
+        EXPECT_EQ(heights, c.has_height) << c.name;
+        EXPECT_EQ(styles, c.styles) << c.name;
+    }
+}
+
 TEST(ParseLoop, SettingsDoNotCarryOverBetweenReads) {
     objects_t first, second;
     ASSERT_TRUE(parse("model m breakline point string 2d {}", 7, first));
