@@ -109,6 +109,16 @@ bool is_element_keyword(std::int32_t token, const geometry_data_t& geometry) {
     }
 }
 
+// Whether the entry at `pos` (behind its word) holds a braced block: one at
+// once, or one behind a single value.
+bool entry_has_block(text_iterator pos, text_iterator end) {
+    skip_white(pos, end);
+    if (pos != end && *pos == '{')
+        return true;
+    value_t value;
+    return read_text_value(pos, end, value) && pos != end && *pos == '{';
+}
+
 } // namespace
 
 bool read_straight_element(parse_context_t&, text_iterator& pos, text_iterator end,
@@ -210,8 +220,18 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
         if (token == tk_end)
             break;
         if (!is_element_keyword(token, *geometry)) {
+            // An entry with a block stands for a span all the same: it keeps
+            // its place as a straight, so the elements after it stay on
+            // their own spans. A word with a value only is no element.
+            const bool spans = entry_has_block(it, range.end);
             if (!skip_entry(it, range.end))
                 return false;
+            if (spans) {
+                element_ptr straight = create_straight();
+                if (!straight)
+                    return false;
+                read.push_back(std::move(straight));
+            }
             continue;
         }
         element_ptr element = create_element(token);
