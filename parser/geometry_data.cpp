@@ -4,6 +4,7 @@
 #include "parser/allocation.h"
 #include "parser/block_reader.h"
 #include "parser/common.h"
+#include "parser/read_report.h"
 #include "parser/string_base.h"
 #include "parser/writer.h"
 
@@ -215,8 +216,11 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
     text_iterator it = range.begin;
     while (it < range.end) {
         std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
+        const text_iterator entry = it;
+        if (!read_keyword(it, range.end, token)) {
+            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
             return false;
+        }
         if (token == tk_end)
             break;
         if (!is_element_keyword(token, *geometry)) {
@@ -224,8 +228,10 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
             // its place as a straight, so the elements after it stay on
             // their own spans. A word with a value only is no element.
             const bool spans = entry_has_block(it, range.end);
-            if (!skip_entry(it, range.end))
+            if (!skip_entry(it, range.end)) {
+                note_failed_entry(it, range.end, token, entry_failure::skip);
                 return false;
+            }
             if (spans) {
                 element_ptr straight = create_straight();
                 if (!straight)
@@ -235,10 +241,13 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
             continue;
         }
         element_ptr element = create_element(token);
-        if (!element || !read_element(it, range.end, context, element))
+        if (!element || !read_element(it, range.end, context, element)) {
+            note_failed_entry(it, range.end, token, entry_failure::value);
             return false;
+        }
         read.push_back(std::move(element));
     }
+    note_block_read(range.begin, range.end);
     geometry->elements.insert(geometry->elements.end(), read.begin(), read.end());
     pos = range.end + 1;
     return true;
