@@ -56,7 +56,8 @@ bool read_as(parse_context_t& context, text_iterator& pos, text_iterator end, ro
 
 // "2d string", "tin" and the like, with the name when one was read.
 std::string describe_object(std::int32_t kind_word, root_12d_t* object) {
-    std::string text = kind_word == kw_tin ? std::string("tin") : keyword_name(kind_word) + " string";
+    std::string text =
+        kind_word == kw_tin ? std::string("tin") : keyword_name(kind_word) + " string";
     const std::string* name = nullptr;
     string_base_t* base = nullptr;
     tin_t* tin = nullptr;
@@ -114,7 +115,7 @@ public:
             skip_white(at, end);
         refuse(at, end,
                what + (at < end && *at == '{' ? ": its block does not close"
-                                               : ": a braced block must follow"));
+                                              : ": a braced block must follow"));
     }
 
     // A setting statement whose value could not be read.
@@ -156,8 +157,7 @@ private:
 // One object statement: `string` with its kind word, or `tin`.
 bool read_object_statement(parse_context_t& context, text_iterator& pos, text_iterator end,
                            std::int32_t keyword, std::int32_t mask,
-                           std::vector<boost::shared_ptr<root_12d_t>>& objects,
-                           reporter& report) {
+                           std::vector<boost::shared_ptr<root_12d_t>>& objects, reporter& report) {
     const auto& kinds = kind_keyword_map();
     std::int32_t kind_word = keyword;
     if (keyword == kw_string && !read_keyword(pos, end, kind_word)) {
@@ -302,9 +302,10 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         default:
             result = skip_entry(pos, end);
             if (!result)
-                tell.refuse(pos, end,
-                            (token > 0 ? keyword_name(token) : std::string("a word that is no keyword")) +
-                                ": the entry cannot be passed over");
+                tell.refuse(
+                    pos, end,
+                    (token > 0 ? keyword_name(token) : std::string("a word that is no keyword")) +
+                        ": the entry cannot be passed over");
             break;
         }
         if (!result && token != kw_string && token != kw_tin)

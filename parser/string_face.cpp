@@ -111,8 +111,8 @@ bool read_string_pipe(parse_context_t& context, text_iterator& pos, text_iterato
         if (token == tk_end)
             break;
         const bool diameter = token == kw_diameter;
-        bool ok = diameter ? read_plain_real(it, range.end, string->diameter)
-                           : skip_entry(it, range.end);
+        bool ok =
+            diameter ? read_plain_real(it, range.end, string->diameter) : skip_entry(it, range.end);
         if (!ok) {
             note_failed_entry(it, range.end, token,
                               diameter ? entry_failure::value : entry_failure::skip);

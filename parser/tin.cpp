@@ -845,8 +845,8 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
             break;
         }
         if (!ok) {
-            note_failed_entry(it, range.end, token, is_tin_field(token) ? entry_failure::value
-                                                                        : entry_failure::skip);
+            note_failed_entry(it, range.end, token,
+                              is_tin_field(token) ? entry_failure::value : entry_failure::skip);
             return false;
         }
     }
