@@ -4,6 +4,7 @@
 #pragma once
 
 #include "parser/common.h"
+#include "parser/read_report.h"
 
 #include <cstdint>
 #include <string>
@@ -30,23 +31,36 @@ bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
 
 // The loop over [it, end). `read_field(token, it, end)` sees every keyword of
 // the table; words the table lacks go to the skip rule unasked.
+// A failure notes where the loop stopped and the keyword it was reading
+// (read_report.h), so a refused text can say where and why.
 template <class FieldReader>
 bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
+    const text_iterator begin = it;
     while (it < end) {
         std::int32_t token = tk_end;
-        if (!read_keyword(it, end, token))
+        const text_iterator entry = it;
+        if (!read_keyword(it, end, token)) {
+            note_failed_entry(entry, end, tk_other, entry_failure::no_keyword);
             return false;
+        }
         if (token == tk_end)
             break;
         const field_read result =
             token == tk_other ? field_read::not_mine : read_field(token, it, end);
-        if (result == field_read::failed)
+        if (result == field_read::failed) {
+            note_failed_entry(it, end, token, entry_failure::value);
             return false;
+        }
+        if (result != field_read::not_mine)
+            note_field_read(token);
         if (result == field_read::last)
             break;
-        if (result == field_read::not_mine && !skip_entry(it, end))
+        if (result == field_read::not_mine && !skip_entry(it, end)) {
+            note_failed_entry(it, end, token, entry_failure::skip);
             return false;
+        }
     }
+    note_block_read(begin, end);
     return true;
 }
 

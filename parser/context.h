@@ -41,8 +41,8 @@ void set_colour(parse_context_t& context, const colour_t& colour);
 void set_model(parse_context_t& context, const std::string& model);
 // Keeps the bits 1, 2 and 4; none of them left unsets the mask.
 void set_import_mask(parse_context_t& context, std::int32_t mask);
-// Nothing in the reading or writing sets these two; they exist so that a
-// caller may choose to. The empty text unsets, as for the model.
+// Set by the `null` and `style` statements of a text, for everything after
+// them. The empty text unsets, as for the model.
 void set_null_text(parse_context_t& context, const std::string& null_text);
 void set_style(parse_context_t& context, const std::string& style);
 

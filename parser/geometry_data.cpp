@@ -4,6 +4,7 @@
 #include "parser/allocation.h"
 #include "parser/block_reader.h"
 #include "parser/common.h"
+#include "parser/read_report.h"
 #include "parser/string_base.h"
 #include "parser/writer.h"
 
@@ -109,6 +110,16 @@ bool is_element_keyword(std::int32_t token, const geometry_data_t& geometry) {
     }
 }
 
+// Whether the entry at `pos` (behind its word) holds a braced block: one at
+// once, or one behind a single value.
+bool entry_has_block(text_iterator pos, text_iterator end) {
+    skip_white(pos, end);
+    if (pos != end && *pos == '{')
+        return true;
+    value_t value;
+    return read_text_value(pos, end, value) && pos != end && *pos == '{';
+}
+
 } // namespace
 
 bool read_straight_element(parse_context_t&, text_iterator& pos, text_iterator end,
@@ -205,20 +216,38 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
     text_iterator it = range.begin;
     while (it < range.end) {
         std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
+        const text_iterator entry = it;
+        if (!read_keyword(it, range.end, token)) {
+            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
             return false;
+        }
         if (token == tk_end)
             break;
         if (!is_element_keyword(token, *geometry)) {
-            if (!skip_entry(it, range.end))
+            // An entry with a block stands for a span all the same: it keeps
+            // its place as a straight, so the elements after it stay on
+            // their own spans. A word with a value only is no element.
+            const bool spans = entry_has_block(it, range.end);
+            if (!skip_entry(it, range.end)) {
+                note_failed_entry(it, range.end, token, entry_failure::skip);
                 return false;
+            }
+            if (spans) {
+                element_ptr straight = create_straight();
+                if (!straight)
+                    return false;
+                read.push_back(std::move(straight));
+            }
             continue;
         }
         element_ptr element = create_element(token);
-        if (!element || !read_element(it, range.end, context, element))
+        if (!element || !read_element(it, range.end, context, element)) {
+            note_failed_entry(it, range.end, token, entry_failure::value);
             return false;
+        }
         read.push_back(std::move(element));
     }
+    note_block_read(range.begin, range.end);
     geometry->elements.insert(geometry->elements.end(), read.begin(), read.end());
     pos = range.end + 1;
     return true;

@@ -3,7 +3,10 @@
 #include "parser/context.h"
 #include "parser/kind_readers.h"
 #include "parser/objects12d.h"
+#include "parser/read_report.h"
 #include "parser/string_base.h"
+
+#include <boost/variant/get.hpp>
 
 #include <map>
 #include <mutex>
@@ -51,29 +54,143 @@ bool read_as(parse_context_t& context, text_iterator& pos, text_iterator end, ro
     return typed != nullptr && reader(context, pos, end, typed);
 }
 
+// "2d string", "tin" and the like, with the name when one was read.
+std::string describe_object(std::int32_t kind_word, root_12d_t* object) {
+    std::string text =
+        kind_word == kw_tin ? std::string("tin") : keyword_name(kind_word) + " string";
+    const std::string* name = nullptr;
+    string_base_t* base = nullptr;
+    tin_t* tin = nullptr;
+    if (object != nullptr) {
+        object->as_string_base(base);
+        object->as_tin(tin);
+    }
+    if (base != nullptr)
+        name = &base->name;
+    else if (tin != nullptr)
+        name = &tin->name;
+    if (name != nullptr && !name->empty())
+        text += " \"" + *name + "\"";
+    return text;
+}
+
+// What one read tells its caller beside the result, when the caller asked:
+// the place and reason of a refusal, and the lists that were cut short. It
+// costs nothing when not asked.
+class reporter {
+public:
+    explicit reporter(read_report_t* report)
+        : m_report(report), m_scope(report != nullptr ? &m_notes : nullptr) {}
+
+    void begin_statement() {
+        if (m_report == nullptr)
+            return;
+        m_notes.stop = read_notes_t::stop_t();
+        m_notes.cuts.clear();
+    }
+
+    // The first refusal holds; `at` is moved past white space and comments.
+    void refuse(text_iterator at, text_iterator end, const std::string& what) {
+        if (m_report == nullptr || m_report->stop.at != nullptr)
+            return;
+        if (at < end)
+            skip_white(at, end);
+        m_report->stop.at = at;
+        m_report->stop.what = "refused: " + what;
+    }
+
+    // An object whose body could not be read: where a reader inside it
+    // stopped, or else its block.
+    void refuse_body(text_iterator body, text_iterator end, std::int32_t kind_word,
+                     root_12d_t* object) {
+        if (m_report == nullptr)
+            return;
+        const std::string what = describe_object(kind_word, object);
+        if (m_notes.stop.at != nullptr) {
+            refuse(m_notes.stop.at, end, what + ": " + describe_stop(m_notes.stop));
+            return;
+        }
+        text_iterator at = body;
+        if (at < end)
+            skip_white(at, end);
+        refuse(at, end,
+               what + (at < end && *at == '{' ? ": its block does not close"
+                                              : ": a braced block must follow"));
+    }
+
+    // A setting statement whose value could not be read.
+    void refuse_setting(text_iterator value, text_iterator end, std::int32_t token) {
+        if (m_report == nullptr)
+            return;
+        const std::string what = keyword_name(token);
+        if (m_notes.stop.at != nullptr)
+            refuse(m_notes.stop.at, end, what + " > " + describe_stop(m_notes.stop));
+        else
+            refuse(value, end, what + ": the value cannot be read");
+    }
+
+    void object_read(std::int32_t kind_word, root_12d_t* object) {
+        if (m_report == nullptr || m_notes.cuts.empty())
+            return;
+        const std::string what = describe_object(kind_word, object);
+        for (const read_notes_t::cut_t& cut : m_notes.cuts) {
+            if (m_report->cuts.size() >= max_cut_notices) {
+                ++m_report->cuts_left_out;
+                continue;
+            }
+            const std::string list =
+                cut.token > 0 ? keyword_name(cut.token) : std::string("a list");
+            m_report->cuts.push_back(
+                {cut.at, what + ": " + list +
+                             " ends early at a record that cannot be read; the records before "
+                             "it are kept"});
+        }
+        m_notes.cuts.clear();
+    }
+
+private:
+    read_report_t* m_report;
+    read_notes_t m_notes;
+    read_notes_scope m_scope;
+};
+
 // One object statement: `string` with its kind word, or `tin`.
 bool read_object_statement(parse_context_t& context, text_iterator& pos, text_iterator end,
                            std::int32_t keyword, std::int32_t mask,
-                           std::vector<boost::shared_ptr<root_12d_t>>& objects) {
+                           std::vector<boost::shared_ptr<root_12d_t>>& objects, reporter& report) {
     const auto& kinds = kind_keyword_map();
     std::int32_t kind_word = keyword;
-    if (keyword == kw_string && !read_keyword(pos, end, kind_word))
+    if (keyword == kw_string && !read_keyword(pos, end, kind_word)) {
+        report.refuse(pos, end, "string: no kind word follows");
         return false;
+    }
+    auto skip = [&] {
+        if (skip_entry(pos, end))
+            return true;
+        report.refuse(pos, end, keyword_name(keyword) + ": the entry cannot be passed over");
+        return false;
+    };
     auto found = kinds.find(kind_word);
     if (found == kinds.end() || (found->second.mask_bits & mask) == 0)
-        return skip_entry(pos, end);
+        return skip();
     boost::shared_ptr<root_12d_t> object;
     const std::int32_t created = create_object(found->second.kind, object);
     if (created < 0)
-        return skip_entry(pos, end);
-    if (created == 0 || !object)
+        return skip();
+    if (created == 0 || !object) {
+        report.refuse(pos, end, describe_object(kind_word, nullptr) + ": cannot be created");
         return false;
+    }
     string_base_t* base = nullptr;
     object->as_string_base(base);
     if (base != nullptr)
         apply_context_defaults(*base, context);
-    if (!read_object_body(context, pos, end, object.get()))
+    const text_iterator body = pos;
+    if (!read_object_body(context, pos, end, object.get())) {
+        report.refuse_body(body, end, kind_word, object.get());
         return false;
+    }
+    report.object_read(kind_word, object.get());
     objects.push_back(object);
     return true;
 }
@@ -122,19 +239,21 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
     }
 }
 
-// The `null` and `style` statements are read and checked but change nothing:
-// the context's null text and default style keep "-999" and "1", which is
-// what every file this system writes states, and a file that set another
-// null text would otherwise change how every later height reads.
+// The `null` and `style` statements set the null text and the default style
+// for everything after them; an empty value brings back the default. Files
+// this system writes state `null -999`, the default, so they read as before.
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
-                    std::vector<boost::shared_ptr<root_12d_t>>& objects) {
+                    std::vector<boost::shared_ptr<root_12d_t>>& objects, read_report_t* report) {
     parse_context_t context;
     set_import_mask(context, import_mask ? static_cast<std::int32_t>(*import_mask & 7u) : 0);
     const std::int32_t mask = get_import_mask(context);
+    reporter tell(report);
     bool result = true;
     while (pos < end && result) {
+        tell.begin_statement();
         std::int32_t token = tk_end;
         if (!read_keyword(pos, end, token)) {
+            tell.refuse(pos, end, "a statement must begin with a word");
             result = false;
             break;
         }
@@ -146,6 +265,13 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         case kw_style: {
             value_t value;
             result = read_value(pos, end, value, vk_text, k_no_null_text);
+            if (result) {
+                const std::string& text = boost::get<std::string>(value);
+                if (token == kw_null)
+                    set_null_text(context, text);
+                else
+                    set_style(context, text);
+            }
             break;
         }
         case kw_colour: {
@@ -171,12 +297,19 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         }
         case kw_string:
         case kw_tin:
-            result = read_object_statement(context, pos, end, token, mask, objects);
+            result = read_object_statement(context, pos, end, token, mask, objects, tell);
             break;
         default:
             result = skip_entry(pos, end);
+            if (!result)
+                tell.refuse(
+                    pos, end,
+                    (token > 0 ? keyword_name(token) : std::string("a word that is no keyword")) +
+                        ": the entry cannot be passed over");
             break;
         }
+        if (!result && token != kw_string && token != kw_tin)
+            tell.refuse_setting(pos, end, token);
     }
     return result;
 }

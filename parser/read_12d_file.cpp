@@ -2,17 +2,51 @@
 // the loading, so that what uses only the loading does not need the parser.
 #include "parser/file_reading.h"
 #include "parser/parse_loop.h"
+#include "parser/read_report.h"
 
 namespace brv::ie {
 
-bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
-                   std::vector<boost::shared_ptr<root_12d_t>>& objects) {
+namespace {
+bool read_file(const wchar_t* path, const std::uint32_t* import_mask,
+               std::vector<boost::shared_ptr<root_12d_t>>& objects,
+               std::vector<read_notice_t>* notices) {
     std::string text;
-    if (!load_12d_text(path, text))
+    if (!load_12d_text(path, text)) {
+        if (notices != nullptr) {
+            read_notice_t notice;
+            notice.what = "refused: the file cannot be loaded";
+            notice.refusal = true;
+            notices->push_back(std::move(notice));
+        }
         return false;
+    }
     // The file is closed; the parser works on the text in place.
     text_iterator pos = text.data();
-    return parse_12d_text(pos, pos + text.size(), import_mask, objects);
+    const text_iterator end = pos + text.size();
+    if (notices == nullptr)
+        return parse_12d_text(pos, end, import_mask, objects);
+    read_report_t report;
+    const bool read = parse_12d_text(pos, end, import_mask, objects, &report);
+    // Places become lines and columns only here, while the text is at hand.
+    try {
+        std::vector<read_notice_t> found = resolve_report(text.data(), end, report);
+        notices->insert(notices->end(), found.begin(), found.end());
+    } catch (...) {
+        // Telling must never change the result of the read.
+    }
+    return read;
+}
+} // namespace
+
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
+                   std::vector<boost::shared_ptr<root_12d_t>>& objects) {
+    return read_file(path, import_mask, objects, nullptr);
+}
+
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
+                   std::vector<boost::shared_ptr<root_12d_t>>& objects,
+                   std::vector<read_notice_t>& notices) {
+    return read_file(path, import_mask, objects, &notices);
 }
 
 } // namespace brv::ie

@@ -103,14 +103,21 @@ bool read_string_pipe(parse_context_t& context, text_iterator& pos, text_iterato
     text_iterator it = range.begin;
     while (it < range.end) {
         std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
+        const text_iterator entry = it;
+        if (!read_keyword(it, range.end, token)) {
+            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
             return false;
+        }
         if (token == tk_end)
             break;
-        bool ok = token == kw_diameter ? read_plain_real(it, range.end, string->diameter)
-                                       : skip_entry(it, range.end);
-        if (!ok)
+        const bool diameter = token == kw_diameter;
+        bool ok =
+            diameter ? read_plain_real(it, range.end, string->diameter) : skip_entry(it, range.end);
+        if (!ok) {
+            note_failed_entry(it, range.end, token,
+                              diameter ? entry_failure::value : entry_failure::skip);
             return false;
+        }
     }
     pos = range.end + 1;
     return true;

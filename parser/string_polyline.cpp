@@ -31,7 +31,8 @@ bool read_optional_real(text_iterator& pos, text_iterator end, boost::optional<d
 
 // The frame of every data block: records are taken while they match whole;
 // the first one that does not ends the list, and the rest of the block is
-// passed over unread. `parse_record(it, end, record)` reads one record.
+// passed over unread (with a note of where the list ended). `parse_record(it,
+// end, record)` reads one record.
 template <class Record, class ParseRecord>
 bool read_records(text_iterator& pos, text_iterator end, std::vector<Record>* list,
                   ParseRecord&& parse_record) {
@@ -47,8 +48,10 @@ bool read_records(text_iterator& pos, text_iterator end, std::vector<Record>* li
         if (it == last)
             break;
         Record record; // every record starts with its heights unset
-        if (!parse_record(it, last, record))
+        if (!parse_record(it, last, record)) {
+            note_cut_list(it);
             break;
+        }
         list->push_back(std::move(record));
     }
     pos = last + 1;

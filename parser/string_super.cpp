@@ -30,8 +30,12 @@ bool read_item_block(text_iterator& pos, text_iterator end, std::vector<Item>* l
     for (;;) {
         qi::parse(it, range.end, skip);
         Item item{};
-        if (it == range.end || !qi::parse(it, range.end, rule, item))
+        if (it == range.end)
             break;
+        if (!qi::parse(it, range.end, rule, item)) {
+            note_cut_list(it);
+            break;
+        }
         list->push_back(item);
     }
     pos = range.end + 1;

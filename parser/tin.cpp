@@ -5,6 +5,7 @@
 #include "parser/datetime.h"
 #include "parser/grammar.h"
 #include "parser/objects12d.h"
+#include "parser/read_report.h"
 #include "parser/tin_records.h"
 #include "parser/writer.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -648,6 +650,13 @@ stop_t triangle_loop(text_iterator it, text_iterator end, std::vector<tin_triang
     }
 }
 
+// A list that stopped before its block's end ended at a record that could not
+// be read: noted for the read's report.
+template <class Record> void note_if_cut(text_iterator stop, text_iterator close) {
+    if (stop != close)
+        note_cut_list(stop, std::is_same<Record, tin_point_t>::value ? kw_points : kw_triangles);
+}
+
 // Reads a record block without a scan of its own: the records are read up
 // to where the list ends, and the block's end is looked for from there on
 // only. The list is replaced only when the block closes within the range.
@@ -664,14 +673,15 @@ bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record
     ++it;
     std::vector<Record> read;
     room_planner room(it, end, 0);
-    const stop_t stop = free_loop(it, end, read, room);
+    stop_t stop = free_loop(it, end, read, room);
     const text_iterator close = find_block_end(stop.at, end);
     if (close == nullptr)
         return false;
     if (stop.needs_end) {
         room_planner rest(stop.at, close, read.size());
-        bounded_loop(stop.at, close, read, rest);
+        stop = bounded_loop(stop.at, close, read, rest);
     }
+    note_if_cut<Record>(stop.at, close);
     trim_room(read);
     list.swap(read);
     pos = close + 1;
@@ -686,7 +696,7 @@ void read_known_block(text_iterator& pos, text_iterator close, std::vector<Recor
     const text_iterator begin = pos + 1;
     std::vector<Record> read;
     room_planner room(begin, close);
-    bounded_loop(begin, close, read, room);
+    note_if_cut<Record>(bounded_loop(begin, close, read, room).at, close);
     trim_room(read);
     list.swap(read);
     pos = close + 1;
@@ -763,6 +773,22 @@ void remove_triangles_beyond(std::vector<tin_triangle_t>& triangles, std::size_t
 
 namespace {
 
+// The keywords whose values the tin reads; every other entry is skipped.
+bool is_tin_field(std::int32_t token) {
+    switch (token) {
+    case kw_name:
+    case kw_attributes:
+    case kw_time_created:
+    case kw_time_updated:
+    case kw_colour:
+    case kw_points:
+    case kw_triangles:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin,
                    bool use_inner_blocks) {
     if (tin == nullptr)
@@ -779,8 +805,11 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
     text_iterator it = range.begin;
     while (it < range.end) {
         std::int32_t token = tk_end;
-        if (!read_keyword(it, range.end, token))
+        const text_iterator entry = it;
+        if (!read_keyword(it, range.end, token)) {
+            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
             return false;
+        }
         if (token == tk_end)
             break;
         bool ok = true;
@@ -824,8 +853,11 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
             ok = skip_entry(it, range.end);
             break;
         }
-        if (!ok)
+        if (!ok) {
+            note_failed_entry(it, range.end, token,
+                              is_tin_field(token) ? entry_failure::value : entry_failure::skip);
             return false;
+        }
     }
     pos = range.end + 1;
     // After the whole block, so the order of points and triangles in it does

@@ -7,6 +7,7 @@
 #include "parser/file_reading.h"
 #include "parser/geometry2d.h"
 #include "parser/objects12d.h"
+#include "parser/read_report.h"
 
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
@@ -420,7 +421,11 @@ int C12DAImporter::doImport() {
     if (mask == 0)
         return import_nothing;
     std::vector<boost::shared_ptr<root_12d_t>> objects;
-    if (!read_12d_file(m_path.m_pszData, &mask, objects))
+    // Where a refused file stopped, and each list cut short, go to the log.
+    std::vector<read_notice_t> notices;
+    const bool read = read_12d_file(m_path.m_pszData, &mask, objects, notices);
+    log_read_notices(notices);
+    if (!read)
         return import_read_failed;
     if (objects.empty())
         return import_nothing;

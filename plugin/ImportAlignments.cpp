@@ -16,6 +16,7 @@
 #include <boost/variant/get.hpp>
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -32,6 +33,10 @@ constexpr const char* k_log_source = "ImportLines";
 
 int hostCount(std::size_t n) {
     return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
+}
+
+bool finite(const coord_2d_t& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 brv_math::C2dPos plane(const coord_2d_t& p) {
@@ -88,16 +93,19 @@ DexAlignmentSegment* arcSegment(HorzAlignmentBuilder& builder, const brv_math::C
     const bool major = arc.major != 0;
     coord_2d_t mid;
     coord_2d_t centre;
-    if (!arc_from_chord(segment_2d_t(p, q), arc.radius, major, mid, &centre)) {
+    const bool placed = arc_from_chord(segment_2d_t(p, q), arc.radius, major, mid, &centre);
+    const double r = absolute(arc.radius);
+    const double turn = placed ? arcTurn(centre, p, q, arc.radius, major) : 0.0;
+    const double length = absolute(turn * r);
+    // A radius that is no number, or one so large that the arithmetic
+    // overflows, fails like a degenerate arc: nothing non-finite reaches the
+    // host.
+    if (!placed || !finite(mid) || !finite(centre) || !std::isfinite(length)) {
         brv_logging::brv_err_log(k_log_source, 830, "");
         return nullptr;
     }
     brv_math::CAlntHeArc he;
     he.setStartEndPosOnCurve(plane(p), plane(q), plane(mid));
-
-    const double r = absolute(arc.radius);
-    const double turn = arcTurn(centre, p, q, arc.radius, major);
-    const double length = absolute(turn * r);
     const bool ccw = turn > 0.0;
 
     brv_math::CMathAngle angle(0.0);
@@ -127,7 +135,7 @@ DexAlignmentSegment* spiralSegment(HorzAlignmentBuilder& builder, const brv_math
     const double auxRadius = sign_of(spiral.r2) * 2.0 * segment_length(chord) / 3.0;
     coord_2d_t mid;
     coord_2d_t centre;
-    if (!arc_from_chord(chord, auxRadius, false, mid, &centre)) {
+    if (!arc_from_chord(chord, auxRadius, false, mid, &centre) || !finite(centre)) {
         brv_logging::brv_err_log(k_log_source, 979, "");
         return nullptr;
     }
@@ -135,6 +143,12 @@ DexAlignmentSegment* spiralSegment(HorzAlignmentBuilder& builder, const brv_math
         turnBetween(direction_and_length(centre, a), direction_and_length(centre, b)) > 0.0;
     const double length = spiral.l2 - spiral.l1;
     const double radius = absolute(spiral.r2);
+    // A length or radius that is not finite is refused like a spiral that the
+    // geometry cannot place.
+    if (!std::isfinite(length) || !std::isfinite(radius)) {
+        brv_logging::brv_err_log(k_log_source, 1022, "");
+        return nullptr;
+    }
 
     brv_math::CMathAngle angle(0.0);
     if (last) {

@@ -55,7 +55,8 @@ void finishLine(DexPolyLine* line, const string_base_t& string) {
 }
 
 // The bulge of the arc from p to q (12d coordinates) with the vertex's signed
-// radius and major flag; false when the arc is not a valid one.
+// radius and major flag; false when the arc is not a valid one or its
+// arithmetic does not stay finite.
 bool bulgeOf(const polyline_vertex_t& p, const polyline_vertex_t& q, double& bulge) {
     // Host order: the 12d y first.
     const coord_2d_t a0(p.y, p.x);
@@ -82,7 +83,10 @@ bool bulgeOf(const polyline_vertex_t& p, const polyline_vertex_t& q, double& bul
     // half circle.
     const double sign = -sign_of(p.radius);
     bulge = std::tan(deg_to_rad(sweep) * sign * 0.25);
-    return true;
+    // A radius near the top of the double range, or one that is no number,
+    // passes the chord test and then overflows: such an arc is dropped like
+    // a degenerate one, so the host never sees a NaN or an infinity.
+    return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(bulge);
 }
 
 template <typename Point, typename HeightOf>

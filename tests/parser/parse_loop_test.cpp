@@ -2,6 +2,7 @@
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
 #include "parser/parse_loop.h"
+#include "parser/read_report.h"
 
 #include <win32/resources.h>
 
@@ -113,6 +114,168 @@ TEST(ParseLoop, TopLevelSettingsBecomeStringDefaults) {
     EXPECT_EQ(b->model, "");
     EXPECT_EQ(b->breakline, 0);
     EXPECT_EQ(boost::get<rgb_t>(b->colour.value), rgb_t(4, 5, 6));
+}
+
+TEST(ParseLoop, NullAndStyleStatementsSetWhatFollows) {
+    // The heights of a super string's data_3d, and the style of each string,
+    // after the statements that stand before them.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<bool> has_height; // per vertex of each super string, in order
+        std::vector<std::string> styles;
+    } cases[] = {
+        {"null null keeps the vertex without a height",
+         "null null string super { data_3d { 10 0 null 20 0 5 } }",
+         {false, true},
+         {"1"}},
+        {"the default null text ends the list at the word",
+         "string super { data_3d { 10 0 null 20 0 5 } }",
+         {},
+         {"1"}},
+        {"null -999 as this system writes it",
+         "null -999 string super { data_3d { 1 2 -999 } }",
+         {false},
+         {"1"}},
+        {"a later null statement holds from there on",
+         "null x string super { data_3d { 1 2 x } } null -999 string super { data_3d { 1 2 -999 "
+         "3 4 x } }",
+         {false, false},
+         {"1", "1"}},
+        {"an empty null text brings back the default",
+         "null x null \"\" string super { data_3d { 1 2 -999 } }",
+         {false},
+         {"1"}},
+        {"style is every later string's default until its own",
+         "string super { } style DASHED string super { } string super { style thin }",
+         {},
+         {"1", "DASHED", "thin"}},
+    };
+    for (const auto& c : cases) {
+        objects_t objects;
+        ASSERT_TRUE(parse(c.text, 7, objects)) << c.name;
+        std::vector<bool> heights;
+        std::vector<std::string> styles;
+        for (const auto& o : objects) {
+            auto* s = view(o, &root_12d_t::as_string_super);
+            ASSERT_TRUE(s) << c.name;
+            styles.push_back(s->style);
+            if (auto* d3 = boost::get<super_data_3d_t>(&s->data))
+                for (const auto& p : d3->points)
+                    heights.push_back(static_cast<bool>(p.z));
+        }
+        EXPECT_EQ(heights, c.has_height) << c.name;
+        EXPECT_EQ(styles, c.styles) << c.name;
+    }
+}
+
+namespace {
+// The notices of one parse with a report, as "line:column what".
+std::vector<std::string> notices_of(const std::string& text, bool& ok) {
+    objects_t objects;
+    read_report_t report;
+    const std::uint32_t mask = 7;
+    text_iterator pos = text.data();
+    ok = parse_12d_text(pos, text.data() + text.size(), &mask, objects, &report);
+    std::vector<std::string> out;
+    for (const read_notice_t& n : resolve_report(text.data(), text.data() + text.size(), report))
+        out.push_back(std::to_string(n.line) + ":" + std::to_string(n.column) + " " + n.what);
+    return out;
+}
+} // namespace
+
+TEST(ParseLoop, ARefusedTextSaysWhereItStoppedAndWhatWasBeingRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string notice;
+    } cases[] = {
+        {"a statement that is no word", "model m\n  { }",
+         "2:3 refused: a statement must begin with a word"},
+        {"a setting without its value", "null -999\ncolour \"\"",
+         "2:8 refused: colour: the value cannot be read"},
+        {"string without a kind word", "string\n\"x\"",
+         "2:1 refused: string: no kind word follows"},
+        {"an unknown entry that does not close", "thing {\n",
+         "1:7 refused: a word that is no keyword: the entry cannot be passed over"},
+        {"an object whose block does not close", "string 2d { name a\n",
+         "1:11 refused: 2d string: its block does not close"},
+        {"an object without a block", "tin 5", "1:5 refused: tin: a braced block must follow"},
+        {"a common field", "string 3d {\n  name\n}",
+         "3:1 refused: 3d string: name: the value cannot be read"},
+        {"a kind field, with the name read", "string 2d {\n  name \"Lot 1\"\n  z high\n}",
+         "3:5 refused: 2d string \"Lot 1\": z: the value cannot be read"},
+        {"no keyword inside a block", "string super { name s\n data_2d { 0 0 }\n \"q\" }",
+         "3:2 refused: super string \"s\": a keyword must stand here"},
+        {"deep inside nested blocks",
+         "string super { name s data_2d { 0 0 1 1 }\ngeometry_data {\n  straight {}\n  arc { "
+         "radius big } } }",
+         "4:16 refused: super string \"s\": geometry_data > arc > radius: the value cannot be "
+         "read"},
+        {"a field of a tin", "tin { name t\n colour \"\" }",
+         "2:9 refused: tin \"t\": colour: the value cannot be read"},
+        {"the second object; the first is not told of",
+         "string 2d { data { 1 2 x } }\nstring 2d { data 5 }",
+         "2:18 refused: 2d string: data: the value cannot be read"},
+        {"CR LF lines", "string 2d {\r\n name\r\n}\r\n",
+         "3:1 refused: 2d string: name: the value cannot be read"},
+        {"inside a group of the attributes",
+         "string 2d { attributes { group { name } } name n\n z q }",
+         "1:39 refused: 2d string: attributes > name: the value cannot be read"},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        const std::vector<std::string> notices = notices_of(c.text, ok);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(notices, std::vector<std::string>{c.notice}) << c.name;
+    }
+}
+
+TEST(ParseLoop, ListsCutShortAreToldAndTheirRecordsKept) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"whole lists tell nothing",
+         "string 2d { data { 1 2 // c\n 3 4 } } tin { points { 0 0 0 } triangles { 1 1 1 } }",
+         {}},
+        {"a data list",
+         "string 2d {\n name a\n data {\n  1 2\n  3 x\n  5 6 } }",
+         {"5:3 2d string \"a\": data ends early at a record that cannot be read; the records "
+          "before it are kept"}},
+        {"radius and major lists of a super string",
+         "string super { data_2d { 0 0 1 1 } radius_data { 1 q } major_data { 1 maybe } }",
+         {"1:52 super string: radius_data ends early at a record that cannot be read; the records "
+          "before it are kept",
+          "1:71 super string: major_data ends early at a record that cannot be read; the records "
+          "before it are kept"}},
+        {"a super string's data_3d and the tin lists",
+         "string super { data_3d { 1 2 3 4 } }\ntin { name t points { 0 0 0 1 } triangles { 1 2 "
+         "3 -4 } }",
+         {"1:32 super string: data_3d ends early at a record that cannot be read; the records "
+          "before it are kept",
+          "2:29 tin \"t\": points ends early at a record that cannot be read; the records before "
+          "it are kept",
+          "2:51 tin \"t\": triangles ends early at a record that cannot be read; the records "
+          "before it are kept"}},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(notices_of(c.text, ok), c.notices) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+    }
+
+    // Past a hundred, the rest are counted in one notice.
+    std::string many;
+    for (int i = 0; i < 130; ++i)
+        many += "string 2d { data { 1 2 x } }\n";
+    bool ok = false;
+    const std::vector<std::string> notices = notices_of(many, ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(notices.size(), max_cut_notices + 1);
+    EXPECT_EQ(notices[99].substr(0, 6), "100:24");
+    EXPECT_EQ(notices.back(), "0:0 30 more lists end early at a record that cannot be read");
 }
 
 TEST(ParseLoop, SettingsDoNotCarryOverBetweenReads) {

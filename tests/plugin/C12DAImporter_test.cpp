@@ -162,6 +162,40 @@ TEST_F(ImportFixture, FilesInDatasetsOut) {
     }
 }
 
+TEST_F(ImportFixture, TheLogSaysWhereAFileWasRefusedOrCutAndResultsStay) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int result;
+        std::vector<std::string> log; // source, line and message of each record
+    } cases[] = {
+        {"one record for a refusal, none for the lists before it",
+         "string 2d { data { 1 2 x } }\nstring super { name s data_2d { 0 0 1 1 }\n  geometry_data "
+         "{ arc { radius r } } }",
+         -9990,
+         {"parser/read_12d_file 3 line 3, column 32: refused: super string \"s\": geometry_data > "
+          "arc > radius: the value cannot be read"}},
+        {"a warning per list cut short, and the import holds",
+         "string 2d { name a data { 1 2 x } }\ntin { name t points { 0 0 0 1 0 0 0 1 0 q } "
+         "triangles { 1 2 3 } }",
+         26,
+         {"parser/read_12d_file 1 line 1, column 31: 2d string \"a\": data ends early at a record "
+          "that cannot be read; the records before it are kept",
+          "parser/read_12d_file 2 line 2, column 41: tin \"t\": points ends early at a record that "
+          "cannot be read; the records before it are kept"}},
+        {"nothing to tell", "string 2d { data { 1 2 } }", 26, {}},
+    };
+    for (const auto& c : cases) {
+        brv_logging::clear_log();
+        DexData data;
+        EXPECT_EQ(run_text(data, c.text, k_all), c.result) << c.name;
+        std::vector<std::string> log;
+        for (const auto& e : brv_logging::log_records())
+            log.push_back(e.source + " " + std::to_string(e.line) + " " + e.message);
+        EXPECT_EQ(log, c.log) << c.name;
+    }
+}
+
 TEST_F(ImportFixture, UnnamedStringsGetPosNames) {
     DexData data;
     ASSERT_EQ(run_text(data, "breakline point string 2d { data { 1 2 3 4 } }", k_all), 26);

@@ -546,6 +546,33 @@ TEST(ConvertPolyline, HalfCirclesNeverGiveANaN) {
     EXPECT_GT(tried, 100);
 }
 
+TEST(ConvertPolyline, ArcsWhoseArithmeticLeavesTheDoublesGetNoBulge) {
+    // Each passes the chord test, then overflows or is no number: the vertex
+    // gets no bulge, as a degenerate arc, and the next arc is still read.
+    struct Case {
+        const char* what;
+        double radius;
+        int major;
+    } cases[] = {
+        {"square of the radius overflows", 1e155, 0},
+        {"negative, square overflows", -1e155, 0},
+        {"nan", std::nan(""), 0},
+        {"infinite", HUGE_VAL, 0},
+        {"major arc, diameter overflows", 1e308, 1},
+    };
+    for (const Case& c : cases) {
+        string_polyline_t s;
+        s.data = {vertex(0, 0, boost::none, c.radius, c.major), vertex(10, 0, boost::none, 10.0),
+                  vertex(20, 0)};
+        auto line = host<DexPolyLine>();
+        convertPolyline(line.get(), s);
+        ASSERT_EQ(line->getNumberOfStations(), 3) << c.what;
+        EXPECT_FALSE(line->getStation(0)->hasBulge()) << c.what;
+        ASSERT_TRUE(line->getStation(1)->hasBulge()) << c.what;
+        EXPECT_NEAR(line->getStation(1)->getBulge(), std::tan(deg(-15.0)), 1e-9) << c.what;
+    }
+}
+
 TEST(ConvertPolyline, WhichVerticesGetBulges) {
     // A square with an arc on every side.
     auto square = [](int closed, double radius) {

@@ -152,6 +152,35 @@ TEST_F(DexhostTest, ImportFailures) {
     }
 }
 
+TEST_F(DexhostTest, ImportPrintsWhereTheFileWasRefusedOrCut) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        std::string err; // the records, in order, before dexhost's own lines
+    } cases[] = {
+        {"refused", "string 2d {\n  name a\n  z high\n}\n", 1,
+         "dexhost: line 3, column 5: refused: 2d string \"a\": z: the value cannot be read\n"},
+        {"a list cut short", "string 2d {\n data {\n  1 2\n  3 x\n }\n}\n", 0,
+         "dexhost: line 4, column 3: 2d string: data ends early at a record that cannot be read; "
+         "the records before it are kept\n"},
+        {"UTF-16 with CR LF", std::string("\xFF\xFE", 2), 1,
+         "dexhost: line 3, column 2: refused: 3d string: a keyword must stand here\n"},
+    };
+    // The UTF-16 text, little-endian after its mark.
+    for (char c : std::string("string 3d {\r\n data { 1 2 3 }\r\n \"q\"\r\n}\r\n")) {
+        cases[2].bytes += c;
+        cases[2].bytes += '\0';
+    }
+    for (const Case& c : cases) {
+        const std::string path = file("told.12da");
+        { std::ofstream(path, std::ios::binary) << c.bytes; }
+        const result_t r = run({"import", path});
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_TRUE(starts_with(r.err, c.err)) << c.name << "\n" << r.err;
+    }
+}
+
 TEST_F(DexhostTest, ExportWritesTheFile) {
     const std::string out = file("out.12da");
     const result_t r = run({"export", kSample, out});

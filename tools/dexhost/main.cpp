@@ -6,6 +6,7 @@
 //   dexhost export IN OUT [--types LIST] [--module PATH]
 //
 // Exit status: 0 done, 1 the work failed, 2 the call was wrong.
+#include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 #include <win32/loader.h>
 
@@ -291,6 +292,20 @@ const char* import_meaning(int result) {
     }
 }
 
+// The log records that came after the first `from`: those that say where
+// in the file as they stand ("line N, column M: ..."), the others (fixed
+// places in the plug-in) by their source and number.
+void print_log_since(std::size_t from) {
+    const std::vector<brv_logging::log_entry> records = brv_logging::log_records();
+    for (std::size_t i = from; i < records.size(); ++i) {
+        const brv_logging::log_entry& r = records[i];
+        if (!r.message.empty())
+            std::cerr << "dexhost: " << r.message << '\n';
+        else
+            std::cerr << "dexhost: log " << r.source << ' ' << r.line << '\n';
+    }
+}
+
 // Imports the file into `data`; false (reported) unless the result is 26 or
 // 0. The result is printed either way.
 bool run_import(DexMakeImporterFn make_importer, DexData& data, const std::string& path,
@@ -304,7 +319,9 @@ bool run_import(DexMakeImporterFn make_importer, DexData& data, const std::strin
         fail("the module gave no importer for this format");
         return false;
     }
+    const std::size_t logged_before = brv_logging::log_records().size();
     const int result = importer.object->doImport();
+    print_log_since(logged_before);
     std::cout << "import result: " << result << " (" << import_meaning(result) << ")\n";
     if (result != 26 && result != 0) {
         fail("import of " + path + " failed with result " + std::to_string(result) + ": " +

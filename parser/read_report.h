@@ -1,0 +1,131 @@
+// What a read tells the user beside its result: where a refused text stopped
+// and what was being read there, and each list that ended early at a record
+// that could not be read. While reading, places are kept only as positions in
+// the text; they become lines and columns when the read is reported.
+#pragma once
+
+#include "parser/common.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brv::ie {
+
+struct root_12d_t;
+
+// One thing to tell, at a line and column of the text as the user sees it,
+// both counted from 1; both are 0 when no place in the text is known.
+struct read_notice_t {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string what;
+    bool refusal = false; // the read failed here; otherwise a list cut short
+};
+
+// What a parse found, as positions into the text it read.
+struct read_report_t {
+    struct entry_t {
+        text_iterator at;
+        std::string what;
+    };
+    // The refusal; `at` is null while the read holds.
+    entry_t stop{nullptr, std::string()};
+    // The lists cut short, in text order, at most max_cut_notices of them.
+    std::vector<entry_t> cuts;
+    std::size_t cuts_left_out = 0;
+};
+
+constexpr std::size_t max_cut_notices = 100;
+
+// The source name of the log records that read_12d_file's callers write.
+constexpr const char* read_notice_source = "parser/read_12d_file";
+
+// Lines end at LF, at CR LF and at a lone CR; a column counts the bytes of its
+// line before the position, plus 1.
+struct text_place {
+    std::size_t line;
+    std::size_t column;
+};
+// `at` lies in [begin, end], the text that was read.
+text_place place_in_text(text_iterator begin, text_iterator end, text_iterator at);
+
+// The report as notices: the refusal alone when there is one, otherwise the
+// lists cut short, and one notice for those left out. One pass over the text.
+std::vector<read_notice_t> resolve_report(text_iterator begin, text_iterator end,
+                                          const read_report_t& report);
+
+// One log record per notice: the read_notice_source, the line, and the text
+// "line N, column M: what" (just "what" without a place).
+void log_read_notices(const std::vector<read_notice_t>& notices);
+
+// read_12d_file, with what the read found appended to `notices`: a load that
+// fails gives one refusal without a place.
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
+                   std::vector<boost::shared_ptr<root_12d_t>>& objects,
+                   std::vector<read_notice_t>& notices);
+
+// ---------------------------------------------------------------------------
+// Notes that the readers leave while a parse with a report runs on this
+// thread (read_notes_scope); without one they do nothing. Each costs nothing
+// on the paths that read well, but note_field_read's check of the thread's
+// state.
+
+enum class entry_failure {
+    no_keyword, // no word where a keyword must stand
+    value,      // the value of the keyword could not be read
+    skip        // the entry could not be passed over
+};
+
+// A block's loop failed at the entry that starts at `entry` (before any white
+// space), inside a range that ends at `end`. When a reader inside the entry
+// already noted where it stopped, that place stays and `token` is added to
+// the path that leads to it.
+void note_failed_entry(text_iterator entry, text_iterator end, std::int32_t token,
+                       entry_failure cause);
+// A block's loop over [begin, end) read to its end: a failure inside it was
+// passed over by its reader and is forgotten.
+void note_block_read(text_iterator begin, text_iterator end);
+// A list ended at the record that starts at `at`. The keyword of the list is
+// `token`, or, when it is tk_other, the next field that the enclosing loop
+// reports read.
+void note_cut_list(text_iterator at, std::int32_t token = tk_other);
+// The enclosing loop read the field `token`: it names the lists cut inside.
+void note_field_read(std::int32_t token);
+
+// What the parse loop uses to collect the notes of one statement.
+struct read_notes_t {
+    struct stop_t {
+        text_iterator at = nullptr;
+        entry_failure cause = entry_failure::value;
+        // The keywords from the innermost entry outwards.
+        std::int32_t path[8] = {};
+        std::size_t depth = 0;
+    } stop;
+    struct cut_t {
+        text_iterator at;
+        std::int32_t token;
+    };
+    std::vector<cut_t> cuts;
+};
+
+// Makes `notes` the thread's notes for its lifetime (null: no notes).
+class read_notes_scope {
+public:
+    explicit read_notes_scope(read_notes_t* notes);
+    ~read_notes_scope();
+    read_notes_scope(const read_notes_scope&) = delete;
+    read_notes_scope& operator=(const read_notes_scope&) = delete;
+
+private:
+    read_notes_t* m_previous;
+};
+
+// "geometry_data > arc > radius: the value cannot be read" and the like; the
+// empty text when nothing was noted.
+std::string describe_stop(const read_notes_t::stop_t& stop);
+
+} // namespace brv::ie

@@ -1,0 +1,137 @@
+#include "parser/read_report.h"
+
+#include <brvutils/brv_logging.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace brv::ie;
+
+TEST(PlaceInText, LinesAsTheUserSeesThem) {
+    // `at` is the offset of the first '@' in the text.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t line, column;
+    } cases[] = {
+        {"first byte", "@bc", 1, 1},
+        {"same line", "ab@", 1, 3},
+        {"after LF", "a\nb\n  @", 3, 3},
+        {"CR LF counts once", "a\r\nb\r\n@", 3, 1},
+        {"a lone CR ends a line", "a\rb\r@", 3, 1},
+        {"empty lines", "\n\n\n@", 4, 1},
+        {"a tab is one column", "\t\t@", 1, 3},
+        {"just before a line end", "ab@\r\n", 1, 3},
+    };
+    for (const auto& c : cases) {
+        const char* begin = c.text.data();
+        const text_place p = place_in_text(begin, begin + c.text.size(), begin + c.text.find('@'));
+        EXPECT_EQ(p.line, c.line) << c.name;
+        EXPECT_EQ(p.column, c.column) << c.name;
+    }
+    // The end of the text is a place too: a refusal may stand there.
+    const std::string text = "a\r\nbc";
+    const text_place end = place_in_text(text.data(), text.data() + 5, text.data() + 5);
+    EXPECT_EQ(end.line, 2u);
+    EXPECT_EQ(end.column, 3u);
+}
+
+TEST(ResolveReport, RefusalAloneOtherwiseCutsInTextOrderThenTheRest) {
+    const std::string text = "one\ntwo\nthree\n";
+    const char* t = text.data();
+    const char* end = t + text.size();
+
+    read_report_t cuts;
+    cuts.cuts = {{t + 8, "c"}, {t + 1, "a"}, {t + 4, "b"}};
+    cuts.cuts_left_out = 7;
+    const std::vector<read_notice_t> n = resolve_report(t, end, cuts);
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_EQ(n[0].what, "a");
+    EXPECT_EQ(n[0].line, 1u);
+    EXPECT_EQ(n[0].column, 2u);
+    EXPECT_EQ(n[1].what, "b");
+    EXPECT_EQ(n[1].line, 2u);
+    EXPECT_EQ(n[2].what, "c");
+    EXPECT_EQ(n[2].line, 3u);
+    EXPECT_FALSE(n[2].refusal);
+    EXPECT_EQ(n[3].line, 0u);
+    EXPECT_EQ(n[3].what, "7 more lists end early at a record that cannot be read");
+
+    // A refused text tells one thing: where it stopped.
+    read_report_t refused = cuts;
+    refused.stop = {t + 10, "refused: x"};
+    const std::vector<read_notice_t> r = resolve_report(t, end, refused);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].refusal);
+    EXPECT_EQ(r[0].line, 3u);
+    EXPECT_EQ(r[0].column, 3u);
+    EXPECT_EQ(r[0].what, "refused: x");
+}
+
+TEST(LogReadNotices, OneRecordEachWithItsPlaceInTheMessage) {
+    brv_logging::clear_log();
+    read_notice_t placed;
+    placed.line = 12;
+    placed.column = 4;
+    placed.what = "refused: tin: name: the value cannot be read";
+    read_notice_t unplaced;
+    unplaced.what = "refused: the file cannot be loaded";
+    log_read_notices({placed, unplaced});
+    const auto log = brv_logging::log_records();
+    brv_logging::clear_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].source, read_notice_source);
+    EXPECT_EQ(log[0].line, 12);
+    EXPECT_EQ(log[0].message, "line 12, column 4: refused: tin: name: the value cannot be read");
+    EXPECT_EQ(log[1].line, 0);
+    EXPECT_EQ(log[1].message, "refused: the file cannot be loaded");
+}
+
+TEST(ReadNotes, TheInnermostStopHoldsAndEachOuterEntryAddsItsKeyword) {
+    const std::string text = "geometry_data { arc { radius big } }";
+    const char* t = text.data();
+    const char* end = t + text.size();
+    const char* value = t + text.find("big");
+
+    read_notes_t notes;
+    {
+        const read_notes_scope scope(&notes);
+        note_failed_entry(value, t + 33, kw_radius, entry_failure::value);
+        note_failed_entry(t + 20, t + 35, kw_arc, entry_failure::value);
+        note_failed_entry(t + 14, end, kw_geometry_data, entry_failure::value);
+    }
+    EXPECT_EQ(notes.stop.at, value);
+    EXPECT_EQ(describe_stop(notes.stop), "geometry_data > arc > radius: the value cannot be read");
+
+    // A failure that its reader passed over is forgotten once the loop
+    // around it reads to its end; a later one then holds alone.
+    {
+        const read_notes_scope scope(&notes);
+        note_block_read(t, end);
+        EXPECT_EQ(notes.stop.at, nullptr);
+        note_failed_entry(t, end, tk_other, entry_failure::no_keyword);
+        note_failed_entry(t, end, tk_other, entry_failure::skip);
+    }
+    EXPECT_EQ(notes.stop.at, t);
+    EXPECT_EQ(describe_stop(notes.stop), "a keyword must stand here");
+
+    // Lists cut inside a field are named by the field; without a scope
+    // nothing is noted.
+    notes = read_notes_t();
+    {
+        const read_notes_scope scope(&notes);
+        note_cut_list(t + 5);
+        note_cut_list(t + 6, kw_points);
+        note_cut_list(t + 7);
+        note_field_read(kw_radius_data);
+    }
+    note_cut_list(t);
+    note_failed_entry(t, end, kw_name, entry_failure::value);
+    ASSERT_EQ(notes.cuts.size(), 3u);
+    EXPECT_EQ(notes.cuts[0].token, tk_other);
+    EXPECT_EQ(notes.cuts[1].token, kw_points);
+    EXPECT_EQ(notes.cuts[2].token, kw_radius_data);
+    EXPECT_EQ(notes.stop.at, nullptr);
+}
