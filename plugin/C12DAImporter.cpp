@@ -412,6 +412,18 @@ C12DAImporter::C12DAImporter(DexData* data, const CBrvStringW& path, const DexFo
 C12DAImporter::~C12DAImporter() = default;
 
 int C12DAImporter::doImport() {
+    // Nothing thrown below may reach the host. Until the file is read a
+    // failure is a failed read; after it, a conversion or the hand-over that
+    // runs out of memory. What was collected is destroyed on the way out.
+    int failure = import_read_failed;
+    try {
+        return import(failure);
+    } catch (...) {
+        return failure;
+    }
+}
+
+int C12DAImporter::import(int& failure) {
     if (DexData::stopProcess_)
         return import_stopped;
     if (m_pData == nullptr || m_pFormat == nullptr)
@@ -422,6 +434,7 @@ int C12DAImporter::doImport() {
     std::vector<boost::shared_ptr<root_12d_t>> objects;
     if (!read_12d_file(m_path.m_pszData, &mask, objects))
         return import_read_failed;
+    failure = import_no_memory;
     if (objects.empty())
         return import_nothing;
     CollectedObjects collected;
