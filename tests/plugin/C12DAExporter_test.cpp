@@ -497,11 +497,11 @@ TEST_F(ExporterTest, AFailedWriteKeepsTheTargetAndSaysWhy) {
     // record.
     struct Case {
         const char* name;
-        bool existing;        // a file is already at the path
-        std::size_t limit;    // bytes the file takes (0: no limit)
-        bool fail_close;      // the close reports an error
-        const char* subpath;  // the target, inside the test's directory
-        const char* cause;    // in the log record
+        bool existing;       // a file is already at the path
+        std::size_t limit;   // bytes the file takes (0: no limit)
+        bool fail_close;     // the close reports an error
+        const char* subpath; // the target, inside the test's directory
+        const char* cause;   // in the log record
     } cases[] = {
         {"short write, new file", false, 100, false, "out.12da", "No space left on device"},
         {"short write, old file", true, 100, false, "out.12da", "No space left on device"},

@@ -1,7 +1,7 @@
 #include "plugin/C12DAImporter.h"
 
-#include "parser/colour.h"
 #include "failing_new.h"
+#include "parser/colour.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>

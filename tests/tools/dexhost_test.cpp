@@ -203,9 +203,9 @@ TEST_F(DexhostTest, AShortWriteFailsAndKeepsTheOldFile) {
         std::remove(out.c_str());
         if (existing)
             std::ofstream(out) << "keep me";
-        const std::string command = "bash -c \"trap '' XFSZ; ulimit -f 1; '" DEXHOST
-                                    "' export '" + kSample + "' '" + out + "'\" >'" +
-                                    file("stdout") + "' 2>'" + file("stderr") + "'";
+        const std::string command = "bash -c \"trap '' XFSZ; ulimit -f 1; '" DEXHOST "' export '" +
+                                    kSample + "' '" + out + "'\" >'" + file("stdout") + "' 2>'" +
+                                    file("stderr") + "'";
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1);
@@ -213,8 +213,10 @@ TEST_F(DexhostTest, AShortWriteFailsAndKeepsTheOldFile) {
         const std::string stderr_text = read_file(file("stderr"));
         EXPECT_TRUE(contains(stdout_text, "export result: failed")) << stdout_text;
         EXPECT_FALSE(contains(stdout_text, "written")) << stdout_text;
-        EXPECT_TRUE(contains(stderr_text, "export failed, " + out + " is left as it was: "
-                                          "cannot write " + out + ": File too large"))
+        EXPECT_TRUE(contains(stderr_text, "export failed, " + out +
+                                              " is left as it was: "
+                                              "cannot write " +
+                                              out + ": File too large"))
             << stderr_text;
         struct stat info;
         if (existing) {
@@ -222,7 +224,8 @@ TEST_F(DexhostTest, AShortWriteFailsAndKeepsTheOldFile) {
         } else {
             EXPECT_NE(stat(out.c_str(), &info), 0);
         }
-        const int leftovers = std::system(("test \"$(ls '" + dir + "' | grep -c tmp)\" = 0").c_str());
+        const int leftovers =
+            std::system(("test \"$(ls '" + dir + "' | grep -c tmp)\" = 0").c_str());
         EXPECT_EQ(leftovers, 0) << "no temporary file is left";
     }
 }
