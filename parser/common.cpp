@@ -264,13 +264,11 @@ double convert_unsigned(const char* first, const char* last) {
 
 struct startup_t {
     startup_t() {
-        build_angle_constants();
         grammar::build_grammars();
         keyword_table();
         spiral_type_table();
         fill_keyword_table();
         fill_spiral_type_table();
-        build_shared_texts();
     }
 };
 } // namespace

@@ -68,22 +68,6 @@ const std::string& default_model() {
     return text;
 }
 
-void build_angle_constants() {
-    constant_pi();
-    degrees_per_radian();
-    radians_per_degree();
-}
-
-void build_shared_texts() {
-    opening_bracket();
-    closing_bracket();
-    line_end_text();
-    default_null_text();
-    default_colour();
-    default_style();
-    default_model();
-}
-
 // ---------------------------------------------------------------------------
 // Getters.
 

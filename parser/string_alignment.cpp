@@ -68,10 +68,6 @@ bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record
 
 } // namespace
 
-} // namespace brv::ie
-
-namespace brv::ie {
-
 bool read_hipdata(parse_context_t&, text_iterator& pos, text_iterator end,
                   std::vector<hip_t>* list) {
     return read_record_block(pos, end, list, record_grammars().hip);

@@ -49,10 +49,6 @@ bool read_model(text_iterator& pos, text_iterator end, std::string& name) {
     return true;
 }
 
-bool read_model(parse_context_t&, text_iterator& pos, text_iterator end, std::string& name) {
-    return read_model(pos, end, name);
-}
-
 bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator end,
                       string_base_t* string) {
     if (string == nullptr)
