@@ -1,14 +1,13 @@
 // The parse context's getters and setters, and the shared constants.
 #include "parser/context.h"
+#include "parser/import_mask.h"
 
 #include <cmath>
 
 namespace brv::ie {
 
 namespace {
-// The bits of the import mask that the reader knows: 1 tins, 2 the plain
-// string kinds, 4 the alignment kinds.
-constexpr std::int32_t known_import_bits = 7;
+constexpr std::int32_t known_import_bits = static_cast<std::int32_t>(mask_read_kinds);
 
 // Unset for the empty text, so that the getter gives its default again.
 void set_or_unset(boost::optional<std::string>& field, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "parser/parse_loop.h"
 #include "parser/colour.h"
 #include "parser/context.h"
+#include "parser/import_mask.h"
 #include "parser/kind_readers.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
@@ -27,20 +28,20 @@ const std::map<std::int32_t, kind_entry>& kind_keyword_map() {
     static std::map<std::int32_t, kind_entry> map;
     static std::once_flag once;
     std::call_once(once, [] {
-        map = {{kw_2d, {kind_string_2d, 2}},
-               {kw_3d, {kind_string_3d, 2}},
-               {kw_4d, {kind_string_4d, 2}},
-               {kw_arc, {kind_string_arc, 2}},
-               {kw_circle, {kind_string_circle, 2}},
-               {kw_feature, {kind_string_feature, 2}},
-               {kw_polyline, {kind_string_polyline, 2}},
-               {kw_alignment, {kind_string_alignment, 4}},
-               {kw_face, {kind_string_face, 2}},
+        map = {{kw_2d, {kind_string_2d, mask_strings}},
+               {kw_3d, {kind_string_3d, mask_strings}},
+               {kw_4d, {kind_string_4d, mask_strings}},
+               {kw_arc, {kind_string_arc, mask_strings}},
+               {kw_circle, {kind_string_circle, mask_strings}},
+               {kw_feature, {kind_string_feature, mask_strings}},
+               {kw_polyline, {kind_string_polyline, mask_strings}},
+               {kw_alignment, {kind_string_alignment, mask_alignments}},
+               {kw_face, {kind_string_face, mask_strings}},
                {kw_interface, {kind_string_interface, 0}},
-               {kw_pipe, {kind_string_pipe, 2}},
-               {kw_pipeline, {kind_string_pipeline, 4}},
-               {kw_super, {kind_string_super, 2 | 4}},
-               {kw_tin, {kind_tin, 1}}};
+               {kw_pipe, {kind_string_pipe, mask_strings}},
+               {kw_pipeline, {kind_string_pipeline, mask_alignments}},
+               {kw_super, {kind_string_super, mask_strings | mask_alignments}},
+               {kw_tin, {kind_tin, mask_tins}}};
     });
     return map;
 }
@@ -245,7 +246,7 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
                     std::vector<boost::shared_ptr<root_12d_t>>& objects, read_report_t* report) {
     parse_context_t context;
-    set_import_mask(context, import_mask ? static_cast<std::int32_t>(*import_mask & 7u) : 0);
+    set_import_mask(context, import_mask ? static_cast<std::int32_t>(*import_mask & mask_read_kinds) : 0);
     const std::int32_t mask = get_import_mask(context);
     reporter tell(report);
     bool result = true;

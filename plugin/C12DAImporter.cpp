@@ -1,5 +1,6 @@
 #include "plugin/C12DAImporter.h"
 #include "plugin/ImportAlignments.h"
+#include "plugin/data_types.h"
 #include "plugin/ImportLines.h"
 #include "plugin/host_objects.h"
 
@@ -20,19 +21,6 @@ namespace brv::ie {
 
 namespace {
 const char* const k_source = "ImportLines";
-
-std::uint32_t wanted_types(const DexFormat& format) {
-    std::uint32_t mask = format.isDataTypeSupported(eDexDataAll) ? 15u : 0u;
-    if (format.isDataTypeSupported(eDexDataDesignPoints))
-        mask |= 8u;
-    if (format.isDataTypeSupported(eDexDataLines) || format.isDataTypeSupported(eDexDataAreas))
-        mask |= 2u;
-    if (format.isDataTypeSupported(eDexDataSurfaces))
-        mask |= 1u;
-    if (format.isDataTypeSupported(eDexDataAlignments))
-        mask |= 4u;
-    return mask;
-}
 
 // The low eight bits of the integer part; computed in floating point so that
 // a huge or infinite weight cannot overflow an integer conversion.
@@ -164,7 +152,7 @@ private:
 
     int line_string(root_12d_t& object, const string_base_t& base, DexLayer* layer) {
         if (base.breakline == 0) {
-            if ((m_mask & 8u) == 0)
+            if ((m_mask & mask_design_points) == 0)
                 return 0;
             string_3d_t* as3d = nullptr;
             object.as_string_3d(as3d);
@@ -243,7 +231,7 @@ private:
         if (segments != 0 && segments != 1)
             return 0;
         if (string.breakline == 0) {
-            if ((m_mask & 8u) == 0)
+            if ((m_mask & mask_design_points) == 0)
                 return 0;
             string_3d_t points;
             static_cast<string_base_t&>(points) = string;
@@ -434,7 +422,7 @@ int C12DAImporter::import(int& failure) {
         return import_stopped;
     if (m_pData == nullptr || m_pFormat == nullptr)
         return import_nothing;
-    const std::uint32_t mask = wanted_types(*m_pFormat);
+    const std::uint32_t mask = import_mask_for(*m_pFormat);
     if (mask == 0)
         return import_nothing;
     std::vector<boost::shared_ptr<root_12d_t>> objects;
