@@ -246,7 +246,8 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
                     std::vector<boost::shared_ptr<root_12d_t>>& objects, read_report_t* report) {
     parse_context_t context;
-    set_import_mask(context, import_mask ? static_cast<std::int32_t>(*import_mask & mask_read_kinds) : 0);
+    set_import_mask(context,
+                    import_mask ? static_cast<std::int32_t>(*import_mask & mask_read_kinds) : 0);
     const std::int32_t mask = get_import_mask(context);
     reporter tell(report);
     bool result = true;

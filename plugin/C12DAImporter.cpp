@@ -1,7 +1,7 @@
 #include "plugin/C12DAImporter.h"
 #include "plugin/ImportAlignments.h"
-#include "plugin/data_types.h"
 #include "plugin/ImportLines.h"
+#include "plugin/data_types.h"
 #include "plugin/host_objects.h"
 
 #include "parser/colour.h"
