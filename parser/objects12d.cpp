@@ -1,5 +1,6 @@
 #include "parser/objects12d.h"
 #include "parser/allocation.h"
+#include "parser/log_codes.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -10,8 +11,6 @@
 namespace brv::ie {
 
 namespace {
-const char* const k_source = "parser/objects12d";
-
 using registry_t = std::map<std::int32_t, object_creator_t>;
 
 // Function-local, so a registration from any unit's static initialisation
@@ -186,7 +185,8 @@ bool register_creator(const std::int32_t& kind, object_creator_t creator) {
         return true;
     }
     if (!registry.emplace(kind, creator).second) {
-        brv_logging::brv_err_log(k_source, 184, "");
+        brv_logging::brv_err_log(log_code::objects12d::source, log_code::objects12d::second_creator,
+                                 "");
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "plugin/ImportLines.h"
 #include "plugin/data_types.h"
 #include "plugin/host_objects.h"
+#include "plugin/log_codes.h"
 
 #include "parser/colour.h"
 #include "parser/file_reading.h"
@@ -20,7 +21,7 @@
 namespace brv::ie {
 
 namespace {
-const char* const k_source = "ImportLines";
+namespace codes = log_code::import_lines;
 
 // The low eight bits of the integer part; computed in floating point so that
 // a huge or infinite weight cannot overflow an integer conversion.
@@ -211,7 +212,7 @@ private:
         IDexAlignmentPart* vertical = alignment->getAlignmentPart(1);
         if (horizontal == nullptr) {
             if (vertical != nullptr)
-                brv_logging::brv_err_log(k_source, 1409, "");
+                brv_logging::brv_err_log(codes::source, codes::vertical_only, "");
             return 0;
         }
         DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary();
@@ -345,21 +346,21 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
             if (i.object)
                 dataset->add(i.object);
             else
-                brv_logging::brv_err_log(k_source, 81, "");
+                brv_logging::brv_err_log(codes::source, codes::object_lost, "");
             i.object = nullptr;
             break;
         case CollectedObjects::kind::surface:
             if (i.surface)
                 dataset->add(i.surface);
             else
-                brv_logging::brv_err_log(k_source, 86, "");
+                brv_logging::brv_err_log(codes::source, codes::surface_lost, "");
             i.surface = nullptr;
             break;
         case CollectedObjects::kind::alignment:
             if (i.alignment)
                 dataset->add(i.alignment);
             else
-                brv_logging::brv_err_log(k_source, 91, "");
+                brv_logging::brv_err_log(codes::source, codes::alignment_lost, "");
             i.alignment = nullptr;
             break;
         }
