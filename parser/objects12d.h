@@ -1,11 +1,13 @@
 // The 12d object model: every string kind and the tin, rooted in root_12d_t,
 // and the kind registry that creates them empty. Objects are asked what they
-// are through kind_id() and the typed views; nothing casts them.
+// are through kind_id() and the typed views; nothing casts them. The kinds
+// are listed once, in kind_table.h.
 #pragma once
 
 #include "parser/attributes.h"
 #include "parser/colour.h"
 #include "parser/datetime.h"
+#include "parser/kind_table.h"
 #include "parser/records.h"
 #include "parser/super_data.h"
 
@@ -19,40 +21,19 @@
 
 namespace brv::ie {
 
-struct tin_t;
 struct string_base_t;
-struct string_2d_t;
-struct string_3d_t;
-struct string_4d_t;
-struct string_arc_t;
-struct string_circle_t;
-struct string_feature_t;
-struct string_polyline_t;
-struct string_alignment_t;
-struct string_face_t;
-struct string_interface_t;
-struct string_pipe_t;
-struct string_pipeline_t;
-struct string_super_t;
+#define TWELVED_DECLARE_CLASS(cls, ...) struct cls;
+TWELVED_KINDS(TWELVED_DECLARE_CLASS)
+#undef TWELVED_DECLARE_CLASS
 
-// Kind numbers answered by kind_id(); 1 to 5 are unused.
+// Kind numbers answered by kind_id(); 1 to 5 are unused, the kinds of a file
+// are 7 to 20.
 enum object_kind : std::int32_t {
     kind_root = 0,
     kind_string_base = 6,
-    kind_string_2d = 7,
-    kind_string_3d = 8,
-    kind_string_4d = 9,
-    kind_string_arc = 10,
-    kind_string_circle = 11,
-    kind_string_feature = 12,
-    kind_string_polyline = 13,
-    kind_string_alignment = 14,
-    kind_string_face = 15,
-    kind_string_interface = 16,
-    kind_string_pipe = 17,
-    kind_string_pipeline = 18,
-    kind_string_super = 19,
-    kind_tin = 20
+#define TWELVED_KIND_NUMBER(cls, id, number, ...) id = number,
+    TWELVED_KINDS(TWELVED_KIND_NUMBER)
+#undef TWELVED_KIND_NUMBER
 };
 
 // Each typed view stores the object itself, as the class it names, when the
@@ -63,20 +44,10 @@ struct root_12d_t {
     root_12d_t& operator=(const root_12d_t&) = default;
     virtual ~root_12d_t() = 0;
     virtual std::int32_t kind_id() const;
-    virtual void as_tin(tin_t*& out);
-    virtual void as_string_super(string_super_t*& out);
-    virtual void as_string_pipeline(string_pipeline_t*& out);
-    virtual void as_string_alignment(string_alignment_t*& out);
-    virtual void as_string_interface(string_interface_t*& out);
-    virtual void as_string_face(string_face_t*& out);
-    virtual void as_string_polyline(string_polyline_t*& out);
-    virtual void as_string_pipe(string_pipe_t*& out);
-    virtual void as_string_feature(string_feature_t*& out);
-    virtual void as_string_circle(string_circle_t*& out);
-    virtual void as_string_arc(string_arc_t*& out);
-    virtual void as_string_4d(string_4d_t*& out);
-    virtual void as_string_3d(string_3d_t*& out);
-    virtual void as_string_2d(string_2d_t*& out);
+    // as_string_2d, as_tin and the others: one per row of the kind table.
+#define TWELVED_DECLARE_VIEW(cls, id, number, view, ...) virtual void view(cls*& out);
+    TWELVED_KINDS(TWELVED_DECLARE_VIEW)
+#undef TWELVED_DECLARE_VIEW
     virtual void as_string_base(string_base_t*& out);
 
     // Memory from brv_operator_new (null when it fails), given back with free.
@@ -259,20 +230,10 @@ struct tin_t : root_12d_t {
 // made for its own class, or an empty pointer when allocation fails (never an
 // exception for that).
 
-boost::shared_ptr<string_2d_t> create_string_2d();
-boost::shared_ptr<string_3d_t> create_string_3d();
-boost::shared_ptr<string_4d_t> create_string_4d();
-boost::shared_ptr<string_arc_t> create_string_arc();
-boost::shared_ptr<string_circle_t> create_string_circle();
-boost::shared_ptr<string_feature_t> create_string_feature();
-boost::shared_ptr<string_polyline_t> create_string_polyline();
-boost::shared_ptr<string_alignment_t> create_string_alignment();
-boost::shared_ptr<string_face_t> create_string_face();
-boost::shared_ptr<string_interface_t> create_string_interface();
-boost::shared_ptr<string_pipe_t> create_string_pipe();
-boost::shared_ptr<string_pipeline_t> create_string_pipeline();
-boost::shared_ptr<string_super_t> create_string_super();
-boost::shared_ptr<tin_t> create_tin();
+// create_string_2d, create_tin and the others: one per row of the kind table.
+#define TWELVED_DECLARE_CREATOR(cls, id, number, view, create, ...) boost::shared_ptr<cls> create();
+TWELVED_KINDS(TWELVED_DECLARE_CREATOR)
+#undef TWELVED_DECLARE_CREATOR
 
 // The kind registry: one creator per kind that a file can hold (7 to 20),
 // registered during start-up and only read afterwards.
@@ -286,5 +247,25 @@ bool register_creator(const std::int32_t& kind, object_creator_t creator);
 // otherwise `object` receives the creator's result: 1 with an object, 0 when
 // the allocation failed.
 std::int32_t create_object(const std::int32_t& kind, boost::shared_ptr<root_12d_t>& object);
+
+// Calls `visit` with the object as the class of its kind (through the kind's
+// typed view) and gives its result; `otherwise` for an object of no kind a
+// file can hold. Overloads of what `visit` calls choose by class, so a kind
+// derived from another (a pipe from a 3d string) meets its base's overload
+// unless it has its own.
+template <class R, class F> R visit_kind(root_12d_t& object, R otherwise, F&& visit) {
+    switch (object.kind_id()) {
+#define TWELVED_VISIT_KIND(cls, id, number, view, ...)                                             \
+    case id: {                                                                                     \
+        cls* typed = nullptr;                                                                      \
+        object.view(typed);                                                                        \
+        return typed != nullptr ? visit(*typed) : otherwise;                                       \
+    }
+        TWELVED_KINDS(TWELVED_VISIT_KIND)
+#undef TWELVED_VISIT_KIND
+    default:
+        return otherwise;
+    }
+}
 
 } // namespace brv::ie
