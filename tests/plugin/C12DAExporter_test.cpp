@@ -1,6 +1,7 @@
 #include "plugin/C12DAExporter.h"
 
 #include "failing_new.h"
+#include "support/export_texts.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -217,22 +218,8 @@ TEST_F(ExporterTest, WholeFileOfASurfaceAPolylineAndAnArea) {
                                      "  }\n"
                                      "\n"
                                      "}\n"
-                                     "\n"
-                                     "string super {\n"
-                                     "  model \"Road\"\n"
-                                     "  name \"PL1\"\n"
-                                     "  style \"1\"\n"
-                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
-                                     "  colour \"rgb(255,0,0)\"\n"
-                                     "  closed 0\n"
-                                     "  chainage 0.0\n"
-                                     "  weight 2.0\n"
-                                     "  data {\n"
-                                     "    100.0 200.0 50.25 0.0 f\n"
-                                     "    110.5 200.0 -999 0.0 f\n"
-                                     "  }\n"
-                                     "\n"
-                                     "}\n"
+                                     "\n" +
+                                     std::string(test_support::road_polyline_text) +
                                      "\n"
                                      "string super {\n"
                                      "  model \"Site\"\n"
