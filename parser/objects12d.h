@@ -36,6 +36,14 @@ enum object_kind : std::int32_t {
 #undef TWELVED_KIND_NUMBER
 };
 
+// What each kind's class declares of its own: its destructor, its kind
+// number and the typed view of its class (defined by TWELVED_KIND in
+// objects12d.cpp).
+#define TWELVED_KIND_MEMBERS(cls, view)                                                            \
+    ~cls() override;                                                                               \
+    std::int32_t kind_id() const override;                                                         \
+    void view(cls*& out) override;
+
 // Each typed view stores the object itself, as the class it names, when the
 // object is of that class or derives from it, and null otherwise.
 struct root_12d_t {
@@ -73,24 +81,18 @@ struct string_base_t : root_12d_t {
     // Copies the common part of a string of any kind; the attribute set is
     // then shared, not duplicated. The kind's own fields stay as they are.
     string_base_t& operator=(const string_base_t& other);
-    ~string_base_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_base(string_base_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_base_t, as_string_base)
 };
 
 struct string_2d_t : string_base_t {
     boost::optional<double> z; // one height for every point
     std::vector<point_2d_t> data;
-    ~string_2d_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_2d(string_2d_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_2d_t, as_string_2d)
 };
 
 struct string_3d_t : string_base_t {
     std::vector<point_3d_t> data;
-    ~string_3d_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_3d(string_3d_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_3d_t, as_string_3d)
 };
 
 struct string_4d_t : string_base_t {
@@ -104,9 +106,7 @@ struct string_4d_t : string_base_t {
     colour_t text_colour{true};
     std::int32_t justify = 0; // "top"
     std::vector<point_4d_t> data;
-    ~string_4d_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_4d(string_4d_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_4d_t, as_string_4d)
 };
 
 struct string_arc_t : string_base_t {
@@ -121,9 +121,7 @@ struct string_arc_t : string_base_t {
     double xend = 0.0;
     double yend = 0.0;
     boost::optional<double> zend;
-    ~string_arc_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_arc(string_arc_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_arc_t, as_string_arc)
 };
 
 // Note: interval before radius, the reverse of string_arc_t.
@@ -134,23 +132,17 @@ struct string_circle_t : string_base_t {
     double ycentre = 0.0;
     boost::optional<double> chord_arc;
     boost::optional<double> zcentre;
-    ~string_circle_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_circle(string_circle_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_circle_t, as_string_circle)
 };
 
 // Read and held like a circle.
 struct string_feature_t : string_circle_t {
-    ~string_feature_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_feature(string_feature_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_feature_t, as_string_feature)
 };
 
 struct string_polyline_t : string_base_t {
     std::vector<polyline_vertex_t> data;
-    ~string_polyline_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_polyline(string_polyline_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_polyline_t, as_string_polyline)
 };
 
 struct string_alignment_t : string_base_t {
@@ -158,9 +150,7 @@ struct string_alignment_t : string_base_t {
     double interval = 0.0;
     std::vector<hip_t> hipdata;
     std::vector<vip_t> vipdata;
-    ~string_alignment_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_alignment(string_alignment_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_alignment_t, as_string_alignment)
 };
 
 struct string_face_t : string_base_t {
@@ -173,40 +163,30 @@ struct string_face_t : string_base_t {
     std::int16_t edge_mode = 0;
     std::int16_t hatch_mode = 0;
     std::vector<point_3d_t> data;
-    ~string_face_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_face(string_face_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_face_t, as_string_face)
 };
 
 struct string_interface_t : string_base_t {
     std::vector<interface_point_t> data;
-    ~string_interface_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_interface(string_interface_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_interface_t, as_string_interface)
 };
 
 struct string_pipe_t : string_3d_t {
     double diameter = 0.0;
-    ~string_pipe_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_pipe(string_pipe_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_pipe_t, as_string_pipe)
 };
 
 struct string_pipeline_t : string_alignment_t {
     double diameter = 0.0;
     double length = 0.0;
-    ~string_pipeline_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_pipeline(string_pipeline_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_pipeline_t, as_string_pipeline)
 };
 
 struct string_super_t : string_base_t {
     super_data_t data;
     boost::optional<double> weight;
     boost::optional<solid_fill_t> solid_fill;
-    ~string_super_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_super(string_super_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_super_t, as_string_super)
 };
 
 // A triangulated surface; not a string.
@@ -218,12 +198,12 @@ struct tin_t : root_12d_t {
     boost::shared_ptr<attributes_t> attributes;
     std::vector<tin_point_t> points;
     std::vector<tin_triangle_t> triangles;
-    ~tin_t() override;
-    std::int32_t kind_id() const override;
-    void as_tin(tin_t*& out) override;
+    TWELVED_KIND_MEMBERS(tin_t, as_tin)
     // True when there are no triangles; the points are not looked at.
     bool empty() const { return triangles.empty(); }
 };
+
+#undef TWELVED_KIND_MEMBERS
 
 // ---------------------------------------------------------------------------
 // Creation. Each function gives a new, empty object held by a shared pointer
