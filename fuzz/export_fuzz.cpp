@@ -35,27 +35,6 @@ struct point_count : boost::static_visitor<std::size_t> {
 
 const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 
-// Whether a host text holds what a 12d block cannot carry in a quoted value:
-// the block scanner counts every brace and takes "//" for a comment, quoted
-// or not. Such a text (a layer named by a top-level model statement, say)
-// makes a block that does not read back; until the export decides what to
-// write for it, those inputs are not compared.
-bool breaks_blocks(const CBrvStringW& text) {
-    const std::string bytes =
-        brv_text::CBrvStringA(text.GetString(), brv_text::CP_DEFAULT).GetString();
-    return bytes.find_first_of("{}") != std::string::npos || bytes.find("//") != std::string::npos;
-}
-
-bool item_breaks_blocks(const ExportItem& item) {
-    if (const auto* surface = boost::get<const DexSurface*>(&item))
-        return breaks_blocks((*surface)->getName());
-    const DexObject* object = boost::get<ExportLineItem>(&item)
-                                  ? boost::get<ExportLineItem>(item).object
-                                  : boost::get<ExportAreaItem>(item).object;
-    return breaks_blocks(object->getName()) ||
-           (object->getLayer() != nullptr && breaks_blocks(object->getLayer()->getName()));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,9 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     C12DAExporter exporter(&host, CBrvStringW(), &format);
     parse_context_t context;
     std::string text;
-    for (const ExportItem& item : exporter.getItems())
-        if (item_breaks_blocks(item))
-            return 0;
     for (const ExportItem& item : exporter.getItems()) {
         ExportText out;
         out.context = &context;
