@@ -5,7 +5,7 @@
 
 #include <boost/spirit/include/qi.hpp>
 
-#include "support/show.h"
+#include "tests/support/show.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace qi = boost::spirit::qi;
 
 constexpr std::size_t whole = std::string::npos;
 
-using test_support::show;
+using twelved_test::show;
 
 text_iterator end_of(const std::string& s, std::size_t end_at) {
     return s.data() + (end_at == whole ? s.size() : end_at);

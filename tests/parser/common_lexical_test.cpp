@@ -5,7 +5,7 @@
 
 #include <boost/spirit/include/qi.hpp>
 
-#include "support/show.h"
+#include "tests/support/show.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ struct range_t {
     std::string rest(text_iterator pos) const { return std::string(pos, end()); }
 };
 
-using test_support::show;
+using twelved_test::show;
 
 // ---------------------------------------------------------------------------
 // The rules on their own.

@@ -5,7 +5,7 @@
 
 #include <boost/spirit/include/qi.hpp>
 
-#include "support/random_reals.h"
+#include "tests/support/random_reals.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ double c_strtod(const std::string& text, std::size_t& used) {
     return d;
 }
 
-using generator = test_support::random_reals;
+using generator = twelved_test::random_reals;
 
 // The exponent of a decimal real at the start of `s` when an int can hold
 // it (double_ drops any other), else 0.

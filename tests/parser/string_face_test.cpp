@@ -7,7 +7,7 @@
 #include "parser/objects12d.h"
 #include "parser/string_base.h"
 
-#include "support/kind_readers.h"
+#include "tests/support/kind_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ std::string render(const std::vector<interface_point_t>& list) {
     return out;
 }
 
-using test_support::read_kind;
+using twelved_test::read_kind;
 
 } // namespace
 
@@ -150,7 +150,7 @@ TEST(InterfaceString, RecordsWithAFlag) {
 
 TEST(FacePipeInterfaceStrings, BadBlocksFailWithoutMoving) {
     // Which kinds read the text: face, pipe, interface.
-    const std::vector<test_support::cross_kind_case> cases = {
+    const std::vector<twelved_test::cross_kind_case> cases = {
         {"name f", "..."},
         {"{ data { 1 2 3 }", "..."},
         {"{ data 1 2 3 }", "..."},
@@ -166,8 +166,8 @@ TEST(FacePipeInterfaceStrings, BadBlocksFailWithoutMoving) {
         {"{ diameter wide }", "y.y"},
         {"{ diameter }", "y.y"},
     };
-    test_support::expect_kinds_read(
-        cases, test_support::kind(read_string_face, create_string_face),
-        test_support::kind(read_string_pipe, create_string_pipe),
-        test_support::kind(read_string_interface, create_string_interface));
+    twelved_test::expect_kinds_read(
+        cases, twelved_test::kind(read_string_face, create_string_face),
+        twelved_test::kind(read_string_pipe, create_string_pipe),
+        twelved_test::kind(read_string_interface, create_string_interface));
 }

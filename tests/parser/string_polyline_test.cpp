@@ -9,7 +9,7 @@
 #include "parser/objects12d.h"
 #include "parser/string_base.h"
 
-#include "support/kind_readers.h"
+#include "tests/support/kind_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -335,7 +335,7 @@ TEST(Justify, WordsInQuotes) {
     }
 }
 
-using test_support::read_kind;
+using twelved_test::read_kind;
 
 TEST(String2d, HeightAndDataBlocks) {
     auto s = create_string_2d();
@@ -430,7 +430,7 @@ TEST(PointListStrings, CommonFieldsAndContextDefaults) {
 TEST(PointListStrings, BadBlocksFailWithoutMoving) {
     // Which of the four kinds read the text: 2d, 3d, 4d, polyline. A kind's
     // own keyword with a bad value fails that kind only; the others skip it.
-    const std::vector<test_support::cross_kind_case> cases = {
+    const std::vector<twelved_test::cross_kind_case> cases = {
         {"data { 1 2 }", "...."},       // no block
         {"{ data { 1 2 }", "...."},     // not closed
         {"{ data 1 2 }", "...."},       // data without a block
@@ -446,9 +446,9 @@ TEST(PointListStrings, BadBlocksFailWithoutMoving) {
         {"{ text_colour \"\" }", "yy.y"},
         {"{ papersize }", "yy.y"},
     };
-    test_support::expect_kinds_read(
-        cases, test_support::kind(read_string_2d, create_string_2d),
-        test_support::kind(read_string_3d, create_string_3d),
-        test_support::kind(read_string_4d, create_string_4d),
-        test_support::kind(read_string_polyline, create_string_polyline));
+    twelved_test::expect_kinds_read(
+        cases, twelved_test::kind(read_string_2d, create_string_2d),
+        twelved_test::kind(read_string_3d, create_string_3d),
+        twelved_test::kind(read_string_4d, create_string_4d),
+        twelved_test::kind(read_string_polyline, create_string_polyline));
 }

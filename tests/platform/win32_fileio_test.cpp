@@ -1,6 +1,6 @@
 #include "win32/fileio.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Win32FileIo : test_support::temp_dir_test {
+struct Win32FileIo : twelved_test::temp_dir_test {
     Win32FileIo() : temp_dir_test("win32_fileio") {}
 };
 

@@ -1,6 +1,6 @@
 #include "win32/fileio.h"
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Win32FileOut : test_support::temp_dir_test {
+struct Win32FileOut : twelved_test::temp_dir_test {
     Win32FileOut() : temp_dir_test("win32_fileout") {}
     void TearDown() override {
         win32_testing::reset_output_failures();

@@ -1,7 +1,7 @@
 #include "plugin/C12DAExporter.h"
 
 #include "failing_new.h"
-#include "support/export_texts.h"
+#include "tests/support/export_texts.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -219,7 +219,7 @@ TEST_F(ExporterTest, WholeFileOfASurfaceAPolylineAndAnArea) {
                                      "\n"
                                      "}\n"
                                      "\n" +
-                                     std::string(test_support::road_polyline_text) +
+                                     std::string(twelved_test::road_polyline_text) +
                                      "\n"
                                      "string super {\n"
                                      "  model \"Site\"\n"

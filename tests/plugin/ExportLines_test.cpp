@@ -7,7 +7,7 @@
 #include <dexcore/dexcore.h>
 #include <win32/sysinfo.h>
 
-#include "support/export_texts.h"
+#include "tests/support/export_texts.h"
 
 #include <boost/optional.hpp>
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST_F(ExportLinesTest, PolylineOnItsLayerWithOwnProperties) {
 
     const ExportText out = line_text(&line);
     EXPECT_TRUE(out.produced);
-    EXPECT_EQ(out.text, test_support::road_polyline_text);
+    EXPECT_EQ(out.text, twelved_test::road_polyline_text);
     EXPECT_TRUE(brv_logging::log_records().empty());
 }
 

@@ -1,7 +1,7 @@
 // Export texts that several tests expect.
 #pragma once
 
-namespace test_support {
+namespace twelved_test {
 
 // The super string of a polyline "PL1" on the layer "Road", red and 2 wide
 // by its own properties, through (x 100, y 200, height 50.25) and (x 110.5,
@@ -22,4 +22,4 @@ constexpr const char* road_polyline_text = "string super {\n"
                                            "\n"
                                            "}\n";
 
-} // namespace test_support
+} // namespace twelved_test

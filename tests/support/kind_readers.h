@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
+namespace twelved_test {
 
 using brv::ie::parse_context_t;
 using brv::ie::text_iterator;
@@ -73,4 +73,4 @@ void expect_kinds_read(const std::vector<cross_kind_case>& cases, kind_under_tes
     (refuses_null(kinds), ...);
 }
 
-} // namespace test_support
+} // namespace twelved_test

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-namespace test_support {
+namespace twelved_test {
 
 class random_reals {
 public:
@@ -138,4 +138,4 @@ private:
     }
 };
 
-} // namespace test_support
+} // namespace twelved_test

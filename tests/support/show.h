@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace test_support {
+namespace twelved_test {
 
 inline std::string show(const std::string& s) {
     std::ostringstream out;
@@ -25,4 +25,4 @@ inline std::string show(const std::string& s) {
     return out.str() + '"';
 }
 
-} // namespace test_support
+} // namespace twelved_test

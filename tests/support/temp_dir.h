@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-namespace test_support {
+namespace twelved_test {
 
 class temp_dir_test : public ::testing::Test {
 protected:
@@ -45,4 +45,4 @@ private:
     std::string m_prefix;
 };
 
-} // namespace test_support
+} // namespace twelved_test
