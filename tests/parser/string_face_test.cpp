@@ -8,6 +8,7 @@
 #include "parser/string_base.h"
 
 #include "tests/support/kind_readers.h"
+#include "tests/support/point_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,8 @@ using namespace brv::ie;
 
 namespace {
 
-std::string num(double d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", d);
-    return buffer;
-}
-
-std::string render(const std::vector<point_3d_t>& list) {
-    std::string out;
-    for (const auto& p : list)
-        out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y) + " " + (p.z ? num(*p.z) : "-");
-    return out;
-}
+using twelved_test::num;
+using twelved_test::render;
 
 std::string render(const std::vector<interface_point_t>& list) {
     std::string out;

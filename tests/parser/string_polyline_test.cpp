@@ -10,6 +10,7 @@
 #include "parser/string_base.h"
 
 #include "tests/support/kind_readers.h"
+#include "tests/support/point_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,15 @@ using namespace brv::ie;
 
 namespace {
 
-std::string num(double d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", d);
-    return buffer;
-}
-
-std::string height(const boost::optional<double>& z) {
-    return z ? num(*z) : "-";
-}
+using twelved_test::height;
+using twelved_test::num;
+using twelved_test::render;
 
 // Lists rendered as "x y z|x y z", an unset height as "-".
 std::string render(const std::vector<point_2d_t>& list) {
     std::string out;
     for (const auto& p : list)
         out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y);
-    return out;
-}
-std::string render(const std::vector<point_3d_t>& list) {
-    std::string out;
-    for (const auto& p : list)
-        out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y) + " " + height(p.z);
     return out;
 }
 std::string render(const std::vector<point_4d_t>& list) {

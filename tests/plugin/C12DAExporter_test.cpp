@@ -203,22 +203,8 @@ TEST_F(ExporterTest, WholeFileOfASurfaceAPolylineAndAnArea) {
                                      "\n"
                                      "null -999 \n"
                                      "breakline line\n"
-                                     "\n"
-                                     "tin {\n"
-                                     "  name \"T1\"\n"
-                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
-                                     "  colour red\n"
-                                     "  points {\n"
-                                     "    100.0 200.0 10.0 \n"
-                                     "    110.0 200.0 11.0 \n"
-                                     "    100.0 210.0 12.0 \n"
-                                     "  }\n"
-                                     "  triangles {\n"
-                                     "    1 2 3 \n"
-                                     "  }\n"
-                                     "\n"
-                                     "}\n"
                                      "\n" +
+                                     twelved_test::t1_tin_text("    1 2 3 \n") + "\n" +
                                      std::string(twelved_test::road_polyline_text) +
                                      "\n"
                                      "string super {\n"

@@ -362,21 +362,8 @@ TEST_F(ExportLinesTest, Surface) {
 
     const ExportText out = surface_text(&surface);
     EXPECT_TRUE(out.produced);
-    EXPECT_EQ(out.text, "tin {\n"
-                        "  name \"T1\"\n"
-                        "  time_created \"19-Dec-2026 12:00:00\"\n"
-                        "  colour red\n"
-                        "  points {\n"
-                        "    100.0 200.0 10.0 \n"
-                        "    110.0 200.0 11.0 \n"
-                        "    100.0 210.0 12.0 \n"
-                        "  }\n"
-                        "  triangles {\n"
-                        "    1 2 3 \n"
-                        "    3 2 1 \n"
-                        "  }\n"
-                        "\n"
-                        "}\n");
+    EXPECT_EQ(out.text, twelved_test::t1_tin_text("    1 2 3 \n"
+                                                  "    3 2 1 \n"));
 }
 
 TEST_F(ExportLinesTest, SurfaceColour) {
