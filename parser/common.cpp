@@ -689,6 +689,64 @@ bool scan_block(text_iterator pos, text_iterator end, block_range& range) {
     return true;
 }
 
+bool open_block(text_iterator pos, text_iterator end, text_iterator& brace,
+                text_iterator& inside) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    while (pass_comment(it, end)) {
+    }
+    if (it == end || *it != '{')
+        return false;
+    brace = it;
+    ++it;
+    skip(it, end);
+    inside = it;
+    return true;
+}
+
+namespace {
+inline bool is_word_byte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u > 0x20 && u < 0x7F && u != '"') || u >= 0x80;
+}
+} // namespace
+
+text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued) {
+    glued = false;
+    const text_iterator start = pos;
+    text_iterator it = pos;
+    while (it != end) {
+        const char c = *it;
+        if (c == '{' || c == '}')
+            break;
+        if (c == '/') {
+            if (end - it >= 2 && it[1] == '/' && it > start && is_word_byte(it[-1]))
+                glued = true;
+            if (!pass_comment(it, end))
+                ++it;
+        } else if (c == '"') {
+            it = pass_quoted(it, end);
+        } else if (c == '\\') {
+            it = pass_escape(it, end);
+        } else {
+            ++it;
+            while (it != end && *it != '{' && *it != '}' && *it != '/' && *it != '"' &&
+                   *it != '\\')
+                ++it;
+        }
+    }
+    if (it != end && *it == '{') {
+        if (it > start && is_word_byte(it[-1]))
+            glued = true;
+        // "{}" is read alike as an empty block and as a word of two braces.
+        const bool pair = end - it >= 2 && it[1] == '}' && (end - it == 2 || !is_word_byte(it[2]));
+        if (end - it >= 2 && is_word_byte(it[1]) && !pair)
+            glued = true;
+    }
+    return it;
+}
+
 bool skip_block(text_iterator& pos, text_iterator end) {
     if (pos == end)
         return true;

@@ -105,6 +105,18 @@ text_iterator pass_escape(text_iterator backslash, text_iterator end);
 
 // Braces are counted and "//" comments passed over outside quoted values.
 bool scan_block(text_iterator pos, text_iterator end, block_range& range);
+
+// The pieces of a block read in one pass, without scanning ahead. open_block
+// passes the comments before the opening brace at `pos` and gives the brace
+// and the start of the block's inside (past white space and comments).
+bool open_block(text_iterator pos, text_iterator end, text_iterator& brace,
+                text_iterator& inside);
+// The next brace that scan_block would count from `pos` (outside quoted
+// values and comments), or `end`. `glued` tells whether the lexer may see the
+// bytes before it otherwise than the scanner: a "//" that continues a word
+// (the lexer reads it as part of the word), a '{' that continues a word, or
+// a '{' that begins a word longer than the brace itself.
+text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued);
 bool skip_block(text_iterator& pos, text_iterator end);
 bool skip_entry(text_iterator& pos, text_iterator end);
 bool skip_white(text_iterator& pos, text_iterator end);
