@@ -45,6 +45,9 @@ struct less_no_case {
 };
 
 std::int32_t keyword_id(const std::string& text);
+// The same for a word without blanks, with no allocation: the id of the
+// keyword that equals it without regard to case, or 0.
+std::int32_t find_keyword(const char* word, std::size_t length);
 std::string keyword_name(std::int32_t id);
 std::int32_t spiral_type_id(const std::string& text);
 bool spiral_type_name(std::int32_t id, std::string& out);
@@ -77,6 +80,13 @@ bool read_text_value(text_iterator& pos, text_iterator end, value_t& value);
 bool read_text(text_iterator& pos, text_iterator end, std::string& text);
 bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag);
 bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
+
+// The value token at `it` as the value grammar reads it (empty quoted,
+// quoted or bare value, with the one white-space character that ends a bare
+// value): the position after it, or null when none stands there. When `out`
+// is given, the token's text (escapes resolved, a quoted value's leading
+// blanks dropped) is appended to it.
+text_iterator scan_value_token(text_iterator it, text_iterator end, std::string* out);
 
 // The syntax of a real as Qi's double_ accepts it with its default policies.
 // Gives the end of the longest real at `pos`, or `pos` itself when none
