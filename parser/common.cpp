@@ -608,6 +608,7 @@ text_iterator scan_value_token(text_iterator it, text_iterator end, std::string*
             out->resize(kept);
         return nullptr;
     }
+    const std::size_t kept = out ? out->size() : 0;
     text_iterator p = word_char(it, end, out);
     if (p == nullptr)
         return nullptr;
@@ -623,6 +624,8 @@ text_iterator scan_value_token(text_iterator it, text_iterator end, std::string*
         return p;
     if (is_white(*p))
         return p + 1;
+    if (out)
+        out->resize(kept);
     return nullptr;
 }
 

@@ -85,7 +85,7 @@ bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
 // quoted or bare value, with the one white-space character that ends a bare
 // value): the position after it, or null when none stands there. When `out`
 // is given, the token's text (escapes resolved, a quoted value's leading
-// blanks dropped) is appended to it.
+// blanks dropped) is appended to it; a failed scan leaves it as it was.
 text_iterator scan_value_token(text_iterator it, text_iterator end, std::string* out);
 
 // The syntax of a real as Qi's double_ accepts it with its default policies.
