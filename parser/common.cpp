@@ -237,14 +237,14 @@ grammars_t& grammars() {
 inline void skip(text_iterator& it, text_iterator end) {
     // Hand-rolled only for the common case of plain white space; a "/" hands
     // over to the comment rule.
-    const auto& sk = grammars().skipper;
     while (it != end) {
         char c = *it;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
             ++it;
             continue;
         }
-        if (c != '/' || !qi::parse(it, end, sk))
+        // The grammar is fetched only here: its guard costs on every call.
+        if (c != '/' || !qi::parse(it, end, grammars().skipper))
             return;
     }
 }
