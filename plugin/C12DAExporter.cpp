@@ -4,11 +4,20 @@
 #include "parser/common.h"
 #include "parser/writer.h"
 
+#include <brvutils/brv_logging.h>
+#include <brvutils/brv_string.h>
 #include <dexcore/dexcore.h>
 #include <win32/fileio.h>
 
 #include <boost/variant/apply_visitor.hpp>
 #include <boost/variant/static_visitor.hpp>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
 
 namespace brv::ie {
 
@@ -23,18 +32,77 @@ struct ExportItemVisitor : boost::static_visitor<void> {
     void operator()(const ExportAreaItem& area) const { exportPolyLine(text, area.object); }
 };
 
-// The whole text into the file, created or emptied, in text mode. A file
-// that cannot be opened or written is left as the attempt left it, without a
-// report.
-void write_file(const wchar_t* path, const std::string& text) {
+const char* const k_log_source = "C12DAExporter";
+// The log line of a failed export: the message names the path and the cause.
+constexpr int k_write_failed_line = 1;
+
+std::string narrow(const wchar_t* text) {
+    const brv_text::CBrvStringA bytes(text, brv_text::CP_DEFAULT);
+    return std::string(bytes.GetString(), bytes.GetLength());
+}
+
+std::string cause_of(int error) {
+    return std::strerror(error != 0 ? error : EIO);
+}
+
+// The whole text into a new file beside the target, which then replaces the
+// target in one step. A short write, a failed close or an exception leaves
+// the target as it was and removes the new file; false then, with `cause`.
+bool write_file(const wchar_t* path, const std::string& text, std::string& cause) {
+    std::wstring temporary;
+    bool created = false;
     try {
-        win32::wofstream_text file(path);
-        if (!file.is_open())
-            return;
+        // A fresh name each time: never a file someone else is writing.
+        static std::atomic<unsigned> counter{0};
+        win32::wofstream_text file;
+        for (int attempt = 0; attempt < 100 && !file.is_open(); ++attempt) {
+            temporary = path;
+            temporary += L".";
+            temporary += std::to_wstring(counter.fetch_add(1));
+            temporary += L".tmp";
+            file.open_new(temporary.c_str());
+            if (!file.is_open() && errno != EEXIST)
+                break;
+        }
+        if (!file.is_open()) {
+            cause = "cannot create a file beside it: " + cause_of(errno);
+            return false;
+        }
+        created = true;
         file << text;
         file.close();
+        if (!file.good()) {
+            cause = cause_of(file.rdbuf()->error());
+            _wremove(temporary.c_str());
+            return false;
+        }
+        if (!win32::replace_file(temporary.c_str(), path)) {
+            cause = "cannot replace it: " + cause_of(errno);
+            _wremove(temporary.c_str());
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        cause = "out of memory";
+    } catch (const std::exception& e) {
+        cause = e.what();
     } catch (...) {
-        // The export reports nothing about the file.
+        cause = "an unknown exception";
+    }
+    // The stream is closed by now: its destructor ran.
+    if (created)
+        _wremove(temporary.c_str());
+    return false;
+}
+
+// One record for a failed export; never throws.
+void log_failure(const wchar_t* path, const std::string& cause) {
+    try {
+        const std::string message = "cannot write " + narrow(path) + ": " + cause;
+        brv_logging::brv_err_log(k_log_source, k_write_failed_line, message.c_str());
+    } catch (...) {
+        brv_logging::brv_err_log(k_log_source, k_write_failed_line,
+                                 "cannot write the export file: out of memory");
     }
 }
 
@@ -106,27 +174,69 @@ bool C12DAExporter::doStep() {
         m_nStep = 0;
 
     if (m_cursor < m_items.size()) {
-        ExportText text;
-        text.context = &m_context;
-        boost::apply_visitor(ExportItemVisitor(text), m_items[m_cursor]);
-        if (text.produced) {
-            if (!m_buffer.empty())
-                m_buffer += line_end_text();
-            m_buffer += text.text;
+        // An item that cannot be rendered (out of memory) spoils the file: it
+        // is then not written, and the final call says why.
+        try {
+            ExportText text;
+            text.context = &m_context;
+            boost::apply_visitor(ExportItemVisitor(text), m_items[m_cursor]);
+            if (text.produced) {
+                if (!m_buffer.empty())
+                    m_buffer += line_end_text();
+                m_buffer += text.text;
+            }
+        } catch (const std::bad_alloc&) {
+            remember_failure("out of memory");
+        } catch (const std::exception& e) {
+            remember_failure(e.what());
+        } catch (...) {
+            remember_failure("an unknown exception");
         }
         ++m_cursor;
         ++m_nStep;
         return true;
     }
 
-    if (m_nStep <= 0 || m_buffer.empty())
+    if (m_nStep <= 0 || m_buffer.empty()) {
+        // Every item that gave text failed: nothing is written, once said.
+        if (m_failed && !m_path.IsEmpty())
+            log_failure(m_path.GetString(), m_cause);
+        m_failed = false;
         return false;
-    m_buffer.insert(0, exportHeader(m_context));
-    if (!m_path.IsEmpty())
-        write_file(m_path.GetString(), m_buffer);
+    }
+    if (!m_path.IsEmpty()) {
+        std::string cause;
+        bool written = false;
+        if (m_failed) {
+            cause = m_cause;
+        } else {
+            try {
+                m_buffer.insert(0, exportHeader(m_context));
+                written = write_file(m_path.GetString(), m_buffer, cause);
+            } catch (const std::bad_alloc&) {
+                cause = "out of memory";
+            } catch (...) {
+                cause = "an unknown exception";
+            }
+        }
+        if (!written)
+            log_failure(m_path.GetString(), cause);
+    }
+    m_failed = false;
     // Gives the memory back too: the text of a large surface is large.
     std::string().swap(m_buffer);
     return true;
+}
+
+void C12DAExporter::remember_failure(const char* cause) noexcept {
+    if (m_failed)
+        return;
+    m_failed = true;
+    try {
+        m_cause = cause;
+    } catch (...) {
+        // The cause stays unsaid; the failure is still reported.
+    }
 }
 
 } // namespace brv::ie

@@ -7,6 +7,13 @@
 // file header in front of the buffer and writes the whole text to the export
 // path in text mode (LF written as CR LF). Until then nothing touches the
 // disk, and nothing at all does when no item produced text.
+//
+// The file is written under a new name beside the target and moved over it
+// only when every byte is written and the file closed without error. When
+// anything fails (an item that cannot be rendered, a short write, a failed
+// close) the target is left as it was and the log gets one record, source
+// "C12DAExporter", naming the path and the cause. No exception leaves the
+// exporter; the step results are the same either way.
 #pragma once
 
 #include "parser/context.h"
@@ -65,6 +72,11 @@ private:
     std::size_t m_cursor = 0;
     parse_context_t m_context;
     std::string m_buffer;
+    // Set by an item step that failed; the file is then not written.
+    bool m_failed = false;
+    std::string m_cause;
+
+    void remember_failure(const char* cause) noexcept;
 };
 
 } // namespace brv::ie

@@ -55,12 +55,12 @@ DexLayer* layer_for(DexData& data, const string_base_t* string) {
         return nullptr;
     if (DexLayer* found = dictionary->findLayer(name))
         return found;
-    DexLayer* layer = create_host<DexLayer>();
+    owned<DexLayer> layer = make_owned<DexLayer>();
     if (layer == nullptr)
         return nullptr;
     layer->setName(name);
-    dictionary->addLayer(layer);
-    return layer;
+    dictionary->addLayer(layer.get());
+    return layer.release();
 }
 
 // What one parsed object gives; -9997 when an allocation it needs fails.
@@ -85,11 +85,11 @@ public:
         case kind_string_arc: {
             string_arc_t* arc = nullptr;
             object.as_string_arc(arc);
-            DexArc* host = create_host<DexArc>();
+            owned<DexArc> host = make_owned<DexArc>();
             if (host == nullptr)
                 return import_no_memory;
-            convertArc(host, *arc);
-            m_collected.add(host);
+            convertArc(host.get(), *arc);
+            m_collected.add(host.release());
             return 0;
         }
         case kind_string_circle:
@@ -99,12 +99,12 @@ public:
             string_circle_t* circle = feature;
             if (circle == nullptr)
                 object.as_string_circle(circle);
-            DexArc* host = create_host<DexArc>();
+            owned<DexArc> host = make_owned<DexArc>();
             if (host == nullptr)
                 return import_no_memory;
-            setObjectLayer(layer, host);
-            convertCircle(host, *circle);
-            m_collected.add(host);
+            setObjectLayer(layer, host.get());
+            convertCircle(host.get(), *circle);
+            m_collected.add(host.release());
             return 0;
         }
         case kind_string_alignment:
@@ -124,11 +124,11 @@ public:
                 return 0;
             string_face_t* face = nullptr;
             object.as_string_face(face);
-            DexArea* area = create_host<DexArea>(false);
+            owned<DexPolyLine> area(create_host<DexArea>(false));
             if (area == nullptr)
                 return import_no_memory;
-            convertFace(area, *face);
-            keep_if_stationed(area, layer);
+            convertFace(static_cast<DexArea*>(area.get()), *face);
+            keep_if_stationed(std::move(area), layer);
             return 0;
         }
         case kind_string_super: {
@@ -141,11 +141,11 @@ public:
             object.as_tin(tin);
             if (tin == nullptr || tin->empty())
                 return 0;
-            DexSurface* surface = create_host<DexSurface>();
+            owned<DexSurface> surface = make_owned<DexSurface>();
             if (surface == nullptr)
                 return import_no_memory;
-            convertTin(surface, *tin);
-            m_collected.add(surface); // also a surface cut short by a stop
+            convertTin(surface.get(), *tin);
+            m_collected.add(surface.release()); // also a surface cut short by a stop
             return 0;
         }
         default:
@@ -154,12 +154,11 @@ public:
     }
 
 private:
-    void keep_if_stationed(DexPolyLine* line, DexLayer* layer) {
+    // A line without stations is destroyed with its holder.
+    void keep_if_stationed(owned<DexPolyLine> line, DexLayer* layer) {
         if (line->getNumberOfStations() > 0) {
-            setObjectLayer(layer, line);
-            m_collected.add(line);
-        } else {
-            delete line;
+            setObjectLayer(layer, line.get());
+            m_collected.add(line.release());
         }
     }
 
@@ -192,7 +191,7 @@ private:
             addDesignPoints(m_collected, *carrier, layer);
             return 0;
         }
-        DexPolyLine* line = create_host<DexPolyLine>(false);
+        owned<DexPolyLine> line = make_owned<DexPolyLine>(false);
         if (line == nullptr)
             return import_no_memory;
         string_2d_t* s2 = nullptr;
@@ -204,28 +203,27 @@ private:
         object.as_string_4d(s4);
         object.as_string_polyline(poly);
         if (s2)
-            convert2d(line, *s2);
+            convert2d(line.get(), *s2);
         else if (s3)
-            convert3d(line, *s3);
+            convert3d(line.get(), *s3);
         else if (s4)
-            convert4d(line, *s4);
+            convert4d(line.get(), *s4);
         else if (poly)
-            convertPolyline(line, *poly);
-        keep_if_stationed(line, layer);
+            convertPolyline(line.get(), *poly);
+        keep_if_stationed(std::move(line), layer);
         return 0;
     }
 
     int alignment_string(const string_alignment_t& string) {
-        DexAlignment* alignment = create_host<DexAlignment>();
+        owned<DexAlignment> alignment = make_owned<DexAlignment>();
         if (alignment == nullptr)
             return import_no_memory;
-        convertAlignment(alignment, string);
+        convertAlignment(alignment.get(), string);
         IDexAlignmentPart* horizontal = alignment->getAlignmentPart(0);
         IDexAlignmentPart* vertical = alignment->getAlignmentPart(1);
         if (horizontal == nullptr) {
             if (vertical != nullptr)
                 brv_logging::brv_err_log(k_source, 1409, "");
-            delete alignment;
             return 0;
         }
         DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary();
@@ -234,7 +232,7 @@ private:
             if (vertical != nullptr)
                 parts->addAlignmentPart(vertical);
         }
-        m_collected.add(alignment);
+        m_collected.add(alignment.release());
         return 0;
     }
 
@@ -257,62 +255,61 @@ private:
         if (!m_format.isDataTypeSupported(eDexDataAll) &&
             !m_format.isDataTypeSupported(filled ? eDexDataAreas : eDexDataLines))
             return 0;
-        DexPolyLine* line = filled ? create_host<DexArea>(false) : create_host<DexPolyLine>(false);
+        owned<DexPolyLine> line(filled ? create_host<DexArea>(false)
+                                       : create_host<DexPolyLine>(false));
         if (line == nullptr)
             return import_no_memory;
         if (segments == 0) {
             string_3d_t points;
             static_cast<string_base_t&>(points) = string;
             superDataTo3d(points, string.data);
-            convert3d(line, points);
+            convert3d(line.get(), points);
         } else {
             string_polyline_t vertices;
             static_cast<string_base_t&>(vertices) = string;
             superDataToPolyline(vertices, string.data);
-            convertPolyline(line, vertices);
+            convertPolyline(line.get(), vertices);
         }
         if (filled && colour_kind(string.solid_fill->colour) == vk_rgb)
-            fill_properties(static_cast<DexArea*>(line), *string.solid_fill);
+            fill_properties(static_cast<DexArea*>(line.get()), *string.solid_fill);
         if (string.weight && *string.weight >= 1.0) {
             if (DexDrawLineProperties* properties = line->getDrawProperties())
                 properties->setWidth(low_byte_of_integer_part(*string.weight));
         }
-        setObjectLayer(layer, line);
-        m_collected.add(line);
+        setObjectLayer(layer, line.get());
+        m_collected.add(line.release());
         return 0;
     }
 
     static void fill_properties(DexArea* area, const solid_fill_t& fill) {
-        DexDrawAreaProperties* properties = create_host<DexDrawAreaProperties>();
+        owned<DexDrawAreaProperties> properties = make_owned<DexDrawAreaProperties>();
         if (properties == nullptr)
             return;
         properties->setColor(hostColor(fill.colour));
         const double t = absolute(fill.blend) * 100.0;
         properties->setFillTransparency(t < 100.0 ? static_cast<std::int16_t>(t) : 100);
         properties->setFillStyleType(1);
-        area->setAreaDrawProperties(properties);
+        area->setAreaDrawProperties(properties.release());
     }
 
     int super_alignment(const string_super_t& string) {
         if (!supports(m_format, eDexDataAlignments))
             return 0;
-        DexAlignment* alignment = create_host<DexAlignment>();
+        owned<DexAlignment> alignment = make_owned<DexAlignment>();
         if (alignment == nullptr)
             return import_no_memory;
         const CBrvStringW name = wide(string.name);
         alignment->setName(name);
         HorzAlignmentBuilder builder;
         buildHorzAlignment(builder, string.data);
-        if (!builder.ok) {
-            delete alignment;
+        if (!builder.ok)
             return 0;
-        }
-        DexHorizontalAlignment* part = builder.takePart();
+        owned<DexHorizontalAlignment> part(builder.takePart());
         part->setName(name);
         if (DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary())
-            parts->addAlignmentPart(part);
-        alignment->setAlignmentPart(part);
-        m_collected.add(alignment);
+            parts->addAlignmentPart(part.get());
+        alignment->setAlignmentPart(part.release());
+        m_collected.add(alignment.release());
         return 0;
     }
 
@@ -331,16 +328,24 @@ CollectedObjects::~CollectedObjects() {
     }
 }
 
+// The list takes each object over at once: when it cannot grow, the object
+// is destroyed before the exception goes on.
 void CollectedObjects::add(DexObject* object) {
+    owned<DexObject> held(object);
     m_items.push_back({kind::drawable, object, nullptr, nullptr});
+    held.release();
 }
 
 void CollectedObjects::add(DexSurface* surface) {
+    owned<DexSurface> held(surface);
     m_items.push_back({kind::surface, nullptr, surface, nullptr});
+    held.release();
 }
 
 void CollectedObjects::add(DexAlignment* alignment) {
+    owned<DexAlignment> held(alignment);
     m_items.push_back({kind::alignment, nullptr, nullptr, alignment});
+    held.release();
 }
 
 void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
@@ -385,7 +390,7 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
     std::size_t n = 0;
     for (const point_3d_t& p : string.data) {
         ++n;
-        DexDesignPoint* point = create_host<DexDesignPoint>();
+        owned<DexDesignPoint> point = make_owned<DexDesignPoint>();
         if (point == nullptr)
             continue;
         CBrvStringW name(stem.c_str(), brv_text::CP_DEFAULT);
@@ -396,14 +401,14 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
         if (!p.z)
             point->getStation().setHeightUndefined();
         if (rgb) {
-            if (DexDrawLineProperties* properties = create_host<DexDrawLineProperties>()) {
+            if (owned<DexDrawLineProperties> properties = make_owned<DexDrawLineProperties>()) {
                 properties->setColor(hostColor(string.colour));
-                point->setDrawProperties(properties);
+                point->setDrawProperties(properties.release());
             }
         }
         if (layer != nullptr)
             point->setLayer(layer, false);
-        collected.add(point);
+        collected.add(point.release());
     }
 }
 
@@ -413,6 +418,18 @@ C12DAImporter::C12DAImporter(DexData* data, const CBrvStringW& path, const DexFo
 C12DAImporter::~C12DAImporter() = default;
 
 int C12DAImporter::doImport() {
+    // Nothing thrown below may reach the host. Until the file is read a
+    // failure is a failed read; after it, a conversion or the hand-over that
+    // runs out of memory. What was collected is destroyed on the way out.
+    int failure = import_read_failed;
+    try {
+        return import(failure);
+    } catch (...) {
+        return failure;
+    }
+}
+
+int C12DAImporter::import(int& failure) {
     if (DexData::stopProcess_)
         return import_stopped;
     if (m_pData == nullptr || m_pFormat == nullptr)
@@ -427,6 +444,7 @@ int C12DAImporter::doImport() {
     log_read_notices(notices);
     if (!read)
         return import_read_failed;
+    failure = import_no_memory;
     if (objects.empty())
         return import_nothing;
     CollectedObjects collected;

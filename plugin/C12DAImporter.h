@@ -71,7 +71,14 @@ class C12DAImporter : public DexImporterImpl {
 public:
     C12DAImporter(DexData* data, const CBrvStringW& path, const DexFormat* format);
     ~C12DAImporter() override;
+    // Never throws: an exception while the file is read gives -9990, one
+    // after it (out of memory in a conversion or the hand-over) -9997.
     int doImport() override;
+
+private:
+    // The import itself; `failure` is the result for an exception from here
+    // on.
+    int import(int& failure);
 };
 
 } // namespace brv::ie

@@ -238,7 +238,10 @@ void convertAlignment(DexAlignment* alignment, const string_alignment_t& string)
                 section->setData(DexLongSection::eChainage, vip.chainage);
                 section->setData(DexLongSection::eHeight, vip.height);
                 section->setData(DexLongSection::eLength, vip.value);
-                vertical->addLongSection(section.release());
+                // Let go only once the part holds it: a list that cannot
+                // grow leaves it with us, to be destroyed.
+                vertical->addLongSection(section.get());
+                section.release();
             }
             alignment->setAlignmentPart(vertical.release());
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -18,7 +19,10 @@ struct Win32FileOut : ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override {
+        win32_testing::reset_output_failures();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
 
     std::string narrow(const std::string& name) const { return dir + "/" + name; }
     std::wstring wide(const std::wstring& name) const {
@@ -150,6 +154,70 @@ TEST_F(Win32FileOut, BufferRefusesASecondOpen) {
     EXPECT_FALSE(buffer.open(wide(L"b.txt").c_str()));
     EXPECT_TRUE(buffer.close());
     EXPECT_FALSE(buffer.close());
+}
+
+TEST_F(Win32FileOut, InjectedFailures) {
+    // 70000 bytes: more than the stream's buffer, so that the limit is met
+    // in the middle flush as well as the last one.
+    const std::string text(70000, 'z');
+    struct Case {
+        const char* name;
+        std::size_t limit; // 0: no limit
+        bool fail_close;
+        std::size_t kept; // bytes in the file afterwards
+        int error;
+    } cases[] = {
+        {"one byte fits", 1, false, 1, ENOSPC},
+        {"cut inside the first buffer", 100, false, 100, ENOSPC},
+        {"cut inside the second buffer", 66000, false, 66000, ENOSPC},
+        {"exactly enough", 70000, false, 70000, 0},
+        {"close fails after every byte", 0, true, 70000, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.limit != 0)
+            win32_testing::fail_output_after(c.limit);
+        win32_testing::fail_output_at_close(c.fail_close);
+        win32::wofstream_text out(wide(L"cut.txt").c_str());
+        // Files opened before or after the switches are their own.
+        win32_testing::reset_output_failures();
+        ASSERT_TRUE(out.is_open());
+        out << text;
+        out.close();
+        EXPECT_EQ(out.bad(), c.error != 0);
+        EXPECT_EQ(out.rdbuf()->error(), c.error);
+        EXPECT_EQ(bytes_of("cut.txt").size(), c.kept);
+    }
+    win32::wofstream_text free(wide(L"free.txt").c_str());
+    free << text;
+    free.close();
+    EXPECT_TRUE(free.good());
+}
+
+TEST_F(Win32FileOut, NewFilesAndReplacement) {
+    { std::ofstream(narrow("old.txt")) << "old"; }
+    win32::wofstream_text refused;
+    refused.open_new(wide(L"old.txt").c_str());
+    EXPECT_FALSE(refused.is_open());
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(bytes_of("old.txt"), "old");
+
+    win32::wofstream_text fresh;
+    fresh.open_new(wide(L"new.txt").c_str());
+    ASSERT_TRUE(fresh.is_open());
+    fresh << "new\n";
+    fresh.close();
+    EXPECT_TRUE(fresh.good());
+
+    EXPECT_TRUE(win32::replace_file(wide(L"new.txt").c_str(), wide(L"old.txt").c_str()));
+    EXPECT_EQ(bytes_of("old.txt"), "new\r\n");
+    EXPECT_FALSE(win32::replace_file(wide(L"new.txt").c_str(), wide(L"old.txt").c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(bytes_of("old.txt"), "new\r\n");
+
+    EXPECT_EQ(_wremove(wide(L"old.txt").c_str()), 0);
+    EXPECT_EQ(_wremove(wide(L"old.txt").c_str()), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 } // namespace

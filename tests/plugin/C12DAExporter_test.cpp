@@ -1,8 +1,11 @@
 #include "plugin/C12DAExporter.h"
 
+#include "failing_new.h"
+
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
 #include <dexcore/dexcore.h>
+#include <win32/fileio.h>
 #include <win32/sysinfo.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -81,7 +86,9 @@ struct ExporterTest : ::testing::Test {
     }
     void TearDown() override {
         win32_testing::unpin_system_time();
+        win32_testing::reset_output_failures();
         brv_testing::reset_allocation_failures();
+        fail_nth_new(0);
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
@@ -467,3 +474,142 @@ TEST_F(ExporterTest, HeaderFollowsTheContext) {
 }
 
 } // namespace
+
+// The names in a directory, sorted.
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The records the exporter logged for a failed file.
+std::vector<std::string> write_failures() {
+    std::vector<std::string> messages;
+    for (const auto& record : brv_logging::log_records())
+        if (record.source == "C12DAExporter")
+            messages.push_back(record.message);
+    return messages;
+}
+
+TEST_F(ExporterTest, AFailedWriteKeepsTheTargetAndSaysWhy) {
+    // Two lines give some 600 bytes; 100 bytes end the file inside the first
+    // record.
+    struct Case {
+        const char* name;
+        bool existing;       // a file is already at the path
+        std::size_t limit;   // bytes the file takes (0: no limit)
+        bool fail_close;     // the close reports an error
+        const char* subpath; // the target, inside the test's directory
+        const char* cause;   // in the log record
+    } cases[] = {
+        {"short write, new file", false, 100, false, "out.12da", "No space left on device"},
+        {"short write, old file", true, 100, false, "out.12da", "No space left on device"},
+        {"no room at all", true, 1, false, "out.12da", "No space left on device"},
+        {"failed close, old file", true, 0, true, "out.12da", "Input/output error"},
+        {"failed close, new file", false, 0, true, "out.12da", "Input/output error"},
+        {"missing folder", false, 0, false, "missing/out.12da",
+         "cannot create a file beside it: No such file or directory"},
+        {"target is a folder", false, 0, false, "folder", "cannot replace it: Is a directory"},
+    };
+    add_line(L"first");
+    add_line(L"second");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + dir + "'/*").c_str());
+        brv_logging::clear_log();
+        const std::string path = file(c.subpath);
+        if (c.existing)
+            std::ofstream(path) << "keep me";
+        if (std::string(c.subpath) == "folder") {
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
+        const std::vector<std::string> before = entries(dir);
+        auto e = exporter(path, {eDexDataLines});
+        if (c.limit != 0)
+            win32_testing::fail_output_after(c.limit);
+        win32_testing::fail_output_at_close(c.fail_close);
+        // The step answers are those of a good export.
+        EXPECT_EQ(run_steps(*e, 4), (std::vector<bool>{true, true, true, false}));
+        win32_testing::reset_output_failures();
+        EXPECT_EQ(entries(dir), before) << "the new file is gone";
+        if (c.existing) {
+            EXPECT_EQ(read_bytes(path), "keep me");
+        }
+        const auto failures = write_failures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], "cannot write " + path + ": " + c.cause);
+    }
+}
+
+TEST_F(ExporterTest, AGoodWriteLeavesOnlyTheTarget) {
+    const std::string path = file("out.12da");
+    { std::ofstream(path) << "old"; }
+    add_line(L"a");
+    auto e = exporter(path, {eDexDataLines});
+    EXPECT_EQ(e->doExport(), eDexOk);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.12da"});
+    EXPECT_TRUE(starts_with(read_bytes(path), " //"));
+    EXPECT_TRUE(write_failures().empty());
+}
+
+TEST_F(ExporterTest, StandardAllocationSweep) {
+    // Every operator new of the steps made to fail in turn: no exception
+    // leaves the exporter; the file is either the whole export or, with one
+    // logged record, left as it was.
+    DexSurface* surface = add_surface(L"s");
+    surface->addPosition(DexPosition3D(1, 2, 3));
+    surface->addPosition(DexPosition3D(1, 3, 3));
+    surface->addPosition(DexPosition3D(2, 2, 3));
+    surface->addTriangle(DexTriangle(0, 1, 2));
+    add_line(L"a");
+    add_area(L"b");
+    const std::string path = file("sweep.12da");
+    std::string full;
+    {
+        auto e = exporter(path, {eDexDataSurfaces, eDexDataLines, eDexDataAreas});
+        ASSERT_EQ(e->doExport(), eDexOk);
+        full = read_bytes(path);
+    }
+    for (std::size_t n = 1;; ++n) {
+        { std::ofstream(path) << "keep me"; }
+        brv_logging::clear_log();
+        auto e = exporter(path, {eDexDataSurfaces, eDexDataLines, eDexDataAreas});
+        bool answers[5];
+        fail_nth_new(n);
+        for (bool& answer : answers) // nothing of the test's own allocates here
+            answer = e->doStep();
+        const bool reached = g_new_countdown == 0;
+        fail_nth_new(0);
+        EXPECT_EQ(std::vector<bool>(answers, answers + 5),
+                  (std::vector<bool>{true, true, true, true, false}))
+            << n;
+        if (!reached) {
+            EXPECT_EQ(read_bytes(path), full);
+            break;
+        }
+        const auto failures = write_failures();
+        if (failures.empty()) {
+            // A 12d object that cannot be made is a conversion that gives
+            // nothing: logged by the conversion, the rest is written.
+            const auto records = brv_logging::log_records();
+            const bool conversion_failed =
+                std::any_of(records.begin(), records.end(),
+                            [](const auto& r) { return r.source == "ExportLines"; });
+            if (!conversion_failed) {
+                EXPECT_EQ(read_bytes(path), full) << n;
+            }
+            EXPECT_TRUE(starts_with(read_bytes(path), " //")) << n;
+        } else {
+            EXPECT_EQ(failures.size(), 1u) << n;
+            EXPECT_EQ(read_bytes(path), "keep me") << n;
+        }
+        EXPECT_EQ(entries(dir), std::vector<std::string>{"sweep.12da"}) << n;
+        ASSERT_LT(n, 100000u);
+    }
+}

@@ -1,5 +1,6 @@
 #include "plugin/C12DAImporter.h"
 
+#include "failing_new.h"
 #include "parser/colour.h"
 
 #include <brvutils/brv_logging.h>
@@ -10,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -55,6 +60,25 @@ protected:
         const std::wstring wide(m_path.begin(), m_path.end());
         C12DAImporter importer(&data, CBrvStringW(wide.c_str()), &format);
         return importer.doImport();
+    }
+
+    // The import alone with the n-th operator new failing (0: none).
+    int run_failing_new(DexData& data, std::size_t n) {
+        DexFormat format(CBrvStringW(k_format_id), {eDexDataAll});
+        const std::wstring wide(m_path.begin(), m_path.end());
+        C12DAImporter importer(&data, CBrvStringW(wide.c_str()), &format);
+        fail_nth_new(n);
+        const int result = importer.doImport();
+        fail_nth_new(0);
+        return result;
+    }
+
+    void write_sample_with_points() {
+        const std::string sample = std::string(TWELVED_SOURCE_DIR) + "/examples/sample.12da";
+        std::ifstream in(sample, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        write(text.str() + "\nbreakline point string 2d { name dp data { 1 2 3 4 } }\n");
     }
 
     int run_text(DexData& data, const std::string& text, std::vector<EDexDataType> types) {
@@ -339,11 +363,7 @@ TEST_F(ImportFixture, AllocationSweepOverTheSample) {
     // it (-9997 for a host object or a temporary string, -9990 for a 12d
     // object of the reader) and adds nothing, or goes on without what failed
     // (drawing properties, a design point, a layer).
-    const std::string sample = std::string(TWELVED_SOURCE_DIR) + "/examples/sample.12da";
-    std::ifstream in(sample, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    write(text.str() + "\nbreakline point string 2d { name dp data { 1 2 3 4 } }\n");
+    write_sample_with_points();
     std::string full;
     {
         DexData data;
@@ -368,4 +388,66 @@ TEST_F(ImportFixture, AllocationSweepOverTheSample) {
         ASSERT_LT(n, 100000u);
     }
     EXPECT_GT(degraded, 0);
+}
+
+// Each summary line by the list it comes from (object, surface, alignment).
+std::map<std::string, std::vector<std::string>> lists_of(const std::string& summary) {
+    std::map<std::string, std::vector<std::string>> lists;
+    std::istringstream in(summary);
+    for (std::string line; std::getline(in, line);)
+        lists[line.substr(0, line.find(' '))].push_back(line);
+    return lists;
+}
+
+// Whether each list of `part` is the start of the same list of `whole`.
+bool starts_each_list(const std::string& part, const std::string& whole) {
+    auto all = lists_of(whole);
+    for (const auto& [name, lines] : lists_of(part)) {
+        const auto& full = all[name];
+        if (lines.size() > full.size() || !std::equal(lines.begin(), lines.end(), full.begin()))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
+    // Every operator new of the import made to fail in turn: no exception
+    // leaves the importer, and nothing created is leaked (the sanitizer build
+    // checks leaks). Out of memory while the file is read is a failed read
+    // (-9990); from the first conversion on it is -9997 and nothing is added.
+    // The one exception: the host's own list growing while the objects are
+    // handed over; what it took before that stays, in order.
+    write_sample_with_points();
+    std::string full;
+    {
+        DexData data; // also fills the one-time tables before the sweep
+        ASSERT_EQ(run_failing_new(data, 0), 26);
+        full = summary(data);
+    }
+    int read_failures = 0, memory_failures = 0, partial = 0;
+    for (std::size_t n = 1;; ++n) {
+        DexData data;
+        const int result = run_failing_new(data, n);
+        const std::string got = summary(data);
+        if (result == 26) {
+            ASSERT_EQ(got, full) << n; // nothing is dropped without a word
+            break;
+        }
+        if (result == -9990) {
+            EXPECT_EQ(memory_failures, 0) << n << ": a failed read after the read";
+            ++read_failures;
+        } else {
+            ASSERT_EQ(result, -9997) << n;
+            ++memory_failures;
+        }
+        if (!got.empty()) {
+            EXPECT_EQ(result, -9997) << n;
+            EXPECT_TRUE(starts_each_list(got, full)) << n << ":\n" << got;
+            ++partial;
+        }
+        ASSERT_LT(n, 1000000u);
+    }
+    EXPECT_GT(read_failures, 0);
+    EXPECT_GT(memory_failures, 0);
+    RecordProperty("partial_hand_overs", partial);
 }

@@ -223,6 +223,42 @@ TEST_F(DexhostTest, ExportFailures) {
     EXPECT_NE(stat(file("x.12da").c_str(), &info), 0) << "no file is made by a failed export";
 }
 
+TEST_F(DexhostTest, AShortWriteFailsAndKeepsTheOldFile) {
+    // A file size limit of 1024 bytes, its signal ignored: the write past it
+    // fails with EFBIG, as on a user's machine with such a limit.
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing file" : "no file");
+        const std::string out = file("limited.12da");
+        std::remove(out.c_str());
+        if (existing)
+            std::ofstream(out) << "keep me";
+        const std::string command = "bash -c \"trap '' XFSZ; ulimit -f 1; '" DEXHOST "' export '" +
+                                    kSample + "' '" + out + "'\" >'" + file("stdout") + "' 2>'" +
+                                    file("stderr") + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        const std::string stdout_text = read_file(file("stdout"));
+        const std::string stderr_text = read_file(file("stderr"));
+        EXPECT_TRUE(contains(stdout_text, "export result: failed")) << stdout_text;
+        EXPECT_FALSE(contains(stdout_text, "written")) << stdout_text;
+        EXPECT_TRUE(contains(stderr_text, "export failed, " + out +
+                                              " is left as it was: "
+                                              "cannot write " +
+                                              out + ": File too large"))
+            << stderr_text;
+        struct stat info;
+        if (existing) {
+            EXPECT_EQ(read_file(out), "keep me");
+        } else {
+            EXPECT_NE(stat(out.c_str(), &info), 0);
+        }
+        const int leftovers =
+            std::system(("test \"$(ls '" + dir + "' | grep -c tmp)\" = 0").c_str());
+        EXPECT_EQ(leftovers, 0) << "no temporary file is left";
+    }
+}
+
 TEST_F(DexhostTest, ProgressOnATerminal) {
     const std::string out = file("tty.12da");
     int master = -1;

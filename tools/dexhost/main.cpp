@@ -343,6 +343,8 @@ bool run_export(DexMakeExporterFn make_exporter, DexData& data, const std::strin
              "and areas)");
         return false;
     }
+    // The exporter says in the log why a file it was to write was not.
+    const std::size_t logged_before = brv_logging::log_records().size();
     const int steps = std::max(0, exporter.object->getNumberOfSteps());
     const bool terminal = isatty(fileno(stderr)) != 0;
     int answered = 0;
@@ -355,6 +357,14 @@ bool run_export(DexMakeExporterFn make_exporter, DexData& data, const std::strin
     }
     if (terminal && steps > 0)
         std::cerr << '\n';
+    const std::vector<brv_logging::log_entry> records = brv_logging::log_records();
+    for (std::size_t i = logged_before; i < records.size(); ++i) {
+        if (records[i].source != "C12DAExporter")
+            continue;
+        std::cout << "export result: failed\n";
+        fail("export failed, " + path + " is left as it was: " + records[i].message);
+        return false;
+    }
     if (answered <= steps) {
         std::cout << "export result: nothing exported\n";
         fail("nothing to export into " + path);
@@ -363,7 +373,8 @@ bool run_export(DexMakeExporterFn make_exporter, DexData& data, const std::strin
     struct stat after {};
     const bool written =
         stat(path.c_str(), &after) == 0 &&
-        (!existed || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+        (!existed || after.st_ino != before.st_ino ||
+         after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
          after.st_mtim.tv_nsec != before.st_mtim.tv_nsec || after.st_size != before.st_size);
     if (!written) {
         std::cout << "export result: not written\n";

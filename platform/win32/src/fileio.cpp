@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -64,6 +66,11 @@ bool binary_mode(const wchar_t* mode, std::string& out) {
 
 constexpr std::size_t k_stream_buffer = 1 << 16;
 
+// The output test switches; `no_limit` when writes are not cut short.
+constexpr std::size_t k_no_limit = static_cast<std::size_t>(-1);
+std::atomic<std::size_t> g_output_limit{k_no_limit};
+std::atomic<bool> g_fail_close{false};
+
 } // namespace
 
 extern "C" FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
@@ -84,7 +91,25 @@ extern "C" FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     return file;
 }
 
+extern "C" int _wremove(const wchar_t* path) {
+    std::string name;
+    if (!path || !utf8_path(path, name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return std::remove(name.c_str());
+}
+
 namespace win32 {
+
+bool replace_file(const wchar_t* from, const wchar_t* to) {
+    std::string source, target;
+    if (!from || !to || !utf8_path(from, source) || !utf8_path(to, target)) {
+        errno = EINVAL;
+        return false;
+    }
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
 
 text_filebuf::~text_filebuf() {
     close();
@@ -105,7 +130,12 @@ bool text_filebuf::open(const wchar_t* path) {
         ::close(fd);
         return false;
     }
-    buffer_.resize(k_stream_buffer);
+    try {
+        buffer_.resize(k_stream_buffer);
+    } catch (...) {
+        ::close(fd); // never a descriptor left open by a failed open
+        throw;
+    }
     fd_ = fd;
     pending_cr_ = ended_ = read_error_ = false;
     setg(buffer_.data(), buffer_.data(), buffer_.data());
@@ -288,20 +318,41 @@ text_out_filebuf::~text_out_filebuf() {
 }
 
 bool text_out_filebuf::open(const wchar_t* path) {
+    return open_flags(path, O_TRUNC);
+}
+
+bool text_out_filebuf::open_new(const wchar_t* path) {
+    return open_flags(path, O_EXCL);
+}
+
+bool text_out_filebuf::open_flags(const wchar_t* path, int flags) {
     std::string name;
-    if (is_open() || !path || !utf8_path(path, name))
+    if (is_open() || !path || !utf8_path(path, name)) {
+        errno = EINVAL;
         return false;
+    }
+    // The buffer first: running out of memory must not leave a file behind.
+    buffer_.resize(k_stream_buffer);
     int fd;
     do {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
-    buffer_.resize(k_stream_buffer);
     used_ = 0;
     fd_ = fd;
     write_error_ = false;
+    error_ = 0;
+    bytes_left_ = g_output_limit.load();
+    limited_ = bytes_left_ != k_no_limit;
+    fail_close_ = g_fail_close.load();
     return true;
+}
+
+void text_out_filebuf::record_error(int error) {
+    write_error_ = true;
+    if (error_ == 0)
+        error_ = error != 0 ? error : EIO;
 }
 
 bool text_out_filebuf::flush_buffer() {
@@ -309,13 +360,23 @@ bool text_out_filebuf::flush_buffer() {
     std::size_t left = used_;
     used_ = 0;
     while (left > 0 && !write_error_) {
-        const ssize_t wrote = ::write(fd_, data, left);
+        std::size_t size = left;
+        if (limited_) {
+            if (bytes_left_ == 0) {
+                record_error(ENOSPC);
+                break;
+            }
+            size = std::min(size, bytes_left_);
+        }
+        const ssize_t wrote = ::write(fd_, data, size);
         if (wrote < 0) {
             if (errno == EINTR)
                 continue;
-            write_error_ = true;
+            record_error(errno);
             break;
         }
+        if (limited_)
+            bytes_left_ -= static_cast<std::size_t>(wrote);
         data += wrote;
         left -= static_cast<std::size_t>(wrote);
     }
@@ -377,8 +438,14 @@ bool text_out_filebuf::close() {
     if (fd_ < 0)
         return false;
     bool ok = flush_buffer();
-    if (::close(fd_) != 0 && errno != EINTR)
+    if (::close(fd_) != 0 && errno != EINTR) {
+        record_error(errno);
         ok = false;
+    }
+    if (fail_close_ && ok) {
+        record_error(EIO);
+        ok = false;
+    }
     fd_ = -1;
     used_ = 0;
     return ok && !write_error_;
@@ -399,6 +466,13 @@ void wofstream_text::open(const wchar_t* path) {
         setstate(std::ios_base::failbit);
 }
 
+void wofstream_text::open_new(const wchar_t* path) {
+    if (buffer_.open_new(path))
+        clear();
+    else
+        setstate(std::ios_base::failbit);
+}
+
 void wofstream_text::close() {
     if (!buffer_.is_open()) {
         setstate(std::ios_base::failbit);
@@ -409,3 +483,16 @@ void wofstream_text::close() {
 }
 
 } // namespace win32
+
+namespace win32_testing {
+void fail_output_after(std::size_t bytes) {
+    g_output_limit.store(bytes);
+}
+void fail_output_at_close(bool fail) {
+    g_fail_close.store(fail);
+}
+void reset_output_failures() {
+    g_output_limit.store(k_no_limit);
+    g_fail_close.store(false);
+}
+} // namespace win32_testing

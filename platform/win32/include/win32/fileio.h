@@ -21,6 +21,8 @@ extern "C" {
 // surrogate, or a value beyond U+10FFFF). A directory cannot be opened
 // (EACCES). fread, fseek and fclose are the C library's.
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
+// Removes a file as _wremove does: 0 on success, else -1 with errno set.
+int _wremove(const wchar_t* path);
 }
 
 namespace win32 {
@@ -106,12 +108,18 @@ public:
     // opened for writing (a directory included), or when this buffer already
     // has a file open.
     bool open(const wchar_t* path);
+    // Creates a new file; false (errno EEXIST) when the path already names
+    // one, otherwise as open.
+    bool open_new(const wchar_t* path);
     bool is_open() const { return fd_ >= 0; }
     // Writes what is buffered and closes the file. False when no file was
-    // open or when any write since the open failed.
+    // open or when any write since the open failed, or the close itself did.
     bool close();
     // Whether a write to the file has failed since it was opened.
     bool write_failed() const { return write_error_; }
+    // The errno of the first failed write or close since the open; 0 when
+    // none failed.
+    int error() const { return error_; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -123,11 +131,18 @@ private:
     bool flush_buffer();
     // Appends the bytes with every LF turned into CR LF; false on an error.
     bool put_translated(const char* data, std::size_t size);
+    bool open_flags(const wchar_t* path, int flags);
+    void record_error(int error);
 
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
     bool write_error_ = false;
+    int error_ = 0;
+    // The test switches as they stood at the open (see win32_testing).
+    std::size_t bytes_left_ = 0;
+    bool limited_ = false;
+    bool fail_close_ = false;
 };
 
 // An output file stream opened by wide path for writing with truncation, in
@@ -140,8 +155,11 @@ public:
 
     // Sets failbit when the file cannot be opened; clears the state otherwise.
     void open(const wchar_t* path);
+    // As open, for a file that must not exist yet (see text_out_filebuf).
+    void open_new(const wchar_t* path);
     bool is_open() const { return buffer_.is_open(); }
-    // Sets failbit when no file was open, badbit when a write failed.
+    // Sets failbit when no file was open, badbit when a write or the close
+    // failed.
     void close();
     text_out_filebuf* rdbuf() { return &buffer_; }
 
@@ -149,4 +167,24 @@ private:
     text_out_filebuf buffer_;
 };
 
+// Moves the file `from` to the path `to`, replacing a file there in one
+// step, as MoveFileEx with MOVEFILE_REPLACE_EXISTING does on one volume:
+// whoever opens `to` sees the old file or the new one, never a part. False
+// with errno set when it cannot be done; nothing is changed then.
+bool replace_file(const wchar_t* from, const wchar_t* to);
+
 } // namespace win32
+
+namespace win32_testing {
+// Output files opened (text_out_filebuf) while a switch is set carry it for
+// their whole life. Process-wide.
+//
+// Each such file takes `bytes` bytes; a write beyond them stores what fits
+// and fails with ENOSPC, as on a full disk.
+void fail_output_after(std::size_t bytes);
+// Closing each such file fails with EIO after its bytes are written, as a
+// file system that reports a delayed write error at close does.
+void fail_output_at_close(bool fail);
+// Turns both switches off.
+void reset_output_failures();
+} // namespace win32_testing
