@@ -94,7 +94,7 @@ bool bulgeOf(const polyline_vertex_t& p, const polyline_vertex_t& q, double& bul
 // a time holds up to twice its stations, and twice again while it moves.
 void reserveFor(DexPolyLine* line, std::size_t count) {
     line->reserveStations(count > static_cast<std::size_t>(INT_MAX) ? INT_MAX
-                                                                     : static_cast<int>(count));
+                                                                    : static_cast<int>(count));
 }
 
 template <typename Point, typename HeightOf>

@@ -446,15 +446,16 @@ namespace {
 // Everything a conversion gives a line, as text, to compare two conversions.
 std::string describe(const DexPolyLine& line) {
     std::ostringstream out;
-    out << "name '" << brv_text::CBrvStringA(line.getName().m_pszData, brv_text::CP_DEFAULT).m_pszData
+    out << "name '"
+        << brv_text::CBrvStringA(line.getName().m_pszData, brv_text::CP_DEFAULT).m_pszData
         << "' close " << line.hasCloseStatus() << line.isClosed();
     DexColor colour = 0;
     if (lineColour(line, colour))
         out << " colour " << colour;
     for (int i = 0; i < line.getNumberOfStations(); ++i) {
         const DexStation& s = *line.getStation(i);
-        out << " (" << s.getY() << " " << s.getX() << " " << s.getZ() << " "
-            << s.isHeightDefined() << s.hasBulge() << ")";
+        out << " (" << s.getY() << " " << s.getX() << " " << s.getZ() << " " << s.isHeightDefined()
+            << s.hasBulge() << ")";
     }
     return out.str();
 }

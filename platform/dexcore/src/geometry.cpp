@@ -46,7 +46,6 @@ void DexStation::setBulge(double bulge) {
     m_hasBulge = true;
 }
 
-
 namespace utils {
 
 bool isClockwise(int count, const DexPosition3D* positions) {
