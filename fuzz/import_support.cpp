@@ -3,6 +3,8 @@
 
 #include "plugin/C12DAImporter.h"
 
+#include <brvutils/brv_logging.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,7 +62,11 @@ int import_bytes(const std::uint8_t* bytes, std::size_t size,
     std::fclose(out);
     const brv::ie::DexFormat format(brv::ie::CBrvStringW(k_format_id), types);
     brv::ie::C12DAImporter importer(&data, brv::ie::CBrvStringW(file.wide.c_str()), &format);
-    return importer.doImport();
+    const int result = importer.doImport();
+    // Every refused input leaves a log record; kept across runs, the log
+    // would grow with every execution.
+    brv_logging::clear_log();
+    return result;
 }
 
 } // namespace twelved_fuzz

@@ -3,6 +3,7 @@
 #include "parser/context.h"
 #include "parser/grammar.h"
 #include "parser/tables.h"
+#include "parser/text_scan.h"
 
 #include <brvutils/brv_logging.h>
 
@@ -40,14 +41,56 @@ struct checked_real_parser : boost::spirit::qi::primitive_parser<checked_real_pa
         return boost::spirit::info("real");
     }
 };
+
+// One byte of a class of the character table (text_scan.h), so the Qi
+// character sets and the hand-written scanners cannot differ.
+BOOST_SPIRIT_TERMINAL(letter_or_digit_byte)
+BOOST_SPIRIT_TERMINAL(white_byte)
+BOOST_SPIRIT_TERMINAL(word_byte)
+
+template <std::uint8_t Classes>
+struct class_byte_parser : boost::spirit::qi::primitive_parser<class_byte_parser<Classes>> {
+    template <typename Context, typename Iterator> struct attribute { typedef char type; };
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper& skipper,
+               Attribute& attr) const {
+        boost::spirit::qi::skip_over(first, last, skipper);
+        if (first == last || !text_scan::has_class(*first, Classes))
+            return false;
+        boost::spirit::traits::assign_to(*first, attr);
+        ++first;
+        return true;
+    }
+    template <typename Context> boost::spirit::info what(Context&) const {
+        return boost::spirit::info("class byte");
+    }
+};
 } // namespace brv::ie::grammar
 
 namespace boost::spirit {
 template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::checked_real> : mpl::true_ {};
+template <>
+struct use_terminal<qi::domain, brv::ie::grammar::tag::letter_or_digit_byte> : mpl::true_ {};
+template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::white_byte> : mpl::true_ {};
+template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::word_byte> : mpl::true_ {};
 namespace qi {
 template <typename Modifiers>
 struct make_primitive<brv::ie::grammar::tag::checked_real, Modifiers> {
     typedef brv::ie::grammar::checked_real_parser result_type;
+    result_type operator()(unused_type, unused_type) const { return result_type(); }
+};
+template <typename Modifiers>
+struct make_primitive<brv::ie::grammar::tag::letter_or_digit_byte, Modifiers> {
+    typedef brv::ie::grammar::class_byte_parser<brv::ie::text_scan::cc_letter_or_digit>
+        result_type;
+    result_type operator()(unused_type, unused_type) const { return result_type(); }
+};
+template <typename Modifiers> struct make_primitive<brv::ie::grammar::tag::white_byte, Modifiers> {
+    typedef brv::ie::grammar::class_byte_parser<brv::ie::text_scan::cc_white> result_type;
+    result_type operator()(unused_type, unused_type) const { return result_type(); }
+};
+template <typename Modifiers> struct make_primitive<brv::ie::grammar::tag::word_byte, Modifiers> {
+    typedef brv::ie::grammar::class_byte_parser<brv::ie::text_scan::cc_word> result_type;
     result_type operator()(unused_type, unused_type) const { return result_type(); }
 };
 } // namespace qi
@@ -180,7 +223,7 @@ std::int32_t lookup_text(const name_table_t& table, const std::string& text) {
 
 struct grammars_t {
     grammar::skipper_rule comment_rule, skipper, comment_skipper;
-    qi::rule<text_iterator, char()> alnum, special_char, escaped_char, lone_backslash, word_char;
+    qi::rule<text_iterator, char()> alnum, escaped_char, word_char;
     qi::rule<text_iterator, std::string()> keyword_word, keyword_grammar;
     qi::rule<text_iterator, std::string()> empty_quoted, quoted_value, bare_value, value_token;
     qi::rule<text_iterator, std::int16_t()> bool_grammar;
@@ -196,20 +239,18 @@ struct grammars_t {
         // the time the rule is defined.
         comment_rule =
             lit("//") >> *(char_ - char_("\r\n")) >> ((lit('\r') >> -lit('\n')) | lit('\n') | eoi);
-        skipper = char_(" \t\n\v\f\r") | comment_rule;
+        skipper = grammar::white_byte | comment_rule;
         comment_skipper = comment_rule;
 
-        // Explicit sets: the default-locale classes, independent of the locale.
-        alnum = char_("a-zA-Z0-9");
-        // Every byte of 0x80 and above: the letters and marks of the 8-bit
-        // code page (é, ’, –, °) are part of the names people type.
-        special_char = char_("@#$%&~<>[]{}()!?.,:;=+*/_|^'`") | char_('-') |
-                       char_(static_cast<char>(0x80), static_cast<char>(0xFF));
+        // The classes of the character table, independent of the locale.
+        alnum = grammar::letter_or_digit_byte;
         escaped_char = lit('\\') >> char_("\\\"");
-        // A backslash before anything but a quote or a backslash is kept, so
-        // a path such as C:\Temp\job reads as written.
-        lone_backslash = char_('\\');
-        word_char = alnum | special_char | escaped_char | lone_backslash;
+        // A word byte is a letter or digit, a mark, any byte of 0x80 and above
+        // (the letters and marks of the 8-bit code page: é, ’, –, °) or a
+        // backslash. A backslash before anything but a quote or a backslash
+        // is kept as it stands, so a path such as C:\Temp\job reads as
+        // written.
+        word_char = escaped_char | grammar::word_byte;
 
         keyword_word = qi::raw[*lit('_') >> alnum >> *(alnum | lit('_'))];
         keyword_grammar = qi::omit[*skipper] >> (keyword_word | eoi);
@@ -235,18 +276,7 @@ grammars_t& grammars() {
 }
 
 inline void skip(text_iterator& it, text_iterator end) {
-    // Hand-rolled only for the common case of plain white space; a "/" hands
-    // over to the comment rule.
-    const auto& sk = grammars().skipper;
-    while (it != end) {
-        char c = *it;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-            ++it;
-            continue;
-        }
-        if (c != '/' || !qi::parse(it, end, sk))
-            return;
-    }
+    it = text_scan::skip_separators(it, end);
 }
 
 // Converts the digits of a real without its sign; the rare out-of-range
@@ -394,9 +424,7 @@ bool value_is_blank(const value_t& value) {
 // Reals.
 
 namespace {
-inline bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+using text_scan::is_digit;
 
 // double_ scales by the exponent plus its count of excess integer digits, or
 // minus its count of fraction digits, in int arithmetic: for an exponent near
@@ -614,11 +642,6 @@ bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out) {
 // Block scanner and skip rule.
 
 namespace {
-// Passes over one comment at `it` when one starts there.
-inline bool pass_comment(text_iterator& it, text_iterator end) {
-    return it != end && *it == '/' && qi::parse(it, end, grammars().comment_skipper);
-}
-
 inline bool escapes(text_iterator backslash, text_iterator end) {
     return end - backslash >= 2 && (backslash[1] == '"' || backslash[1] == '\\');
 }
@@ -642,51 +665,10 @@ text_iterator pass_escape(text_iterator backslash, text_iterator end) {
 }
 
 bool scan_block(text_iterator pos, text_iterator end, block_range& range) {
-    if (pos > end)
-        return false;
-    text_iterator it = pos;
-    while (pass_comment(it, end)) {
-    }
-    if (it == end || *it != '{')
-        return false;
-    ++it;
-    text_iterator begin = it;
-    std::size_t depth = 1;
-    while (it != end) {
-        char c = *it;
-        if (c == '{') {
-            ++depth;
-            ++it;
-        } else if (c == '}') {
-            if (--depth == 0)
-                break;
-            ++it;
-        } else if (c == '/') {
-            if (!pass_comment(it, end))
-                ++it;
-        } else if (c == '"') {
-            // Braces and "//" inside a quoted value are text.
-            it = pass_quoted(it, end);
-        } else if (c == '\\') {
-            // An escaped quote never opens or closes a quoted value.
-            it = pass_escape(it, end);
-        } else {
-            // Plain characters: jump to the next byte that matters.
-            const char* p = it;
-            const std::size_t left = static_cast<std::size_t>(end - it);
-            std::size_t i = 0;
-            while (i < left && p[i] != '{' && p[i] != '}' && p[i] != '/' && p[i] != '"' &&
-                   p[i] != '\\')
-                ++i;
-            it = p + i;
-        }
-    }
-    if (it == end)
-        return false;
-    skip(begin, it);
-    range.begin = begin;
-    range.end = it;
-    return true;
+    // Braces and "//" inside a quoted value are text, and an escaped quote
+    // never opens or closes one; the search jumps sixteen bytes at a time to
+    // the next byte that matters.
+    return text_scan::find_block(pos, end, range);
 }
 
 bool skip_block(text_iterator& pos, text_iterator end) {

@@ -2,8 +2,8 @@
 // A record's fields stand on one line, separated by blanks only; records are
 // separated by any white space and comments.
 #include "parser/string_polyline.h"
-#include "parser/grammar.h"
 #include "parser/string_base.h"
+#include "parser/string_records.h"
 
 #include <boost/optional.hpp>
 #include <boost/spirit/include/qi.hpp>
@@ -19,7 +19,6 @@ namespace enc = boost::spirit::standard;
 
 namespace {
 const std::string k_no_null_text;
-using grammar_real_t = qi::rule<text_iterator, double()>;
 
 bool read_optional_real(text_iterator& pos, text_iterator end, boost::optional<double>& out) {
     double d = 0.0;
@@ -29,144 +28,43 @@ bool read_optional_real(text_iterator& pos, text_iterator end, boost::optional<d
     return true;
 }
 
-// The frame of every data block: records are taken while they match whole;
-// the first one that does not ends the list, and the rest of the block is
-// passed over unread (with a note of where the list ended). `parse_record(it,
-// end, record)` reads one record.
-template <class Record, class ParseRecord>
-bool read_records(text_iterator& pos, text_iterator end, std::vector<Record>* list,
-                  ParseRecord&& parse_record) {
-    if (list == nullptr)
-        return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    const text_iterator last = range.end;
-    for (;;) {
-        skip_white(it, last);
-        if (it == last)
-            break;
-        Record record; // every record starts with its heights unset
-        if (!parse_record(it, last, record)) {
-            note_cut_list(it);
-            break;
-        }
-        list->push_back(std::move(record));
-    }
-    pos = last + 1;
-    return true;
-}
-
-// Record grammars are built once per call as one copied expression (qi::copy:
-// no part of it refers to a temporary; the pieces below are copies too, held
-// until the enclosing copy is made). They refer to the shared rules and to
-// the null text of the call, which may differ between calls.
-auto blanks() {
-    return qi::copy(+qi::lit(' '));
-}
-
-// The look-ahead rule of 4d and polyline heights: the null text is a missing
-// height when neither a digit nor a full stop follows it (so "-999.5" and
-// "-9990" are numbers); nothing behind it is consumed.
-auto height_look_ahead(const grammar_real_t& real, const char* null) {
-    return qi::copy((qi::lit(null) >> !(qi::char_('0', '9') | qi::lit('.'))) | real);
-}
-
-// A double quote, any bytes but the double quote, a double quote.
-auto quoted_text() {
-    return qi::copy(qi::lit('"') >> *(qi::char_ - qi::lit('"')) >> qi::lit('"'));
-}
 } // namespace
 
 bool read_data_2d(parse_context_t&, text_iterator& pos, text_iterator end,
                   std::vector<point_2d_t>* list) {
-    const auto& real = grammar::real_rule();
-    const auto record = qi::copy(real >> blanks() >> real);
-    return read_records(pos, end, list, [&](text_iterator& it, text_iterator last, point_2d_t& p) {
-        return qi::parse(it, last, record, p.x, p.y);
-    });
+    return string_records::read_block(pos, end, list, true, &string_records::scan_data_2d);
 }
 
 bool read_data_3d(parse_context_t& context, text_iterator& pos, text_iterator end,
                   std::vector<point_3d_t>* list, bool null_allowed) {
-    const auto& real = grammar::real_rule();
     std::string null_text;
-    get_null_text(context, null_text);
-    if (!null_allowed || null_text.empty()) {
-        const auto record = qi::copy(real >> blanks() >> real >> blanks() >> real);
-        return read_records(pos, end, list,
-                            [&](text_iterator& it, text_iterator last, point_3d_t& p) {
-                                double z = 0.0;
-                                if (!qi::parse(it, last, record, p.x, p.y, z))
-                                    return false;
-                                p.z = z;
-                                return true;
-                            });
-    }
-    // The end rule: the null text is a missing height only when one
-    // white-space character, a comment (consumed with it) or the block's end
-    // follows; "-999e2" is then a number.
-    const char* null = null_text.c_str();
-    const auto& skipper = grammar::skipper();
-    const auto record = qi::copy(real >> blanks() >> real >> blanks() >>
-                                 ((qi::lit(null) >> (skipper | qi::eoi)) | real));
-    return read_records(pos, end, list, [&](text_iterator& it, text_iterator last, point_3d_t& p) {
-        return qi::parse(it, last, record, p.x, p.y, p.z);
-    });
+    if (null_allowed)
+        get_null_text(context, null_text);
+    return string_records::read_block(
+        pos, end, list, true, [&](text_iterator b, text_iterator e, std::vector<point_3d_t>& l) {
+            return string_records::scan_data_3d(b, e, l, null_text);
+        });
 }
 
 bool read_data_4d(parse_context_t& context, text_iterator& pos, text_iterator end,
                   std::vector<point_4d_t>* list) {
-    const auto& real = grammar::real_rule();
     std::string null_text;
     get_null_text(context, null_text);
-    if (null_text.empty()) {
-        const auto record = qi::copy(real >> blanks() >> real >> blanks() >> real >>
-                                     *qi::lit(' ') >> quoted_text());
-        return read_records(pos, end, list,
-                            [&](text_iterator& it, text_iterator last, point_4d_t& p) {
-                                double z = 0.0;
-                                if (!qi::parse(it, last, record, p.x, p.y, z, p.text))
-                                    return false;
-                                p.z = z;
-                                return true;
-                            });
-    }
-    const char* null = null_text.c_str();
-    const auto record = qi::copy(real >> blanks() >> real >> blanks() >>
-                                 height_look_ahead(real, null) >> *qi::lit(' ') >> quoted_text());
-    return read_records(pos, end, list, [&](text_iterator& it, text_iterator last, point_4d_t& p) {
-        return qi::parse(it, last, record, p.x, p.y, p.z, p.text);
-    });
+    return string_records::read_block(
+        pos, end, list, true, [&](text_iterator b, text_iterator e, std::vector<point_4d_t>& l) {
+            return string_records::scan_data_4d(b, e, l, null_text);
+        });
 }
 
 bool read_polyline_data(parse_context_t& context, text_iterator& pos, text_iterator end,
                         std::vector<polyline_vertex_t>* list) {
-    const auto& real = grammar::real_rule();
-    const auto& boolean = grammar::bool_grammar();
     std::string null_text;
     get_null_text(context, null_text);
-    if (null_text.empty()) {
-        const auto record = qi::copy(real >> blanks() >> real >> blanks() >> real >> blanks() >>
-                                     real >> blanks() >> boolean);
-        return read_records(pos, end, list,
-                            [&](text_iterator& it, text_iterator last, polyline_vertex_t& v) {
-                                double z = 0.0;
-                                if (!qi::parse(it, last, record, v.x, v.y, z, v.radius, v.major))
-                                    return false;
-                                v.z = z;
-                                return true;
-                            });
-    }
-    const char* null = null_text.c_str();
-    const auto record =
-        qi::copy(real >> blanks() >> real >> blanks() >> height_look_ahead(real, null) >>
-                 blanks() >> real >> blanks() >> boolean);
-    return read_records(pos, end, list,
-                        [&](text_iterator& it, text_iterator last, polyline_vertex_t& v) {
-                            return qi::parse(it, last, record, v.x, v.y, v.z, v.radius, v.major);
-                        });
+    return string_records::read_block(
+        pos, end, list, true,
+        [&](text_iterator b, text_iterator e, std::vector<polyline_vertex_t>& l) {
+            return string_records::scan_polyline_data(b, e, l, null_text);
+        });
 }
 
 bool read_justify(text_iterator& pos, text_iterator end, std::int32_t& justify) {

@@ -1,57 +1,25 @@
 #include "parser/string_super.h"
 #include "parser/colour.h"
 #include "parser/geometry_data.h"
-#include "parser/grammar.h"
 #include "parser/kind_readers.h"
 #include "parser/string_base.h"
 #include "parser/string_polyline.h"
-
-#include <boost/spirit/include/qi.hpp>
+#include "parser/string_records.h"
 
 namespace brv::ie {
 
-namespace qi = boost::spirit::qi;
-
 namespace {
 const std::string k_no_null_text;
-
-// Items one after another, separated by white space and comments or by
-// nothing where an item's syntax ends it.
-template <class Item, class Rule>
-bool read_item_block(text_iterator& pos, text_iterator end, std::vector<Item>* list,
-                     const Rule& rule) {
-    if (list == nullptr)
-        return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    const auto skip = *grammar::skipper();
-    for (;;) {
-        qi::parse(it, range.end, skip);
-        Item item{};
-        if (it == range.end)
-            break;
-        if (!qi::parse(it, range.end, rule, item)) {
-            note_cut_list(it);
-            break;
-        }
-        list->push_back(item);
-    }
-    pos = range.end + 1;
-    return true;
-}
-
 } // namespace
 
 bool read_radius_data(parse_context_t&, text_iterator& pos, text_iterator end,
                       std::vector<double>* list) {
-    return read_item_block(pos, end, list, grammar::real_rule());
+    return string_records::read_block(pos, end, list, true, &string_records::scan_radius_data);
 }
 
 bool read_major_data(parse_context_t&, text_iterator& pos, text_iterator end,
                      std::vector<std::int16_t>* list) {
-    return read_item_block(pos, end, list, grammar::bool_grammar());
+    return string_records::read_block(pos, end, list, true, &string_records::scan_major_data);
 }
 
 bool read_solid_fill(parse_context_t& context, text_iterator& pos, text_iterator end,

@@ -1,0 +1,279 @@
+// The hand-written record loops of the strings' data blocks.
+#include "parser/string_records.h"
+#include "parser/text_scan.h"
+
+#include <cstring>
+#include <utility>
+
+namespace brv::ie::string_records {
+
+namespace {
+
+using namespace text_scan;
+
+// The null text as the grammars compare it: its bytes up to the first NUL.
+struct null_text_t {
+    const char* text;
+    std::size_t size;
+    explicit null_text_t(const std::string& null_text)
+        : text(null_text.c_str()), size(std::strlen(null_text.c_str())) {}
+
+    // Whether the null text stands at `it`; `after` is then just behind it.
+    bool at(text_iterator it, text_iterator end, text_iterator& after) const {
+        if (size == 0 || static_cast<std::size_t>(end - it) < size ||
+            std::memcmp(it, text, size) != 0)
+            return false;
+        after = it + size;
+        return true;
+    }
+};
+
+[[gnu::always_inline]] inline bool real_field(text_iterator& it, text_iterator end,
+                                              double& value) {
+    const text_iterator next = any_real(it, end, value);
+    if (next == it)
+        return false;
+    it = next;
+    return true;
+}
+
+// A height that may be missing, by the end rule: the null text followed by
+// one white-space character, a comment (taken with it) or the end.
+[[gnu::always_inline]] inline bool end_rule_height(text_iterator& it, text_iterator end,
+                                                   const null_text_t& null,
+                                                   boost::optional<double>& z) {
+    text_iterator after;
+    if (null.at(it, end, after)) {
+        if (after == end) {
+            it = after;
+            return true;
+        }
+        if (is_white(*after)) {
+            it = after + 1;
+            return true;
+        }
+        if (at_comment(after, end)) {
+            it = pass_comment(after, end);
+            return true;
+        }
+    }
+    double value;
+    if (!real_field(it, end, value))
+        return false;
+    z = value;
+    return true;
+}
+
+// A height that may be missing, by the look-ahead rule: the null text
+// followed by neither a digit nor a full stop; nothing behind it is taken.
+[[gnu::always_inline]] inline bool look_ahead_height(text_iterator& it, text_iterator end,
+                                                     const null_text_t& null,
+                                                     boost::optional<double>& z) {
+    text_iterator after;
+    if (null.at(it, end, after) && (after == end || !(is_digit(*after) || *after == '.'))) {
+        it = after;
+        return true;
+    }
+    double value;
+    if (!real_field(it, end, value))
+        return false;
+    z = value;
+    return true;
+}
+
+// The rest of a word after its first byte, without regard to the case of
+// its letters (`rest` is in lower case).
+inline bool rest_of_word(text_iterator it, text_iterator end, const char* rest, std::size_t n) {
+    if (static_cast<std::size_t>(end - it) < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char w = rest[i];
+        const char c = it[i];
+        if (c != w && !(w >= 'a' && w <= 'z' && c == w - 'a' + 'A'))
+            return false;
+    }
+    return true;
+}
+
+inline bool word_no_case(text_iterator& it, text_iterator end, const char* word, std::size_t n) {
+    if (!rest_of_word(it, end, word, n))
+        return false;
+    it += n;
+    return true;
+}
+
+// A boolean word: true, t, yes, y, 1 give 1; false, f, no, n, 0 give 0;
+// without regard to case, the longer word first.
+[[gnu::always_inline]] inline bool bool_word(text_iterator& it, text_iterator end,
+                                             std::int16_t& flag) {
+    if (it == end)
+        return false;
+    std::size_t n = 1;
+    switch (*it) {
+    case 't':
+    case 'T':
+        flag = 1;
+        n = rest_of_word(it + 1, end, "rue", 3) ? 4 : 1;
+        break;
+    case 'y':
+    case 'Y':
+        flag = 1;
+        n = rest_of_word(it + 1, end, "es", 2) ? 3 : 1;
+        break;
+    case '1':
+        flag = 1;
+        break;
+    case 'f':
+    case 'F':
+        flag = 0;
+        n = rest_of_word(it + 1, end, "alse", 4) ? 5 : 1;
+        break;
+    case 'n':
+    case 'N':
+        flag = 0;
+        n = rest_of_word(it + 1, end, "o", 1) ? 2 : 1;
+        break;
+    case '0':
+        flag = 0;
+        break;
+    default:
+        return false;
+    }
+    it += n;
+    return true;
+}
+
+// The loop of every list: separators, then one record read by
+// `read(it, end, record)` into a fresh record, appended when whole.
+template <class Record, class Read>
+[[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
+                                                        std::vector<Record>& list, Read&& read) {
+    room_planner room = room_planner::for_block(it, end, list.size());
+    for (;;) {
+        it = skip_separators(it, end);
+        if (it == end)
+            return it;
+        const text_iterator record = it;
+        Record r{};
+        if (!read(it, end, r))
+            return record;
+        if (list.size() == list.capacity())
+            room.grow(list, it);
+        list.push_back(std::move(r));
+    }
+}
+
+} // namespace
+
+text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<point_2d_t>& list) {
+    return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, point_2d_t& p) {
+        return real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y);
+    });
+}
+
+text_iterator scan_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
+                           const std::string& null_text) {
+    const null_text_t null(null_text);
+    if (null.size == 0) {
+        return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, point_3d_t& p) {
+            double z;
+            if (!(real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
+                  blanks(it, e) && real_field(it, e, z)))
+                return false;
+            p.z = z;
+            return true;
+        });
+    }
+    return record_loop(pos, end, list, [&null](text_iterator& it, text_iterator e, point_3d_t& p) {
+        return real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
+               blanks(it, e) && end_rule_height(it, e, null, p.z);
+    });
+}
+
+text_iterator scan_data_4d(text_iterator pos, text_iterator end, std::vector<point_4d_t>& list,
+                           const std::string& null_text) {
+    const null_text_t null(null_text);
+    return record_loop(pos, end, list, [&null](text_iterator& it, text_iterator e, point_4d_t& p) {
+        if (!(real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
+              blanks(it, e) && look_ahead_height(it, e, null, p.z)))
+            return false;
+        it = pass_blanks(it, e);
+        if (it == e || *it != '"')
+            return false;
+        const void* close = std::memchr(it + 1, '"', static_cast<std::size_t>(e - it - 1));
+        if (close == nullptr)
+            return false;
+        const text_iterator quote = static_cast<text_iterator>(close);
+        p.text.assign(it + 1, quote);
+        it = quote + 1;
+        return true;
+    });
+}
+
+text_iterator scan_polyline_data(text_iterator pos, text_iterator end,
+                                 std::vector<polyline_vertex_t>& list,
+                                 const std::string& null_text) {
+    const null_text_t null(null_text);
+    return record_loop(pos, end, list,
+                       [&null](text_iterator& it, text_iterator e, polyline_vertex_t& v) {
+                           return real_field(it, e, v.x) && blanks(it, e) &&
+                                  real_field(it, e, v.y) && blanks(it, e) &&
+                                  look_ahead_height(it, e, null, v.z) && blanks(it, e) &&
+                                  real_field(it, e, v.radius) && blanks(it, e) &&
+                                  bool_word(it, e, v.major);
+                       });
+}
+
+text_iterator scan_radius_data(text_iterator pos, text_iterator end, std::vector<double>& list) {
+    return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, double& radius) {
+        return real_field(it, e, radius);
+    });
+}
+
+text_iterator scan_major_data(text_iterator pos, text_iterator end,
+                              std::vector<std::int16_t>& list) {
+    return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, std::int16_t& flag) {
+        return bool_word(it, e, flag);
+    });
+}
+
+namespace {
+// " spil1 v" and the like, taken whole or not at all.
+inline void spiral_group(text_iterator& it, text_iterator end, const char* word,
+                         boost::optional<double>& out) {
+    text_iterator g = it;
+    double value;
+    if (blanks(g, end) && word_no_case(g, end, word, 5) && blanks(g, end) &&
+        real_field(g, end, value)) {
+        out = value;
+        it = g;
+    }
+}
+} // namespace
+
+text_iterator scan_hipdata(text_iterator pos, text_iterator end, std::vector<hip_t>& list) {
+    return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, hip_t& h) {
+        if (!(real_field(it, e, h.x) && blanks(it, e) && real_field(it, e, h.y) &&
+              blanks(it, e) && real_field(it, e, h.radius)))
+            return false;
+        spiral_group(it, e, "spil1", h.spil1);
+        spiral_group(it, e, "spil2", h.spil2);
+        return true;
+    });
+}
+
+text_iterator scan_vipdata(text_iterator pos, text_iterator end, std::vector<vip_t>& list) {
+    return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, vip_t& v) {
+        if (!(real_field(it, e, v.chainage) && blanks(it, e) && real_field(it, e, v.height) &&
+              blanks(it, e) && real_field(it, e, v.value)))
+            return false;
+        it = pass_blanks(it, e);
+        if (word_no_case(it, e, "parabola", 8))
+            v.type = 0;
+        else if (word_no_case(it, e, "circle", 6))
+            v.type = 1;
+        return true;
+    });
+}
+
+} // namespace brv::ie::string_records

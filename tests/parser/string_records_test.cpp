@@ -1,0 +1,303 @@
+// The hand-written record loops of the strings' data blocks held to the
+// Spirit grammars of the same records: generated lists, mostly well formed,
+// read by both, with the records kept, their values bit for bit and the
+// place where each list stopped compared. Then the room the data readers
+// reserve for their lists.
+#include "parser/context.h"
+#include "parser/string_alignment.h"
+#include "parser/string_polyline.h"
+#include "parser/string_records.h"
+#include "parser/string_super.h"
+
+#include "tests/support/record_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace brv::ie;
+using twelved_test::record_generator;
+
+// ---------------------------------------------------------------------------
+// Records written out exactly, so two lists compare as texts.
+
+std::string bits(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    std::ostringstream out;
+    out << std::hex << u;
+    return out.str();
+}
+
+std::string bits(const boost::optional<double>& d) {
+    return d ? bits(*d) : std::string("unset");
+}
+
+std::string show(const point_2d_t& p) {
+    return bits(p.x) + ' ' + bits(p.y);
+}
+std::string show(const point_3d_t& p) {
+    return bits(p.x) + ' ' + bits(p.y) + ' ' + bits(p.z);
+}
+std::string show(const point_4d_t& p) {
+    return bits(p.x) + ' ' + bits(p.y) + ' ' + bits(p.z) + " [" + p.text + ']';
+}
+std::string show(const polyline_vertex_t& v) {
+    return bits(v.x) + ' ' + bits(v.y) + ' ' + bits(v.z) + ' ' + bits(v.radius) + ' ' +
+           std::to_string(v.major);
+}
+std::string show(double d) {
+    return bits(d);
+}
+std::string show(std::int16_t flag) {
+    return std::to_string(flag);
+}
+std::string show(const hip_t& h) {
+    return bits(h.x) + ' ' + bits(h.y) + ' ' + bits(h.radius) + ' ' + bits(h.spil1) + ' ' +
+           bits(h.spil2);
+}
+std::string show(const vip_t& v) {
+    return bits(v.chainage) + ' ' + bits(v.height) + ' ' + bits(v.value) + ' ' +
+           std::to_string(v.type);
+}
+
+template <class Record> std::string show(const std::vector<Record>& list) {
+    std::string out;
+    for (const Record& r : list)
+        out += show(r) + '\n';
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Texts of each kind of record.
+
+class list_texts {
+public:
+    explicit list_texts(unsigned seed) : gen_(seed) {}
+
+    std::size_t below(std::size_t n) { return gen_.below(n); }
+
+    // Records made by `record`, with the separators and the text after the
+    // list that the tin's texts have.
+    std::string list(const std::function<std::string()>& record) {
+        std::string s = gen_.separator();
+        const std::size_t n = below(4) == 0 ? below(24) : below(8);
+        for (std::size_t i = 0; i < n; ++i)
+            s += record() + gen_.separator();
+        if (below(3) == 0)
+            s += record().substr(0, below(12)); // a record cut anywhere
+        return s + gen_.tail();
+    }
+
+    std::string real() { return gen_.real(); }
+    std::string gap() { return gen_.field_gap(); }
+
+    // A height that may be the null text, with what follows it.
+    std::string height(const std::string& null_text) {
+        if (null_text.empty() || below(3) != 0)
+            return real();
+        return null_text + gen_.pick({"", "", "", " ", "\t", "\n", "\r\n", "//c\n", "//", ".5",
+                                      "0", "9", "e2", "E", "x", "\"", "/"});
+    }
+
+    std::string quoted() {
+        return gen_.pick({"", " ", "  "}) +
+               gen_.pick({"\"a\"", "\"\"", "\"a b\tc\nd\"", "\"x", "\"}{\"", "\"\xe9\xb0\"",
+                          "\"C:\\\\temp\\\"", "\"//\"", "a\"", "\"-999\""});
+    }
+
+    std::string flag() {
+        return gen_.pick({"t",  "T",    "true", "TRUE", "tRuE", "y",    "yes",  "YES",
+                          "1",  "f",    "F",    "false", "FALSE", "n",  "no",   "NO",
+                          "0",  "tr",   "fals", "x",    "2",    "yess", "truex", "nO", "-1"});
+    }
+
+    std::string spiral_group(const char* word) {
+        return gen_.field_gap() + gen_.pick({word, word, word, "SPIL1", "Spil2", "spil", "spil3"}) +
+               (below(6) == 0 ? gen_.pick({"", "\t", "x"}) : gen_.field_gap()) +
+               (below(8) == 0 ? gen_.pick({"", "x", "."}) : real());
+    }
+
+    std::string curve() {
+        return gen_.pick({"", "", " ", "  "}) +
+               gen_.pick({"", "parabola", "PARABOLA", "Circle", "circle", "circles", "parab",
+                          "x", "1"});
+    }
+
+private:
+    record_generator gen_;
+};
+
+// One kind of list: how its text is made, and both readers of it, each
+// giving where it stopped and the records it read, shown as text.
+struct list_case {
+    const char* name;
+    std::string null_text;
+    std::function<std::string(list_texts&, const std::string&)> record;
+    std::function<std::string(text_iterator, text_iterator, const std::string&, bool fast,
+                              std::size_t& stop)>
+        read;
+};
+
+// Both readers append: each side starts with one record already in the
+// list every third round, so the lists' room planning starts part full.
+template <class Record, class Fast, class Reference>
+std::function<std::string(text_iterator, text_iterator, const std::string&, bool, std::size_t&)>
+reader(Fast fast, Reference reference) {
+    return [fast, reference](text_iterator b, text_iterator e, const std::string& null_text,
+                             bool use_fast, std::size_t& stop) {
+        std::vector<Record> list;
+        if ((e - b) % 3 == 0)
+            list.push_back(Record{});
+        const text_iterator at = use_fast ? fast(b, e, list, null_text)
+                                          : reference(b, e, list, null_text);
+        stop = static_cast<std::size_t>(at - b);
+        return show(list);
+    };
+}
+
+// The loops without a null text, called as the others.
+#define TWELVED_PLAIN(f) [](text_iterator b, text_iterator e, auto& l, const std::string&) { \
+    return string_records::f(b, e, l);                                                     \
+}
+#define TWELVED_NULL(f) [](text_iterator b, text_iterator e, auto& l, const std::string& n) { \
+    return string_records::f(b, e, l, n);                                                   \
+}
+
+std::string point_2d(list_texts& t, const std::string&) {
+    return t.real() + t.gap() + t.real();
+}
+std::string point_3d(list_texts& t, const std::string& null_text) {
+    return t.real() + t.gap() + t.real() + t.gap() + t.height(null_text);
+}
+std::string point_4d(list_texts& t, const std::string& null_text) {
+    return t.real() + t.gap() + t.real() + t.gap() + t.height(null_text) + t.quoted();
+}
+std::string vertex(list_texts& t, const std::string& null_text) {
+    return t.real() + t.gap() + t.real() + t.gap() + t.height(null_text) + t.gap() + t.real() +
+           t.gap() + t.flag();
+}
+std::string radius(list_texts& t, const std::string&) {
+    return t.real();
+}
+std::string major(list_texts& t, const std::string&) {
+    return t.flag();
+}
+std::string hip(list_texts& t, const std::string&) {
+    std::string s = t.real() + t.gap() + t.real() + t.gap() + t.real();
+    if (t.below(2) == 0)
+        s += t.spiral_group("spil1");
+    if (t.below(2) == 0)
+        s += t.spiral_group("spil2");
+    if (t.below(8) == 0)
+        s += t.spiral_group("spil1");
+    return s;
+}
+std::string vip(list_texts& t, const std::string&) {
+    return t.real() + t.gap() + t.real() + t.gap() + t.real() + t.curve();
+}
+
+std::vector<list_case> list_cases() {
+    using namespace string_records;
+    const auto d2 = reader<point_2d_t>(TWELVED_PLAIN(scan_data_2d), TWELVED_PLAIN(grammar_data_2d));
+    const auto d3 = reader<point_3d_t>(TWELVED_NULL(scan_data_3d), TWELVED_NULL(grammar_data_3d));
+    const auto d4 = reader<point_4d_t>(TWELVED_NULL(scan_data_4d), TWELVED_NULL(grammar_data_4d));
+    const auto poly = reader<polyline_vertex_t>(TWELVED_NULL(scan_polyline_data),
+                                                TWELVED_NULL(grammar_polyline_data));
+    const auto rad =
+        reader<double>(TWELVED_PLAIN(scan_radius_data), TWELVED_PLAIN(grammar_radius_data));
+    const auto maj =
+        reader<std::int16_t>(TWELVED_PLAIN(scan_major_data), TWELVED_PLAIN(grammar_major_data));
+    const auto hips = reader<hip_t>(TWELVED_PLAIN(scan_hipdata), TWELVED_PLAIN(grammar_hipdata));
+    const auto vips = reader<vip_t>(TWELVED_PLAIN(scan_vipdata), TWELVED_PLAIN(grammar_vipdata));
+    return {
+        {"data_2d", "", point_2d, d2},
+        {"data_3d_heights_always_real", "", point_3d, d3},
+        {"data_3d_null_text", "-999", point_3d, d3},
+        // A null text that a real begins with, and one of letters.
+        {"data_3d_null_text_1", "1", point_3d, d3},
+        {"data_3d_null_text_word", "none", point_3d, d3},
+        {"data_4d_without_null_text", "", point_4d, d4},
+        {"data_4d_null_text", "-999", point_4d, d4},
+        {"data_4d_null_text_1", "1", point_4d, d4},
+        {"polyline_without_null_text", "", vertex, poly},
+        {"polyline_null_text", "-999", vertex, poly},
+        {"polyline_null_text_word", "none", vertex, poly},
+        {"radius_data", "", radius, rad},
+        {"major_data", "", major, maj},
+        {"hipdata", "", hip, hips},
+        {"vipdata", "", vip, vips},
+    };
+}
+
+#undef TWELVED_PLAIN
+#undef TWELVED_NULL
+
+class record_loops : public ::testing::TestWithParam<list_case> {};
+
+TEST_P(record_loops, accept_what_the_grammars_accept) {
+    const list_case& c = GetParam();
+    list_texts texts(static_cast<unsigned>(std::hash<std::string>()(c.name)));
+    std::mt19937 rng(11);
+    for (int round = 0; round < 6000; ++round) {
+        const std::string text = texts.list([&] { return c.record(texts, c.null_text); });
+        const text_iterator b = text.data();
+        // At times the range ends inside the text: nothing past it counts.
+        const text_iterator e =
+            b + (rng() % 8 == 0 ? rng() % (text.size() + 1) : text.size());
+        std::size_t fast_stop = 0, reference_stop = 0;
+        const std::string fast = c.read(b, e, c.null_text, true, fast_stop);
+        const std::string reference = c.read(b, e, c.null_text, false, reference_stop);
+        ASSERT_EQ(fast_stop, reference_stop) << '"' << std::string(b, e) << '"';
+        ASSERT_EQ(fast, reference) << '"' << std::string(b, e) << '"';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(every_list, record_loops, ::testing::ValuesIn(list_cases()),
+                         [](const ::testing::TestParamInfo<list_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Room for the lists: reserved from the block, not doubled.
+
+TEST(record_blocks, lists_hold_room_near_their_size) {
+    parse_context_t context;
+    for (const std::size_t n : {1u, 2u, 40u, 1000u}) {
+        std::string text = "{\n";
+        for (std::size_t i = 0; i < n; ++i)
+            text += "  " + std::to_string(300000 + i) + ".125 6000000.5 " +
+                    std::to_string(i % 97) + ".25\n";
+        text += "}";
+        text_iterator pos = text.data();
+        std::vector<point_3d_t> points;
+        ASSERT_TRUE(read_data_3d(context, pos, text.data() + text.size(), &points, true));
+        ASSERT_EQ(points.size(), n);
+        EXPECT_EQ(pos, text.data() + text.size());
+        EXPECT_LE(points.capacity(), n + n / 8 + 2) << n << " points";
+    }
+}
+
+TEST(record_blocks, a_second_block_appends_and_stops_where_its_list_ends) {
+    parse_context_t context;
+    const std::string text = "{ 1 2 3\n4 5 6 }{ 7 8 9 x 10 11 12 }";
+    const text_iterator end = text.data() + text.size();
+    text_iterator pos = text.data();
+    std::vector<point_3d_t> points;
+    ASSERT_TRUE(read_data_3d(context, pos, end, &points, false));
+    ASSERT_TRUE(read_data_3d(context, pos, end, &points, false));
+    EXPECT_EQ(pos, end);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2].x, 7.0);
+    EXPECT_EQ(*points[2].z, 9.0);
+}
+
+} // namespace

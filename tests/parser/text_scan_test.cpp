@@ -1,0 +1,113 @@
+// The shared scanning pieces: the table of character classes against the
+// sets the format gives and against the sixteen-byte classification, the
+// white-space skip against the Qi skipper, and the fast block search against
+// the byte-by-byte one.
+#include "parser/common.h"
+#include "parser/grammar.h"
+#include "parser/text_scan.h"
+
+#include <boost/spirit/include/qi.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace brv::ie;
+namespace qi = boost::spirit::qi;
+
+TEST(char_classes, hold_the_sets_of_the_format) {
+    const std::string white = " \t\n\v\f\r";
+    const std::string marks = "@#$%&~<>[]{}()!?.,:;=+*/_|^'`-\\";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const bool digit = b >= '0' && b <= '9';
+        const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        const bool is_white = white.find(c) != std::string::npos;
+        const bool word = digit || letter || b >= 0x80 || marks.find(c) != std::string::npos;
+        EXPECT_EQ(text_scan::is_digit(c), digit) << b;
+        EXPECT_EQ(text_scan::is_letter_or_digit(c), digit || letter) << b;
+        EXPECT_EQ(text_scan::is_white(c), is_white) << b;
+        EXPECT_EQ(text_scan::is_word_byte(c), word) << b;
+#if defined(__SSE2__)
+        const __m128i flags = text_scan::white_bytes(_mm_set1_epi8(c));
+        EXPECT_EQ(_mm_movemask_epi8(flags) == 0xFFFF, is_white) << b;
+#endif
+    }
+}
+
+// The Qi sets built on the table: a bare value is a run of word bytes (an
+// escaped quote or backslash one character), a keyword a run of letters,
+// digits and underscores.
+TEST(char_classes, are_those_of_the_value_and_keyword_grammars) {
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::string text = std::string(1, c) + " ";
+        text_iterator it = text.data();
+        std::string value;
+        const bool is_value = qi::parse(it, text.data() + text.size(), grammar::value_grammar(),
+                                        value);
+        EXPECT_EQ(is_value, text_scan::is_word_byte(c)) << b;
+
+        const std::string word = "k" + std::string(1, c);
+        it = word.data();
+        std::string keyword;
+        qi::parse(it, word.data() + word.size(), grammar::keyword_grammar(), keyword);
+        EXPECT_EQ(keyword.size() == 2, text_scan::is_letter_or_digit(c) || c == '_') << b;
+    }
+}
+
+// Texts of blanks, line ends, slashes and comments around the sixteen-byte
+// steps, skipped by both.
+TEST(skip_separators, stops_where_the_skipper_stops) {
+    std::mt19937 rng(41);
+    const char* pieces[] = {" ",  "\t", "\n", "\r", "\r\n", "\v\f", "//",
+                            "/",  "x",  "// c\n", "//\r", "        ", "\xa0"};
+    for (int round = 0; round < 50000; ++round) {
+        std::string text;
+        const std::size_t n = rng() % 24;
+        for (std::size_t i = 0; i < n; ++i)
+            text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+        const text_iterator b = text.data();
+        const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
+        text_iterator expected = b;
+        qi::parse(expected, e, *grammar::skipper());
+        ASSERT_EQ(text_scan::skip_separators(b, e) - b, expected - b) << '"' << text << '"';
+    }
+}
+
+// scan_block against the byte-by-byte search, on texts of braces, slashes,
+// quotes, backslashes, line ends and blanks around the sixteen-byte steps.
+TEST(scan_block, finds_what_the_bytewise_search_finds) {
+    std::mt19937 rng(19);
+    const char alphabet[] = {'{',  '}', '/', '/', '\n', '\r', ' ', ' ',
+                             '\t', 'a', '1', '"', '"',  '\\', '\v'};
+    for (int round = 0; round < 100000; ++round) {
+        std::string text;
+        const std::size_t prefix = rng() % 4;
+        for (std::size_t i = 0; i < prefix; ++i)
+            text += (rng() % 2) ? "// c\n" : "//\r\n";
+        if (rng() % 8 != 0)
+            text += '{';
+        const std::size_t n = rng() % 70;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (rng() % 6 == 0)
+                text += std::string(rng() % 40, rng() % 2 ? ' ' : 'x');
+            text += alphabet[rng() % sizeof alphabet];
+        }
+        const text_iterator b = text.data();
+        const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
+        block_range expected, got;
+        const bool expected_ok = text_scan::find_block_bytewise(b, e, expected);
+        ASSERT_EQ(scan_block(b, e, got), expected_ok) << '"' << text << '"';
+        if (expected_ok) {
+            ASSERT_EQ(got.begin - b, expected.begin - b) << '"' << text << '"';
+            ASSERT_EQ(got.end - b, expected.end - b) << '"' << text << '"';
+        }
+    }
+}
+
+} // namespace
