@@ -36,6 +36,8 @@ namespace {
 
 bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group,
                    int depth);
+bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
+                          attributes_t* set, int depth);
 
 // One `text`, `real` or `integer` entry: a name and a value of the kind.
 bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
@@ -66,6 +68,25 @@ bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_itera
                         attributes_t* set, int depth) {
     if (set == nullptr || depth > max_attribute_depth)
         return false;
+    if (set->values.empty() && set->groups.empty()) {
+        // The block is read in one pass, so that it may turn out unclosed
+        // after entries were read: an empty set is filled only on success.
+        // What a closed block gave before a failure is kept, as it is when
+        // read in place.
+        attributes_t read;
+        const bool ok = read_attributes_into(context, pos, end, &read, depth);
+        block_range range;
+        if (ok || scan_block(pos, end, range)) {
+            set->values.swap(read.values);
+            set->groups.swap(read.groups);
+        }
+        return ok;
+    }
+    return read_attributes_into(context, pos, end, set, depth);
+}
+
+bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
+                          attributes_t* set, int depth) {
     return read_keyword_block(
         pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             switch (token) {

@@ -64,17 +64,101 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
     return true;
 }
 
-// The braced block at `pos`, read with the loop; on true `pos` stands just
-// behind its closing brace, on false it has not moved.
+// The braced block at `pos`, read in one pass: the loop finds the block's
+// closing brace itself instead of scanning the block ahead, so the bytes of
+// a nested block are scanned only by the reader of that block. On true `pos`
+// stands just behind the closing brace, on false it has not moved.
+//
+// Each field reader sees the end that a scan ahead would give it whenever
+// that end could change what it reads: up to the next brace the scanner
+// counts, the entries run in the range up to it; when that brace closes the
+// block it is the block's end itself. Entries before an opening brace may
+// hold a nested block and run to `end`, which they cannot tell from the
+// block's end, since the scanner and the lexer see the same braces up to
+// there. Where words hold braces or "//" (the lexer and the scanner then part
+// ways) the rest of the block is read over the range of a scan ahead, as
+// before.
 template <class FieldReader>
 bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& read_field) {
-    block_range range;
-    if (!scan_block(pos, end, range))
+    text_iterator brace = nullptr, it = nullptr;
+    if (!open_block(pos, end, brace, it))
         return false;
-    text_iterator it = range.begin;
-    if (!read_keyword_loop(it, range.end, read_field))
+    const text_iterator begin = it;
+    text_iterator limit = end;   // the next counted brace
+    text_iterator lone = nullptr; // behind a '{' standing alone at limit
+    bool closing = true;         // limit is the block's closing brace
+    auto scan_rest = [&]() {
+        block_range range;
+        if (!scan_block(brace, end, range))
+            return false;
+        limit = range.end;
+        closing = true;
+        return true;
+    };
+    // Up to the next brace from `it`; false when the block cannot close.
+    auto find_limit = [&]() {
+        bool glued = false;
+        limit = next_brace(it, end, glued);
+        if (limit == end)
+            return false;
+        closing = *limit == '}';
+        if (closing)
+            return true;
+        if (glued)
+            return scan_rest();
+        lone = limit + 1;
+        skip_white(lone, end);
+        return true;
+    };
+    // A refused entry; a block that would not close is refused as such,
+    // with nothing noted, as a scan ahead would have found.
+    auto refuse = [&](text_iterator at, std::int32_t token, entry_failure cause) {
+        if (!closing && !scan_rest()) {
+            note_block_read(brace, end);
+            return false;
+        }
+        note_failed_entry(at, limit, token, cause);
         return false;
-    pos = range.end + 1;
+    };
+    if (!find_limit())
+        return false;
+    while (true) {
+        const text_iterator e = closing ? limit : end;
+        if (it >= e)
+            break;
+        std::int32_t token = tk_end;
+        const text_iterator entry = it;
+        if (!read_keyword(it, e, token))
+            return refuse(entry, tk_other, entry_failure::no_keyword);
+        if (token == tk_end)
+            break;
+        const field_read result =
+            token == tk_other ? field_read::not_mine : read_field(token, it, e);
+        if (result == field_read::failed)
+            return refuse(it, token, entry_failure::value);
+        if (result != field_read::not_mine)
+            note_field_read(token);
+        if (result == field_read::last) {
+            if (!closing && !scan_rest())
+                return false;
+            break;
+        }
+        if (result == field_read::not_mine && !skip_entry(it, e))
+            return refuse(it, token, entry_failure::skip);
+        if (!closing && it > limit) {
+            // The entry took the opening brace at limit: as a nested block,
+            // or, when it stopped right behind a brace standing alone, as a
+            // word, which the scanner counts all the same.
+            if (it <= lone) {
+                if (!scan_rest())
+                    return false;
+            } else if (!find_limit()) {
+                return false;
+            }
+        }
+    }
+    note_block_read(begin, limit);
+    pos = limit + 1;
     return true;
 }
 

@@ -300,6 +300,7 @@ struct startup_t {
         spiral_type_table();
         fill_keyword_table();
         fill_spiral_type_table();
+        find_keyword("null", 4); // builds the fast index from the table
         build_shared_texts();
     }
 };
@@ -355,6 +356,71 @@ void fill_spiral_type_table() {
 
 std::int32_t keyword_id(const std::string& text) {
     return lookup_text(keyword_table(), text);
+}
+
+namespace {
+// The keywords by their words folded to small letters, in an open-addressed
+// hash table derived once from the keyword table: the readers look a word up
+// with no allocation.
+class keyword_index_t {
+public:
+    static constexpr std::size_t max_length = 16;
+
+    keyword_index_t() {
+        for (const table_entry& row : keyword_table()) {
+            if (row.text.empty() || row.text.size() > max_length)
+                continue;
+            char folded[max_length];
+            for (std::size_t i = 0; i < row.text.size(); ++i)
+                folded[i] = fold(row.text[i]);
+            std::size_t i = hash(folded, row.text.size());
+            while (m_slots[i].length != 0)
+                i = (i + 1) & (slot_count - 1);
+            std::memcpy(m_slots[i].text, folded, row.text.size());
+            m_slots[i].length = static_cast<std::uint8_t>(row.text.size());
+            m_slots[i].id = row.id;
+        }
+    }
+
+    std::int32_t find(const char* word, std::size_t length) const {
+        if (length == 0 || length > max_length)
+            return tk_other;
+        char folded[max_length];
+        for (std::size_t i = 0; i < length; ++i)
+            folded[i] = fold(word[i]);
+        for (std::size_t i = hash(folded, length);; i = (i + 1) & (slot_count - 1)) {
+            const slot_t& slot = m_slots[i];
+            if (slot.length == 0)
+                return tk_other;
+            if (slot.length == length && std::memcmp(slot.text, folded, length) == 0)
+                return slot.id;
+        }
+    }
+
+private:
+    static constexpr std::size_t slot_count = 512; // a power of two, well above 93
+    struct slot_t {
+        char text[max_length] = {};
+        std::uint8_t length = 0;
+        std::int32_t id = 0;
+    };
+    static std::size_t hash(const char* text, std::size_t length) {
+        std::uint32_t h = 2166136261u;
+        for (std::size_t i = 0; i < length; ++i)
+            h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+        return (h ^ (h >> 15)) & (slot_count - 1);
+    }
+    slot_t m_slots[slot_count];
+};
+
+const keyword_index_t& keyword_index() {
+    static const keyword_index_t index;
+    return index;
+}
+} // namespace
+
+std::int32_t find_keyword(const char* word, std::size_t length) {
+    return keyword_index().find(word, length);
 }
 
 std::string keyword_name(std::int32_t id) {
@@ -493,6 +559,95 @@ double convert_real(text_iterator begin, text_iterator end) {
 // ---------------------------------------------------------------------------
 // Readers.
 
+namespace {
+using text_scan::is_white;
+using text_scan::is_word_byte;
+inline bool is_alnum(char c) {
+    return text_scan::is_letter_or_digit(c);
+}
+
+// One word character at `p` (before `end`): a backslash before a quote or a
+// backslash yields the second of the two. Gives the position after it, or
+// null when no word character stands there.
+inline text_iterator word_char(text_iterator p, text_iterator end, std::string* out) {
+    const char c = *p;
+    if (c == '\\') {
+        if (end - p >= 2 && (p[1] == '\\' || p[1] == '"')) {
+            if (out)
+                out->push_back(p[1]);
+            return p + 2;
+        }
+    } else if (!is_word_byte(c)) {
+        return nullptr;
+    }
+    if (out)
+        out->push_back(c);
+    return p + 1;
+}
+
+// A word of the boolean and breakline readers: its letters in any case, as
+// a prefix of what stands at `it`.
+inline bool starts_no_case(text_iterator it, text_iterator end, const char* word,
+                           std::size_t length) {
+    if (static_cast<std::size_t>(end - it) < length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (fold(it[i]) != word[i])
+            return false;
+    return true;
+}
+} // namespace
+
+text_iterator scan_value_token(text_iterator it, text_iterator end, std::string* out) {
+    if (it >= end)
+        return nullptr;
+    if (*it == '"') {
+        text_iterator p = it + 1;
+        while (p != end && *p == ' ')
+            ++p;
+        if (p == end)
+            return nullptr;
+        if (*p == '"')
+            return p + 1; // only blanks between the quotes: the empty text
+        const std::size_t kept = out ? out->size() : 0;
+        p = word_char(p, end, out);
+        while (p != nullptr && p != end) {
+            const char c = *p;
+            if (c == '"')
+                return p + 1;
+            if (c == ' ') {
+                if (out)
+                    out->push_back(c);
+                ++p;
+            } else {
+                p = word_char(p, end, out);
+            }
+        }
+        if (out)
+            out->resize(kept);
+        return nullptr;
+    }
+    const std::size_t kept = out ? out->size() : 0;
+    text_iterator p = word_char(it, end, out);
+    if (p == nullptr)
+        return nullptr;
+    while (p != end) {
+        text_iterator next = word_char(p, end, out);
+        if (next == nullptr)
+            break;
+        p = next;
+    }
+    // A bare value ends at white space (taken with it) or at the end; "//"
+    // cannot follow, since the slash is a word character.
+    if (p == end)
+        return p;
+    if (is_white(*p))
+        return p + 1;
+    if (out)
+        out->resize(kept);
+    return nullptr;
+}
+
 bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     token = tk_end;
     if (pos == end)
@@ -500,11 +655,22 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     if (pos > end)
         return false;
     text_iterator it = pos;
-    std::string word;
-    if (!qi::parse(it, end, grammars().keyword_grammar, word))
-        return false;
     skip(it, end);
-    token = word.empty() ? tk_other : keyword_id(word);
+    if (it == end) {
+        token = tk_other;
+        pos = it;
+        return true;
+    }
+    const text_iterator word = it;
+    while (it != end && *it == '_')
+        ++it;
+    if (it == end || !is_alnum(*it))
+        return false;
+    ++it;
+    while (it != end && (is_alnum(*it) || *it == '_'))
+        ++it;
+    token = find_keyword(word, static_cast<std::size_t>(it - word));
+    skip(it, end);
     pos = it;
     return true;
 }
@@ -559,11 +725,17 @@ bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
         return false;
     text_iterator it = pos;
     skip(it, end);
-    std::string token;
-    if (!qi::parse(it, end, grammars().value_token, token))
+    const text_iterator token_end = scan_value_token(it, end, nullptr);
+    if (token_end == nullptr)
         return false;
+    // Read again into the text, now that it is known to be whole. A quoted
+    // value drops its leading blanks itself; its trailing ones go here.
+    text.clear();
+    scan_value_token(it, end, &text);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    it = token_end;
     skip(it, end);
-    text = trim_blanks(token);
     pos = it;
     return true;
 }
@@ -595,13 +767,23 @@ bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag) {
         return false;
     text_iterator it = pos;
     skip(it, end);
-    std::int16_t b = 0;
-    if (!qi::parse(it, end, grammars().bool_grammar, b))
-        return false;
-    skip(it, end);
-    flag = b;
-    pos = it;
-    return true;
+    // Tried in this order, each word as a prefix: "tr" is "t" and leaves "r".
+    static const struct {
+        const char* word;
+        std::size_t length;
+        std::int32_t value;
+    } words[] = {{"true", 4, 1}, {"t", 1, 1},  {"yes", 3, 1}, {"y", 1, 1}, {"1", 1, 1},
+                 {"false", 5, 0}, {"f", 1, 0}, {"no", 2, 0},  {"n", 1, 0}, {"0", 1, 0}};
+    for (const auto& w : words) {
+        if (starts_no_case(it, end, w.word, w.length)) {
+            it += w.length;
+            skip(it, end);
+            flag = w.value;
+            pos = it;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode) {
@@ -610,11 +792,14 @@ bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode) {
     text_iterator it = pos;
     skip(it, end);
     std::int32_t m = 0;
-    if (!qi::parse(it, end,
-                   enc::no_case[qi::lit("point")] >> qi::attr(0) |
-                       enc::no_case[qi::lit("line")] >> qi::attr(1),
-                   m))
+    if (starts_no_case(it, end, "point", 5)) {
+        it += 5;
+    } else if (starts_no_case(it, end, "line", 4)) {
+        it += 4;
+        m = 1;
+    } else {
         return false;
+    }
     skip(it, end);
     mode = m;
     pos = it;
@@ -671,6 +856,60 @@ bool scan_block(text_iterator pos, text_iterator end, block_range& range) {
     return text_scan::find_block(pos, end, range);
 }
 
+bool open_block(text_iterator pos, text_iterator end, text_iterator& brace,
+                text_iterator& inside) {
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    while (it != end && text_scan::at_comment(it, end))
+        it = text_scan::pass_comment(it, end);
+    if (it == end || *it != '{')
+        return false;
+    brace = it;
+    ++it;
+    skip(it, end);
+    inside = it;
+    return true;
+}
+
+text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued) {
+    glued = false;
+    const text_iterator start = pos;
+    text_iterator it = pos;
+    while (it != end) {
+        const char c = *it;
+        if (c == '{' || c == '}')
+            break;
+        if (c == '/') {
+            if (!text_scan::at_comment(it, end)) {
+                ++it;
+                continue;
+            }
+            if (it > start && is_word_byte(it[-1]))
+                glued = true;
+            it = text_scan::pass_comment(it, end);
+        } else if (c == '"') {
+            it = pass_quoted(it, end);
+        } else if (c == '\\') {
+            it = pass_escape(it, end);
+        } else {
+            ++it;
+            while (it != end && *it != '{' && *it != '}' && *it != '/' && *it != '"' &&
+                   *it != '\\')
+                ++it;
+        }
+    }
+    if (it != end && *it == '{') {
+        if (it > start && is_word_byte(it[-1]))
+            glued = true;
+        // "{}" is read alike as an empty block and as a word of two braces.
+        const bool pair = end - it >= 2 && it[1] == '}' && (end - it == 2 || !is_word_byte(it[2]));
+        if (end - it >= 2 && is_word_byte(it[1]) && !pair)
+            glued = true;
+    }
+    return it;
+}
+
 bool skip_block(text_iterator& pos, text_iterator end) {
     if (pos == end)
         return true;
@@ -703,8 +942,8 @@ bool skip_entry(text_iterator& pos, text_iterator end) {
         pos = it;
         return skip_block(pos, end);
     }
-    std::string token;
-    if (!qi::parse(it, end, grammars().value_token, token))
+    it = scan_value_token(it, end, nullptr);
+    if (it == nullptr)
         return false;
     skip_white(it, end);
     if (it != end && *it == '{' && !skip_block(it, end))

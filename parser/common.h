@@ -45,6 +45,9 @@ struct less_no_case {
 };
 
 std::int32_t keyword_id(const std::string& text);
+// The same for a word without blanks, with no allocation: the id of the
+// keyword that equals it without regard to case, or 0.
+std::int32_t find_keyword(const char* word, std::size_t length);
 std::string keyword_name(std::int32_t id);
 std::int32_t spiral_type_id(const std::string& text);
 bool spiral_type_name(std::int32_t id, std::string& out);
@@ -78,6 +81,13 @@ bool read_text(text_iterator& pos, text_iterator end, std::string& text);
 bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag);
 bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
 
+// The value token at `it` as the value grammar reads it (empty quoted,
+// quoted or bare value, with the one white-space character that ends a bare
+// value): the position after it, or null when none stands there. When `out`
+// is given, the token's text (escapes resolved, a quoted value's leading
+// blanks dropped) is appended to it; a failed scan leaves it as it was.
+text_iterator scan_value_token(text_iterator it, text_iterator end, std::string* out);
+
 // The syntax of a real as Qi's double_ accepts it with its default policies.
 // Gives the end of the longest real at `pos`, or `pos` itself when none
 // stands there.
@@ -105,6 +115,18 @@ text_iterator pass_escape(text_iterator backslash, text_iterator end);
 
 // Braces are counted and "//" comments passed over outside quoted values.
 bool scan_block(text_iterator pos, text_iterator end, block_range& range);
+
+// The pieces of a block read in one pass, without scanning ahead. open_block
+// passes the comments before the opening brace at `pos` and gives the brace
+// and the start of the block's inside (past white space and comments).
+bool open_block(text_iterator pos, text_iterator end, text_iterator& brace,
+                text_iterator& inside);
+// The next brace that scan_block would count from `pos` (outside quoted
+// values and comments), or `end`. `glued` tells whether the lexer may see the
+// bytes before it otherwise than the scanner: a "//" that continues a word
+// (the lexer reads it as part of the word), a '{' that continues a word, or
+// a '{' that begins a word longer than the brace itself.
+text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued);
 bool skip_block(text_iterator& pos, text_iterator end);
 bool skip_entry(text_iterator& pos, text_iterator end);
 bool skip_white(text_iterator& pos, text_iterator end);

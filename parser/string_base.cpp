@@ -53,56 +53,57 @@ bool read_model(parse_context_t&, text_iterator& pos, text_iterator end, std::st
     return read_model(pos, end, name);
 }
 
+field_read read_string_base_field(parse_context_t& context, std::int32_t token,
+                                  text_iterator& in, text_iterator e, string_base_t& string) {
+    switch (token) {
+    case kw_name:
+        return done_if(read_text(in, e, string.name));
+    case kw_style:
+        return done_if(read_text(in, e, string.style));
+    case kw_model: {
+        std::string name;
+        if (!read_model(in, e, name))
+            return field_read::failed;
+        if (!name.empty())
+            string.model.swap(name);
+        return field_read::done;
+    }
+    case kw_breakline:
+        return done_if(read_breakline(in, e, string.breakline));
+    case kw_colour:
+        return done_if(read_colour(context, in, e, string.colour));
+    case kw_closed:
+        return done_if(read_bool(in, e, string.closed));
+    case kw_chainage: {
+        value_t value;
+        if (!read_value(in, e, value, vk_real, k_no_null_text))
+            return field_read::failed;
+        string.chainage = boost::get<double>(value);
+        return field_read::done;
+    }
+    case kw_time_created:
+        return done_if(read_timestamp(context, in, e, string.time_created));
+    case kw_time_updated:
+        return done_if(read_timestamp(context, in, e, string.time_updated));
+    case kw_attributes: {
+        boost::shared_ptr<attributes_t> set = create_attributes();
+        if (!set || !read_attributes(context, in, e, set.get()))
+            return field_read::failed;
+        string.attributes = set;
+        return field_read::done;
+    }
+    default:
+        return field_read::not_mine;
+    }
+}
+
 bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator end,
                       string_base_t* string) {
     if (string == nullptr)
         return false;
     text_iterator it = pos;
     return read_keyword_loop(it, end, [&](std::int32_t token, text_iterator& in, text_iterator e) {
-        switch (token) {
-        case kw_name:
-        case kw_style: {
-            value_t value;
-            if (!read_value(in, e, value, vk_text, k_no_null_text))
-                return field_read::failed;
-            (token == kw_name ? string->name : string->style) = boost::get<std::string>(value);
-            return field_read::done;
-        }
-        case kw_model: {
-            std::string name;
-            if (!read_model(in, e, name))
-                return field_read::failed;
-            if (!name.empty())
-                string->model = name;
-            return field_read::done;
-        }
-        case kw_breakline:
-            return done_if(read_breakline(in, e, string->breakline));
-        case kw_colour:
-            return done_if(read_colour(context, in, e, string->colour));
-        case kw_closed:
-            return done_if(read_bool(in, e, string->closed));
-        case kw_chainage: {
-            value_t value;
-            if (!read_value(in, e, value, vk_real, k_no_null_text))
-                return field_read::failed;
-            string->chainage = boost::get<double>(value);
-            return field_read::done;
-        }
-        case kw_time_created:
-            return done_if(read_timestamp(context, in, e, string->time_created));
-        case kw_time_updated:
-            return done_if(read_timestamp(context, in, e, string->time_updated));
-        case kw_attributes: {
-            boost::shared_ptr<attributes_t> set = create_attributes();
-            if (!set || !read_attributes(context, in, e, set.get()))
-                return field_read::failed;
-            string->attributes = set;
-            return field_read::done;
-        }
-        default:
-            return field_read::not_mine;
-        }
+        return read_string_base_field(context, token, in, e, *string);
     });
 }
 

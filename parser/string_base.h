@@ -1,6 +1,6 @@
 // The fields every string kind shares, and the frame that every kind reader
-// runs: find the block, read the common fields over its inside, then run the
-// kind's own keyword loop over the same inside.
+// runs: one keyword loop over the string's block that reads the kind's own
+// fields and the common ones.
 #pragma once
 
 #include "parser/block_reader.h"
@@ -27,25 +27,30 @@ bool read_model(parse_context_t& context, text_iterator& pos, text_iterator end,
 bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator end,
                       string_base_t* string);
 
-// The frame of every kind reader. `read_field(token, pos, end)` reads the
-// value of a keyword that the kind owns (moving pos) or answers not_mine, so
-// the entry is passed to the skip rule. On true `pos` stands just behind the
-// block's closing brace.
+// The value of one common keyword of a string block; not_mine for the others.
+field_read read_string_base_field(parse_context_t& context, std::int32_t token,
+                                  text_iterator& pos, text_iterator end, string_base_t& string);
+
+// The frame of every kind reader: one keyword loop over the block (one pass,
+// which finds the block's end itself). `read_field(token, pos, end)` reads
+// the value of a keyword that the kind owns (moving pos) or answers not_mine;
+// the common fields are asked next, and what neither reads goes to the skip
+// rule. The kinds own no common keyword, so the common fields and the kind's
+// may stand in any order, and of a keyword that stands twice the later value
+// wins. On true `pos` stands just behind the block's closing brace.
 template <class String, class FieldReader>
 bool read_string_block(parse_context_t& context, text_iterator& pos, text_iterator end,
                        String* string, FieldReader&& read_field) {
     if (string == nullptr)
         return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    if (!read_string_base(context, range.begin, range.end, string))
-        return false;
-    text_iterator it = range.begin;
-    if (!read_keyword_loop(it, range.end, read_field))
-        return false;
-    pos = range.end + 1;
-    return true;
+    string_base_t& base = *string;
+    return read_keyword_block(pos, end, [&](std::int32_t token, text_iterator& it,
+                                            text_iterator e) {
+        const field_read own = read_field(token, it, e);
+        if (own != field_read::not_mine)
+            return own;
+        return read_string_base_field(context, token, it, e, base);
+    });
 }
 
 } // namespace brv::ie

@@ -90,37 +90,15 @@ bool read_string_interface(parse_context_t& context, text_iterator& pos, text_it
 
 bool read_string_pipe(parse_context_t& context, text_iterator& pos, text_iterator end,
                       string_pipe_t* string) {
-    if (string == nullptr)
-        return false;
-    // The 3d part (common fields and points) first, from a copy; then one
-    // more pass over the same block for the diameter alone.
-    text_iterator copy = pos;
-    if (!read_string_3d(context, copy, end, string))
-        return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        const text_iterator entry = it;
-        if (!read_keyword(it, range.end, token)) {
-            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
-            return false;
-        }
-        if (token == tk_end)
-            break;
-        const bool diameter = token == kw_diameter;
-        bool ok =
-            diameter ? read_plain_real(it, range.end, string->diameter) : skip_entry(it, range.end);
-        if (!ok) {
-            note_failed_entry(it, range.end, token,
-                              diameter ? entry_failure::value : entry_failure::skip);
-            return false;
-        }
-    }
-    pos = range.end + 1;
-    return true;
+    // A 3d string with a diameter.
+    return read_string_block(context, pos, end, string,
+                             [&](std::int32_t token, text_iterator& it, text_iterator e) {
+                                 if (token == kw_diameter)
+                                     return done_if(read_plain_real(it, e, string->diameter));
+                                 if (token != kw_data)
+                                     return field_read::not_mine;
+                                 return done_if(read_data_3d(context, it, e, &string->data, false));
+                             });
 }
 
 } // namespace brv::ie

@@ -555,3 +555,99 @@ TEST(Readers, RefuseAPositionPastTheEnd) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The hand-written readers held to the grammar rules: every text of up to a
+// few characters over an alphabet of the characters that matter, cut at
+// every end.
+
+std::vector<std::string> all_texts(const std::string& alphabet, std::size_t max_length) {
+    std::vector<std::string> texts{""};
+    for (std::size_t from = 0, length = 1; length <= max_length; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : alphabet)
+                texts.push_back(texts[i] + c);
+        from = to;
+    }
+    return texts;
+}
+
+TEST(ScanValueToken, AgreesWithTheValueGrammar) {
+    const std::string alphabet = std::string("\" a\\{/\t\xB0\x01", 9) + '\n';
+    for (const std::string& text : all_texts(alphabet, 5)) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            const text_iterator end = text.data() + cut;
+            text_iterator it = text.data();
+            std::string want;
+            const bool ok = qi::parse(it, end, grammar::value_grammar(), want);
+            std::string got = "kept";
+            const text_iterator at = scan_value_token(text.data(), end, &got);
+            ASSERT_EQ(at != nullptr, ok) << show(text) << " cut at " << cut;
+            if (ok) {
+                ASSERT_EQ(at, it) << show(text) << " cut at " << cut;
+                ASSERT_EQ(show(got), show("kept" + want)) << show(text) << " cut at " << cut;
+            } else {
+                ASSERT_EQ(got, "kept") << show(text) << " cut at " << cut;
+            }
+        }
+    }
+}
+
+TEST(ReadKeyword, AgreesWithTheKeywordGrammar) {
+    // The grammar's reading: the word, then skipping, then the table.
+    auto by_grammar = [](text_iterator& pos, text_iterator end, std::int32_t& token) {
+        token = tk_end;
+        if (pos == end)
+            return true;
+        text_iterator it = pos;
+        std::string word;
+        if (!qi::parse(it, end, grammar::keyword_grammar(), word))
+            return false;
+        qi::parse(it, end, *grammar::skipper());
+        token = word.empty() ? tk_other : keyword_id(word);
+        pos = it;
+        return true;
+    };
+    const std::string alphabet = "_aZ1 /{\nd";
+    for (std::string text : all_texts(alphabet, 4)) {
+        for (const std::string& word : {std::string(), std::string("2D "), std::string("x_Factor")}) {
+            const std::string whole_text = word + text;
+            for (std::size_t cut = 0; cut <= whole_text.size(); ++cut) {
+                const text_iterator end = whole_text.data() + cut;
+                text_iterator want_pos = whole_text.data(), got_pos = whole_text.data();
+                std::int32_t want = 7, got = 7;
+                const bool want_ok = by_grammar(want_pos, end, want);
+                const bool got_ok = read_keyword(got_pos, end, got);
+                ASSERT_EQ(got_ok, want_ok) << show(whole_text) << " cut at " << cut;
+                ASSERT_EQ(got, want) << show(whole_text) << " cut at " << cut;
+                ASSERT_EQ(got_pos, want_pos) << show(whole_text) << " cut at " << cut;
+            }
+        }
+    }
+}
+
+TEST(ReadBool, AgreesWithTheBooleanGrammar) {
+    const std::string alphabet = "tRuEyNo10f ";
+    for (const std::string& text : all_texts(alphabet, 4)) {
+        text_iterator want_pos = text.data();
+        std::int16_t want = 7;
+        const bool want_ok =
+            qi::parse(want_pos, text.data() + text.size(), grammar::bool_grammar(), want);
+        if (want_ok)
+            qi::parse(want_pos, text.data() + text.size(), *grammar::skipper());
+        // The reader skips before the word, the grammar does not.
+        if (!text.empty() && text[0] == ' ')
+            continue;
+        text_iterator got_pos = text.data();
+        std::int32_t got = 7;
+        ASSERT_EQ(read_bool(got_pos, text.data() + text.size(), got), want_ok) << show(text);
+        if (want_ok) {
+            ASSERT_EQ(got, want) << show(text);
+            ASSERT_EQ(got_pos, want_pos) << show(text);
+        } else {
+            ASSERT_EQ(got, 7) << show(text);
+            ASSERT_EQ(got_pos, text.data()) << show(text);
+        }
+    }
+}

@@ -146,6 +146,37 @@ TEST(KeywordTable, HoldsEveryKeywordBothWaysInAnyCase) {
     EXPECT_EQ(keyword_name(kw_triangles), "triangles");
 }
 
+// The readers' lookup, which allocates nothing, against the table in every
+// case form of every keyword.
+TEST(FindKeyword, AgreesWithTheTableInEveryCaseForm) {
+    for (int id = 1; id <= keyword_count; ++id) {
+        const std::string text = k_keywords[id];
+        std::vector<std::size_t> letters;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(text[i])))
+                letters.push_back(i);
+        for (std::size_t form = 0; form < (std::size_t(1) << letters.size()); ++form) {
+            std::string word = text;
+            for (std::size_t bit = 0; bit < letters.size(); ++bit)
+                if (form >> bit & 1)
+                    word[letters[bit]] = static_cast<char>(
+                        std::toupper(static_cast<unsigned char>(word[letters[bit]])));
+            ASSERT_EQ(find_keyword(word.data(), word.size()), id) << word;
+            ASSERT_EQ(keyword_id(word), id) << word;
+        }
+        // Near misses are no keyword for either.
+        for (const std::string& miss :
+             {text + "s", text.substr(0, text.size() - 1), "_" + text, text + "\xE9",
+              std::string(1, '\xC0') + text.substr(1)}) {
+            EXPECT_EQ(find_keyword(miss.data(), miss.size()), keyword_id(miss)) << miss;
+            EXPECT_EQ(find_keyword(miss.data(), miss.size()), 0) << miss;
+        }
+    }
+    EXPECT_EQ(find_keyword("", 0), 0);
+    EXPECT_EQ(find_keyword("super_alignmentx", 16), 0);
+    EXPECT_EQ(find_keyword("super_alignment_x", 17), 0);
+}
+
 struct id_case {
     const char* text;
     std::int32_t id;
