@@ -233,10 +233,7 @@ private:
         if (line == nullptr)
             return import_no_memory;
         if (segments == 0) {
-            string_3d_t points;
-            static_cast<string_base_t&>(points) = string;
-            superDataTo3d(points, string.data);
-            convert3d(line.get(), points);
+            convertSuperPoints(line.get(), string);
         } else {
             string_polyline_t vertices;
             static_cast<string_base_t&>(vertices) = string;
@@ -422,10 +419,14 @@ int C12DAImporter::import(int& failure) {
         return import_nothing;
     CollectedObjects collected;
     object_converter converter(*m_pData, *m_pFormat, mask, collected);
-    for (const auto& object : objects) {
+    for (auto& object : objects) {
         if (DexData::stopProcess_)
             return import_stopped;
         const int result = converter.convert(*object);
+        // The host objects hold copies of what they took from it: the parsed
+        // object goes at once, so the parsed file and the host objects made
+        // of it are never held whole at the same time.
+        object.reset();
         if (result != 0)
             return result;
     }
