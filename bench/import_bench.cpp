@@ -13,9 +13,10 @@
 //   --models=N         one-vertex strings, each on a model of its own
 //                      (default 40000)
 //
-// The summary gives import / read, the time of the larger one-vertex import
-// over the smaller, and the peak memory of an import of the many-vertex
-// strings over the file's size (from a process of its own that only
+// The summary gives import / read (also timed side by side, round by round,
+// for the tin and the many-vertex strings), the time of the larger
+// one-vertex import over the smaller, and the peak memory of an import of
+// the many-vertex strings over the file's size (from a process of its own that only
 // imports: `twelved_import_bench --child import FILE` prints its peak in kB).
 #include "inputs.h"
 
@@ -260,11 +261,18 @@ public:
         };
         line("import / read_12d_file, tin", ratio("import/tin/manual_time", "read_12d_file/tin"),
              "<= 1.5");
+        const std::string pt = "paired/import_over_read_tin/iterations:5";
+        line("  the same, timed side by side (median of 5 rounds)", counter(pt, "import_over_read"),
+             "<= 1.5");
+        std::printf("    (rounds from %.3f to %.3f)\n", counter(pt, "import_over_read_min"),
+                    counter(pt, "import_over_read_max"));
         line("import / read_12d_file, many-vertex super strings",
              ratio("import/super_many/manual_time", "read_12d_file/super_many"), "<= 1.5");
         const std::string pi = "paired/import_over_read_super_many/iterations:5";
         line("  the same, timed side by side (median of 5 rounds)", counter(pi, "import_over_read"),
              "<= 1.5");
+        std::printf("    (rounds from %.3f to %.3f)\n", counter(pi, "import_over_read_min"),
+                    counter(pi, "import_over_read_max"));
         line("import of " + m_large + " / " + m_small + " one-vertex strings, time",
              ratio("import/one_vertex_large/manual_time", "import/one_vertex_small/manual_time"),
              "<= 4.5");
@@ -358,6 +366,14 @@ int main(int argc, char** argv) {
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("read_12d_file/tin", read_only, &g_tin)->Unit(ms);
     RegisterBenchmark("import/tin", import_into_dataset, &g_tin)->Unit(ms)->UseManualTime();
+    RegisterBenchmark("paired/import_over_read_tin",
+                      [](benchmark::State& state) {
+                          paired(
+                              state, [] { return import_seconds(g_tin); },
+                              [] { return read_seconds(g_tin); }, "import_over_read");
+                      })
+        ->Unit(ms)
+        ->Iterations(5);
     RegisterBenchmark("read_12d_file/super_many", read_only, &g_many)->Unit(ms);
     RegisterBenchmark("import/super_many", import_into_dataset, &g_many)->Unit(ms)->UseManualTime();
     RegisterBenchmark("paired/import_over_read_super_many",

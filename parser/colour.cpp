@@ -1,5 +1,6 @@
 #include "parser/colour.h"
 #include "parser/grammar.h"
+#include "parser/log_codes.h"
 #include "parser/text_scan.h"
 
 #include <brvutils/brv_logging.h>
@@ -18,8 +19,6 @@ namespace karma = boost::spirit::karma;
 namespace enc = boost::spirit::standard;
 
 namespace {
-const char* const k_source = "parser/colour";
-const int k_load_failed_line = 251;
 const WORD k_table_id = 1001;
 
 std::atomic<HINSTANCE> g_module_instance{nullptr};
@@ -221,7 +220,7 @@ void load_colour_table(colour_table& table) {
     if (!table_text(module_instance(), it, end))
         return;
     if (it == end) {
-        brv_logging::brv_err_log(k_source, k_load_failed_line, "");
+        brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
         return;
     }
     using enc::char_;
@@ -238,7 +237,7 @@ void load_colour_table(colour_table& table) {
                            qi::omit[qi::int_parser<std::int32_t, 10, 1, -1>()] >> +lit(' ') >>
                            '"' >> *(char_ - '"') >> '"' >> qi::omit[*(char_ - char_("\r\n"))],
                        r, g, b, name)) {
-            brv_logging::brv_err_log(k_source, k_load_failed_line, "");
+            brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
             return;
         }
         qi::parse(it, end, *skipper);
@@ -246,7 +245,7 @@ void load_colour_table(colour_table& table) {
         ++count;
     }
     if (count != table.rows.size())
-        brv_logging::brv_err_log(k_source, k_load_failed_line, "");
+        brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
 }
 
 bool write_colour(const parse_context_t&, const colour_t& colour, std::string& out, bool line_end) {

@@ -2,6 +2,7 @@
 #include "parser/block_reader.h"
 #include "parser/context.h"
 #include "parser/grammar.h"
+#include "parser/log_codes.h"
 #include "parser/tables.h"
 #include "parser/text_scan.h"
 
@@ -102,7 +103,6 @@ namespace qi = boost::spirit::qi;
 namespace enc = boost::spirit::standard;
 
 namespace {
-const char* const k_source = "parser/common";
 
 inline char fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -294,14 +294,12 @@ double convert_unsigned(const char* first, const char* last) {
 
 struct startup_t {
     startup_t() {
-        build_angle_constants();
         grammar::build_grammars();
         keyword_table();
         spiral_type_table();
         fill_keyword_table();
         fill_spiral_type_table();
         find_keyword("null", 4); // builds the fast index from the table
-        build_shared_texts();
     }
 };
 } // namespace
@@ -343,15 +341,15 @@ void fill_table(name_table_t& table, const std::vector<table_entry>& rows, int l
         return;
     for (const auto& row : rows) {
         if (!table.insert(row).second)
-            brv_logging::brv_err_log(k_source, log_line, "");
+            brv_logging::brv_err_log(log_code::common::source, log_line, "");
     }
 }
 
 void fill_keyword_table() {
-    fill_table(keyword_table(), keyword_rows(), 566);
+    fill_table(keyword_table(), keyword_rows(), log_code::common::keyword_row);
 }
 void fill_spiral_type_table() {
-    fill_table(spiral_type_table(), spiral_rows(), 805);
+    fill_table(spiral_type_table(), spiral_rows(), log_code::common::spiral_type_row);
 }
 
 std::int32_t keyword_id(const std::string& text) {

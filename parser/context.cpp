@@ -1,14 +1,13 @@
 // The parse context's getters and setters, and the shared constants.
 #include "parser/context.h"
+#include "parser/import_mask.h"
 
 #include <cmath>
 
 namespace brv::ie {
 
 namespace {
-// The bits of the import mask that the reader knows: 1 tins, 2 the plain
-// string kinds, 4 the alignment kinds.
-constexpr std::int32_t known_import_bits = 7;
+constexpr std::int32_t known_import_bits = static_cast<std::int32_t>(mask_read_kinds);
 
 // Unset for the empty text, so that the getter gives its default again.
 void set_or_unset(boost::optional<std::string>& field, const std::string& text) {
@@ -66,22 +65,6 @@ const std::string& default_style() {
 const std::string& default_model() {
     static const std::string text;
     return text;
-}
-
-void build_angle_constants() {
-    constant_pi();
-    degrees_per_radian();
-    radians_per_degree();
-}
-
-void build_shared_texts() {
-    opening_bracket();
-    closing_bracket();
-    line_end_text();
-    default_null_text();
-    default_colour();
-    default_style();
-    default_model();
 }
 
 // ---------------------------------------------------------------------------

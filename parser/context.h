@@ -46,9 +46,8 @@ void set_import_mask(parse_context_t& context, std::int32_t mask);
 void set_null_text(parse_context_t& context, const std::string& null_text);
 void set_style(parse_context_t& context, const std::string& style);
 
-// Shared constants, each built once (build_angle_constants and
-// build_shared_texts run them in the library's start-up order) and never
-// changed afterwards. Safe to use from another unit's static initialisation.
+// Shared constants, each built at its first use and never changed
+// afterwards. Safe to use from another unit's static initialisation.
 double constant_pi();                   // twice the arc sine of 1
 double degrees_per_radian();            // 180 / pi
 double radians_per_degree();            // pi / 180
@@ -58,11 +57,5 @@ const std::string& line_end_text();     // "\n"
 const std::string& default_null_text(); // "-999"
 const std::string& default_style();     // "1"
 const std::string& default_model();     // the empty text
-
-// pi, then the two factors.
-void build_angle_constants();
-// "{", "}", the line end, "-999", the global default colour, "1", the empty
-// text.
-void build_shared_texts();
 
 } // namespace brv::ie

@@ -1,5 +1,6 @@
 #include "parser/geometry2d.h"
 #include "parser/context.h"
+#include "parser/log_codes.h"
 
 #include <brvutils/brv_logging.h>
 
@@ -109,7 +110,7 @@ bool arc_from_chord(const segment_2d_t& chord, double radius, bool major, coord_
     const segment_2d_t u = rotate_segment(translate_segment(chord, -m.x, -m.y), theta);
     const coord_2d_t v = midpoint(u);
     if (!is_zero(v.x) || !is_zero(v.y))
-        brv_logging::brv_err_log("parser/common", 150, "");
+        brv_logging::brv_err_log(log_code::common::source, log_code::common::chord_off_axis, "");
 
     const double offset = major ? 2.0 * r - s : s;
     const coord_2d_t p(v.x, sign_of(radius) * offset);

@@ -4,6 +4,7 @@
 #include "parser/allocation.h"
 #include "parser/block_reader.h"
 #include "parser/common.h"
+#include "parser/log_codes.h"
 #include "parser/read_report.h"
 #include "parser/string_base.h"
 #include "parser/writer.h"
@@ -71,12 +72,7 @@ namespace {
 
 using element_ptr = geometry_data_t::element_ptr;
 
-constexpr const char* k_source = "parser/geometry_data";
-constexpr int k_empty_element_line = 551;
-constexpr int k_element_keyword_line = 569;
-constexpr int k_arc_keyword_line = 109;
-constexpr int k_parabola_keyword_line = 218;
-constexpr int k_spiral_keyword_line = 379;
+namespace codes = log_code::geometry_data;
 
 // Element values are plain numbers: "-999" is the number, not "unset".
 const std::string k_no_null_text;
@@ -262,7 +258,7 @@ template <class Value>
 bool element_line(const parse_context_t& context, std::int32_t token, int log_line,
                   std::string& text, Value&& value) {
     std::string keyword;
-    if (!keyword_text(token, k_source, log_line, keyword))
+    if (!keyword_text(token, codes::source, log_line, keyword))
         return false;
     return keyword_line(context, keyword, text, std::forward<Value>(value));
 }
@@ -327,8 +323,8 @@ bool write_straight_element(parse_context_t& context, const geometry_data_t::str
 bool write_arc_element(parse_context_t& context, const geometry_data_t::arc_t& element,
                        std::string& text) {
     return write_block(context, text, true, closing_t::a, [&] {
-        return real_lines(context, k_arc_keyword_line, text, {{kw_radius, element.radius}}) &&
-               element_line(context, kw_major, k_arc_keyword_line, text, [&](std::string& out) {
+        return real_lines(context, codes::arc_keyword, text, {{kw_radius, element.radius}}) &&
+               element_line(context, kw_major, codes::arc_keyword, text, [&](std::string& out) {
                    return flag_char(element.major, flags_0_1, out);
                });
     });
@@ -337,7 +333,7 @@ bool write_arc_element(parse_context_t& context, const geometry_data_t::arc_t& e
 bool write_parabola_element(parse_context_t& context, const geometry_data_t::parabola_t& element,
                             std::string& text) {
     return write_block(context, text, true, closing_t::a, [&] {
-        return real_lines(context, k_parabola_keyword_line, text,
+        return real_lines(context, codes::parabola_keyword, text,
                           {{kw_chainage, element.chainage}, {kw_height, element.height}});
     });
 }
@@ -345,16 +341,16 @@ bool write_parabola_element(parse_context_t& context, const geometry_data_t::par
 bool write_spiral_element(parse_context_t& context, const geometry_data_t::spiral_t& element,
                           std::string& text) {
     return write_block(context, text, true, closing_t::a, [&] {
-        return element_line(context, kw_type, k_spiral_keyword_line, text,
+        return element_line(context, kw_type, codes::spiral_keyword, text,
                             [&](std::string& out) {
                                 std::string name;
                                 return spiral_type_name(element.type, name) &&
                                        quoted_text(name, out);
                             }) &&
                element_line(
-                   context, kw_leading, k_spiral_keyword_line, text,
+                   context, kw_leading, codes::spiral_keyword, text,
                    [&](std::string& out) { return flag_char(element.leading, flags_0_1, out); }) &&
-               real_lines(context, k_spiral_keyword_line, text,
+               real_lines(context, codes::spiral_keyword, text,
                           {{kw_l1, element.l1},
                            {kw_r1, element.r1},
                            {kw_a1, element.a1},
@@ -369,7 +365,7 @@ bool write_geometry_elements(parse_context_t& context, const geometry_data_t& ge
     return write_block(context, text, true, closing_t::a, [&] {
         for (const element_ptr& element : geometry.elements) {
             if (!element) {
-                brv_logging::brv_err_log(k_source, k_empty_element_line, "");
+                brv_logging::brv_err_log(codes::source, codes::empty_element, "");
                 continue;
             }
             std::int32_t token = 0;
@@ -378,7 +374,7 @@ bool write_geometry_elements(parse_context_t& context, const geometry_data_t& ge
             if (!element_writer(element->kind_id(), token, writer))
                 continue;
             std::string keyword;
-            if (!keyword_text(token, k_source, k_element_keyword_line, keyword))
+            if (!keyword_text(token, codes::source, codes::element_keyword, keyword))
                 return false;
             // The entry goes out only once its element has been written whole.
             std::string entry = context.indent_text;

@@ -1,5 +1,6 @@
 #include "parser/objects12d.h"
 #include "parser/allocation.h"
+#include "parser/log_codes.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -10,8 +11,6 @@
 namespace brv::ie {
 
 namespace {
-const char* const k_source = "parser/objects12d";
-
 using registry_t = std::map<std::int32_t, object_creator_t>;
 
 // Function-local, so a registration from any unit's static initialisation
@@ -29,48 +28,12 @@ root_12d_t::~root_12d_t() = default;
 std::int32_t root_12d_t::kind_id() const {
     return kind_root;
 }
-void root_12d_t::as_tin(tin_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_super(string_super_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_pipeline(string_pipeline_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_alignment(string_alignment_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_interface(string_interface_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_face(string_face_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_polyline(string_polyline_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_pipe(string_pipe_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_feature(string_feature_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_circle(string_circle_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_arc(string_arc_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_4d(string_4d_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_3d(string_3d_t*& out) {
-    out = nullptr;
-}
-void root_12d_t::as_string_2d(string_2d_t*& out) {
-    out = nullptr;
-}
+#define TWELVED_VIEW_DEFAULT(cls, id, number, view, ...)                                           \
+    void root_12d_t::view(cls*& out) {                                                             \
+        out = nullptr;                                                                             \
+    }
+TWELVED_KINDS(TWELVED_VIEW_DEFAULT)
+#undef TWELVED_VIEW_DEFAULT
 void root_12d_t::as_string_base(string_base_t*& out) {
     out = nullptr;
 }
@@ -113,68 +76,21 @@ string_base_t& string_base_t::operator=(const string_base_t& other) {
     }
 
 TWELVED_KIND(string_base_t, kind_string_base, as_string_base)
-TWELVED_KIND(string_2d_t, kind_string_2d, as_string_2d)
-TWELVED_KIND(string_3d_t, kind_string_3d, as_string_3d)
-TWELVED_KIND(string_4d_t, kind_string_4d, as_string_4d)
-TWELVED_KIND(string_arc_t, kind_string_arc, as_string_arc)
-TWELVED_KIND(string_circle_t, kind_string_circle, as_string_circle)
-TWELVED_KIND(string_feature_t, kind_string_feature, as_string_feature)
-TWELVED_KIND(string_polyline_t, kind_string_polyline, as_string_polyline)
-TWELVED_KIND(string_alignment_t, kind_string_alignment, as_string_alignment)
-TWELVED_KIND(string_face_t, kind_string_face, as_string_face)
-TWELVED_KIND(string_interface_t, kind_string_interface, as_string_interface)
-TWELVED_KIND(string_pipe_t, kind_string_pipe, as_string_pipe)
-TWELVED_KIND(string_pipeline_t, kind_string_pipeline, as_string_pipeline)
-TWELVED_KIND(string_super_t, kind_string_super, as_string_super)
-TWELVED_KIND(tin_t, kind_tin, as_tin)
+#define TWELVED_KIND_ROW(cls, id, number, view, ...) TWELVED_KIND(cls, id, view)
+TWELVED_KINDS(TWELVED_KIND_ROW)
+#undef TWELVED_KIND_ROW
 
 #undef TWELVED_KIND
 
 // ---------------------------------------------------------------------------
 // Creation functions
 
-boost::shared_ptr<string_2d_t> create_string_2d() {
-    return make_brv_shared<string_2d_t>();
-}
-boost::shared_ptr<string_3d_t> create_string_3d() {
-    return make_brv_shared<string_3d_t>();
-}
-boost::shared_ptr<string_4d_t> create_string_4d() {
-    return make_brv_shared<string_4d_t>();
-}
-boost::shared_ptr<string_arc_t> create_string_arc() {
-    return make_brv_shared<string_arc_t>();
-}
-boost::shared_ptr<string_circle_t> create_string_circle() {
-    return make_brv_shared<string_circle_t>();
-}
-boost::shared_ptr<string_feature_t> create_string_feature() {
-    return make_brv_shared<string_feature_t>();
-}
-boost::shared_ptr<string_polyline_t> create_string_polyline() {
-    return make_brv_shared<string_polyline_t>();
-}
-boost::shared_ptr<string_alignment_t> create_string_alignment() {
-    return make_brv_shared<string_alignment_t>();
-}
-boost::shared_ptr<string_face_t> create_string_face() {
-    return make_brv_shared<string_face_t>();
-}
-boost::shared_ptr<string_interface_t> create_string_interface() {
-    return make_brv_shared<string_interface_t>();
-}
-boost::shared_ptr<string_pipe_t> create_string_pipe() {
-    return make_brv_shared<string_pipe_t>();
-}
-boost::shared_ptr<string_pipeline_t> create_string_pipeline() {
-    return make_brv_shared<string_pipeline_t>();
-}
-boost::shared_ptr<string_super_t> create_string_super() {
-    return make_brv_shared<string_super_t>();
-}
-boost::shared_ptr<tin_t> create_tin() {
-    return make_brv_shared<tin_t>();
-}
+#define TWELVED_DEFINE_CREATOR(cls, id, number, view, create, ...)                                 \
+    boost::shared_ptr<cls> create() {                                                              \
+        return make_brv_shared<cls>();                                                             \
+    }
+TWELVED_KINDS(TWELVED_DEFINE_CREATOR)
+#undef TWELVED_DEFINE_CREATOR
 
 // ---------------------------------------------------------------------------
 // The kind registry
@@ -186,7 +102,8 @@ bool register_creator(const std::int32_t& kind, object_creator_t creator) {
         return true;
     }
     if (!registry.emplace(kind, creator).second) {
-        brv_logging::brv_err_log(k_source, 184, "");
+        brv_logging::brv_err_log(log_code::objects12d::source, log_code::objects12d::second_creator,
+                                 "");
         return false;
     }
     return true;
@@ -208,42 +125,16 @@ template <class T, boost::shared_ptr<T> (*Create)()> boost::shared_ptr<root_12d_
     return Create();
 }
 
-// Start-up registrations, one per kind a file can hold. Nothing reads the
-// flags; they only give each registration a static of its own.
-const bool g_registered_2d =
-    (register_creator(kind_string_2d, &as_root<string_2d_t, &create_string_2d>), true);
-const bool g_registered_3d =
-    (register_creator(kind_string_3d, &as_root<string_3d_t, &create_string_3d>), true);
-const bool g_registered_4d =
-    (register_creator(kind_string_4d, &as_root<string_4d_t, &create_string_4d>), true);
-const bool g_registered_arc =
-    (register_creator(kind_string_arc, &as_root<string_arc_t, &create_string_arc>), true);
-const bool g_registered_circle =
-    (register_creator(kind_string_circle, &as_root<string_circle_t, &create_string_circle>), true);
-const bool g_registered_feature =
-    (register_creator(kind_string_feature, &as_root<string_feature_t, &create_string_feature>),
-     true);
-const bool g_registered_polyline =
-    (register_creator(kind_string_polyline, &as_root<string_polyline_t, &create_string_polyline>),
-     true);
-const bool g_registered_alignment =
-    (register_creator(kind_string_alignment,
-                      &as_root<string_alignment_t, &create_string_alignment>),
-     true);
-const bool g_registered_face =
-    (register_creator(kind_string_face, &as_root<string_face_t, &create_string_face>), true);
-const bool g_registered_interface =
-    (register_creator(kind_string_interface,
-                      &as_root<string_interface_t, &create_string_interface>),
-     true);
-const bool g_registered_pipe =
-    (register_creator(kind_string_pipe, &as_root<string_pipe_t, &create_string_pipe>), true);
-const bool g_registered_pipeline =
-    (register_creator(kind_string_pipeline, &as_root<string_pipeline_t, &create_string_pipeline>),
-     true);
-const bool g_registered_super =
-    (register_creator(kind_string_super, &as_root<string_super_t, &create_string_super>), true);
-const bool g_registered_tin = (register_creator(kind_tin, &as_root<tin_t, &create_tin>), true);
+// Start-up registrations, one per row of the kind table. Nothing reads the
+// flag; it only gives the registrations a static of their own.
+bool register_table_kinds() {
+#define TWELVED_REGISTER_KIND(cls, id, number, view, create, ...)                                  \
+    register_creator(id, &as_root<cls, &create>);
+    TWELVED_KINDS(TWELVED_REGISTER_KIND)
+#undef TWELVED_REGISTER_KIND
+    return true;
+}
+const bool g_registered = register_table_kinds();
 } // namespace
 
 } // namespace brv::ie

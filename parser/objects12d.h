@@ -1,11 +1,13 @@
 // The 12d object model: every string kind and the tin, rooted in root_12d_t,
 // and the kind registry that creates them empty. Objects are asked what they
-// are through kind_id() and the typed views; nothing casts them.
+// are through kind_id() and the typed views; nothing casts them. The kinds
+// are listed once, in kind_table.h.
 #pragma once
 
 #include "parser/attributes.h"
 #include "parser/colour.h"
 #include "parser/datetime.h"
+#include "parser/kind_table.h"
 #include "parser/records.h"
 #include "parser/super_data.h"
 
@@ -19,41 +21,28 @@
 
 namespace brv::ie {
 
-struct tin_t;
 struct string_base_t;
-struct string_2d_t;
-struct string_3d_t;
-struct string_4d_t;
-struct string_arc_t;
-struct string_circle_t;
-struct string_feature_t;
-struct string_polyline_t;
-struct string_alignment_t;
-struct string_face_t;
-struct string_interface_t;
-struct string_pipe_t;
-struct string_pipeline_t;
-struct string_super_t;
+#define TWELVED_DECLARE_CLASS(cls, ...) struct cls;
+TWELVED_KINDS(TWELVED_DECLARE_CLASS)
+#undef TWELVED_DECLARE_CLASS
 
-// Kind numbers answered by kind_id(); 1 to 5 are unused.
+// Kind numbers answered by kind_id(); 1 to 5 are unused, the kinds of a file
+// are 7 to 20.
 enum object_kind : std::int32_t {
     kind_root = 0,
     kind_string_base = 6,
-    kind_string_2d = 7,
-    kind_string_3d = 8,
-    kind_string_4d = 9,
-    kind_string_arc = 10,
-    kind_string_circle = 11,
-    kind_string_feature = 12,
-    kind_string_polyline = 13,
-    kind_string_alignment = 14,
-    kind_string_face = 15,
-    kind_string_interface = 16,
-    kind_string_pipe = 17,
-    kind_string_pipeline = 18,
-    kind_string_super = 19,
-    kind_tin = 20
+#define TWELVED_KIND_NUMBER(cls, id, number, ...) id = number,
+    TWELVED_KINDS(TWELVED_KIND_NUMBER)
+#undef TWELVED_KIND_NUMBER
 };
+
+// What each kind's class declares of its own: its destructor, its kind
+// number and the typed view of its class (defined by TWELVED_KIND in
+// objects12d.cpp).
+#define TWELVED_KIND_MEMBERS(cls, view)                                                            \
+    ~cls() override;                                                                               \
+    std::int32_t kind_id() const override;                                                         \
+    void view(cls*& out) override;
 
 // Each typed view stores the object itself, as the class it names, when the
 // object is of that class or derives from it, and null otherwise.
@@ -63,20 +52,10 @@ struct root_12d_t {
     root_12d_t& operator=(const root_12d_t&) = default;
     virtual ~root_12d_t() = 0;
     virtual std::int32_t kind_id() const;
-    virtual void as_tin(tin_t*& out);
-    virtual void as_string_super(string_super_t*& out);
-    virtual void as_string_pipeline(string_pipeline_t*& out);
-    virtual void as_string_alignment(string_alignment_t*& out);
-    virtual void as_string_interface(string_interface_t*& out);
-    virtual void as_string_face(string_face_t*& out);
-    virtual void as_string_polyline(string_polyline_t*& out);
-    virtual void as_string_pipe(string_pipe_t*& out);
-    virtual void as_string_feature(string_feature_t*& out);
-    virtual void as_string_circle(string_circle_t*& out);
-    virtual void as_string_arc(string_arc_t*& out);
-    virtual void as_string_4d(string_4d_t*& out);
-    virtual void as_string_3d(string_3d_t*& out);
-    virtual void as_string_2d(string_2d_t*& out);
+    // as_string_2d, as_tin and the others: one per row of the kind table.
+#define TWELVED_DECLARE_VIEW(cls, id, number, view, ...) virtual void view(cls*& out);
+    TWELVED_KINDS(TWELVED_DECLARE_VIEW)
+#undef TWELVED_DECLARE_VIEW
     virtual void as_string_base(string_base_t*& out);
 
     // Memory from brv_operator_new (null when it fails), given back with free.
@@ -102,24 +81,18 @@ struct string_base_t : root_12d_t {
     // Copies the common part of a string of any kind; the attribute set is
     // then shared, not duplicated. The kind's own fields stay as they are.
     string_base_t& operator=(const string_base_t& other);
-    ~string_base_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_base(string_base_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_base_t, as_string_base)
 };
 
 struct string_2d_t : string_base_t {
     boost::optional<double> z; // one height for every point
     std::vector<point_2d_t> data;
-    ~string_2d_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_2d(string_2d_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_2d_t, as_string_2d)
 };
 
 struct string_3d_t : string_base_t {
     std::vector<point_3d_t> data;
-    ~string_3d_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_3d(string_3d_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_3d_t, as_string_3d)
 };
 
 struct string_4d_t : string_base_t {
@@ -133,9 +106,7 @@ struct string_4d_t : string_base_t {
     colour_t text_colour{true};
     std::int32_t justify = 0; // "top"
     std::vector<point_4d_t> data;
-    ~string_4d_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_4d(string_4d_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_4d_t, as_string_4d)
 };
 
 struct string_arc_t : string_base_t {
@@ -150,9 +121,7 @@ struct string_arc_t : string_base_t {
     double xend = 0.0;
     double yend = 0.0;
     boost::optional<double> zend;
-    ~string_arc_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_arc(string_arc_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_arc_t, as_string_arc)
 };
 
 // Note: interval before radius, the reverse of string_arc_t.
@@ -163,23 +132,17 @@ struct string_circle_t : string_base_t {
     double ycentre = 0.0;
     boost::optional<double> chord_arc;
     boost::optional<double> zcentre;
-    ~string_circle_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_circle(string_circle_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_circle_t, as_string_circle)
 };
 
 // Read and held like a circle.
 struct string_feature_t : string_circle_t {
-    ~string_feature_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_feature(string_feature_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_feature_t, as_string_feature)
 };
 
 struct string_polyline_t : string_base_t {
     std::vector<polyline_vertex_t> data;
-    ~string_polyline_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_polyline(string_polyline_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_polyline_t, as_string_polyline)
 };
 
 struct string_alignment_t : string_base_t {
@@ -187,9 +150,7 @@ struct string_alignment_t : string_base_t {
     double interval = 0.0;
     std::vector<hip_t> hipdata;
     std::vector<vip_t> vipdata;
-    ~string_alignment_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_alignment(string_alignment_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_alignment_t, as_string_alignment)
 };
 
 struct string_face_t : string_base_t {
@@ -202,40 +163,30 @@ struct string_face_t : string_base_t {
     std::int16_t edge_mode = 0;
     std::int16_t hatch_mode = 0;
     std::vector<point_3d_t> data;
-    ~string_face_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_face(string_face_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_face_t, as_string_face)
 };
 
 struct string_interface_t : string_base_t {
     std::vector<interface_point_t> data;
-    ~string_interface_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_interface(string_interface_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_interface_t, as_string_interface)
 };
 
 struct string_pipe_t : string_3d_t {
     double diameter = 0.0;
-    ~string_pipe_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_pipe(string_pipe_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_pipe_t, as_string_pipe)
 };
 
 struct string_pipeline_t : string_alignment_t {
     double diameter = 0.0;
     double length = 0.0;
-    ~string_pipeline_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_pipeline(string_pipeline_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_pipeline_t, as_string_pipeline)
 };
 
 struct string_super_t : string_base_t {
     super_data_t data;
     boost::optional<double> weight;
     boost::optional<solid_fill_t> solid_fill;
-    ~string_super_t() override;
-    std::int32_t kind_id() const override;
-    void as_string_super(string_super_t*& out) override;
+    TWELVED_KIND_MEMBERS(string_super_t, as_string_super)
 };
 
 // A triangulated surface; not a string.
@@ -247,32 +198,22 @@ struct tin_t : root_12d_t {
     boost::shared_ptr<attributes_t> attributes;
     std::vector<tin_point_t> points;
     std::vector<tin_triangle_t> triangles;
-    ~tin_t() override;
-    std::int32_t kind_id() const override;
-    void as_tin(tin_t*& out) override;
+    TWELVED_KIND_MEMBERS(tin_t, as_tin)
     // True when there are no triangles; the points are not looked at.
     bool empty() const { return triangles.empty(); }
 };
+
+#undef TWELVED_KIND_MEMBERS
 
 // ---------------------------------------------------------------------------
 // Creation. Each function gives a new, empty object held by a shared pointer
 // made for its own class, or an empty pointer when allocation fails (never an
 // exception for that).
 
-boost::shared_ptr<string_2d_t> create_string_2d();
-boost::shared_ptr<string_3d_t> create_string_3d();
-boost::shared_ptr<string_4d_t> create_string_4d();
-boost::shared_ptr<string_arc_t> create_string_arc();
-boost::shared_ptr<string_circle_t> create_string_circle();
-boost::shared_ptr<string_feature_t> create_string_feature();
-boost::shared_ptr<string_polyline_t> create_string_polyline();
-boost::shared_ptr<string_alignment_t> create_string_alignment();
-boost::shared_ptr<string_face_t> create_string_face();
-boost::shared_ptr<string_interface_t> create_string_interface();
-boost::shared_ptr<string_pipe_t> create_string_pipe();
-boost::shared_ptr<string_pipeline_t> create_string_pipeline();
-boost::shared_ptr<string_super_t> create_string_super();
-boost::shared_ptr<tin_t> create_tin();
+// create_string_2d, create_tin and the others: one per row of the kind table.
+#define TWELVED_DECLARE_CREATOR(cls, id, number, view, create, ...) boost::shared_ptr<cls> create();
+TWELVED_KINDS(TWELVED_DECLARE_CREATOR)
+#undef TWELVED_DECLARE_CREATOR
 
 // The kind registry: one creator per kind that a file can hold (7 to 20),
 // registered during start-up and only read afterwards.
@@ -286,5 +227,25 @@ bool register_creator(const std::int32_t& kind, object_creator_t creator);
 // otherwise `object` receives the creator's result: 1 with an object, 0 when
 // the allocation failed.
 std::int32_t create_object(const std::int32_t& kind, boost::shared_ptr<root_12d_t>& object);
+
+// Calls `visit` with the object as the class of its kind (through the kind's
+// typed view) and gives its result; `otherwise` for an object of no kind a
+// file can hold. Overloads of what `visit` calls choose by class, so a kind
+// derived from another (a pipe from a 3d string) meets its base's overload
+// unless it has its own.
+template <class R, class F> R visit_kind(root_12d_t& object, R otherwise, F&& visit) {
+    switch (object.kind_id()) {
+#define TWELVED_VISIT_KIND(cls, id, number, view, ...)                                             \
+    case id: {                                                                                     \
+        cls* typed = nullptr;                                                                      \
+        object.view(typed);                                                                        \
+        return typed != nullptr ? visit(*typed) : otherwise;                                       \
+    }
+        TWELVED_KINDS(TWELVED_VISIT_KIND)
+#undef TWELVED_VISIT_KIND
+    default:
+        return otherwise;
+    }
+}
 
 } // namespace brv::ie

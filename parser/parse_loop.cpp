@@ -1,6 +1,7 @@
 #include "parser/parse_loop.h"
 #include "parser/colour.h"
 #include "parser/context.h"
+#include "parser/import_mask.h"
 #include "parser/kind_readers.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
@@ -21,26 +22,16 @@ struct kind_entry {
     std::int32_t mask_bits; // admitted when the mask holds any of these; 0 never
 };
 
-// Kind keyword -> kind; filled once, at the first object statement of any
-// read in the process, and only read afterwards.
+// Kind keyword -> kind, from the kind table; filled once, at the first
+// object statement of any read in the process, and only read afterwards.
 const std::map<std::int32_t, kind_entry>& kind_keyword_map() {
     static std::map<std::int32_t, kind_entry> map;
     static std::once_flag once;
     std::call_once(once, [] {
-        map = {{kw_2d, {kind_string_2d, 2}},
-               {kw_3d, {kind_string_3d, 2}},
-               {kw_4d, {kind_string_4d, 2}},
-               {kw_arc, {kind_string_arc, 2}},
-               {kw_circle, {kind_string_circle, 2}},
-               {kw_feature, {kind_string_feature, 2}},
-               {kw_polyline, {kind_string_polyline, 2}},
-               {kw_alignment, {kind_string_alignment, 4}},
-               {kw_face, {kind_string_face, 2}},
-               {kw_interface, {kind_string_interface, 0}},
-               {kw_pipe, {kind_string_pipe, 2}},
-               {kw_pipeline, {kind_string_pipeline, 4}},
-               {kw_super, {kind_string_super, 2 | 4}},
-               {kw_tin, {kind_tin, 1}}};
+#define TWELVED_KIND_KEYWORD(cls, id, number, view, create, reader, keyword, bits)                 \
+    map.emplace(keyword, kind_entry{id, static_cast<std::int32_t>(bits)});
+        TWELVED_KINDS(TWELVED_KIND_KEYWORD)
+#undef TWELVED_KIND_KEYWORD
     });
     return map;
 }
@@ -202,38 +193,11 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
         return false;
     root_12d_t& o = *object;
     switch (o.kind_id()) {
-    case kind_string_2d:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_2d, &read_string_2d);
-    case kind_string_3d:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_3d, &read_string_3d);
-    case kind_string_4d:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_4d, &read_string_4d);
-    case kind_string_arc:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_arc, &read_string_arc);
-    case kind_string_circle:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_circle, &read_string_circle);
-    case kind_string_feature:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_feature, &read_string_feature);
-    case kind_string_polyline:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_polyline,
-                       &read_string_polyline);
-    case kind_string_alignment:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_alignment,
-                       &read_string_alignment);
-    case kind_string_face:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_face, &read_string_face);
-    case kind_string_interface:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_interface,
-                       &read_string_interface);
-    case kind_string_pipe:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_pipe, &read_string_pipe);
-    case kind_string_pipeline:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_pipeline,
-                       &read_string_pipeline);
-    case kind_string_super:
-        return read_as(context, pos, end, o, &root_12d_t::as_string_super, &read_string_super);
-    case kind_tin:
-        return read_as(context, pos, end, o, &root_12d_t::as_tin, &read_tin);
+#define TWELVED_READ_KIND(cls, id, number, view, create, reader, ...)                              \
+    case id:                                                                                       \
+        return read_as(context, pos, end, o, &root_12d_t::view, &reader);
+        TWELVED_KINDS(TWELVED_READ_KIND)
+#undef TWELVED_READ_KIND
     default:
         return false;
     }
@@ -245,7 +209,8 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
                     std::vector<boost::shared_ptr<root_12d_t>>& objects, read_report_t* report) {
     parse_context_t context;
-    set_import_mask(context, import_mask ? static_cast<std::int32_t>(*import_mask & 7u) : 0);
+    set_import_mask(context,
+                    import_mask ? static_cast<std::int32_t>(*import_mask & mask_read_kinds) : 0);
     const std::int32_t mask = get_import_mask(context);
     reporter tell(report);
     bool result = true;

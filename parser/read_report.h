@@ -5,6 +5,7 @@
 #pragma once
 
 #include "parser/common.h"
+#include "parser/log_codes.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -42,7 +43,7 @@ struct read_report_t {
 constexpr std::size_t max_cut_notices = 100;
 
 // The source name of the log records that read_12d_file's callers write.
-constexpr const char* read_notice_source = "parser/read_12d_file";
+constexpr const char* read_notice_source = log_code::read_notice::source;
 
 // Lines end at LF, at CR LF and at a lone CR; a column counts the bytes of its
 // line before the position, plus 1.

@@ -45,10 +45,6 @@ bool read_model(text_iterator& pos, text_iterator end, std::string& name) {
     return true;
 }
 
-bool read_model(parse_context_t&, text_iterator& pos, text_iterator end, std::string& name) {
-    return read_model(pos, end, name);
-}
-
 field_read read_string_base_field(parse_context_t& context, std::int32_t token,
                                   text_iterator& in, text_iterator e, string_base_t& string) {
     switch (token) {

@@ -19,8 +19,6 @@ bool apply_context_defaults(string_base_t& string, const parse_context_t& contex
 // The value of a `model` entry: a value token, or a braced block whose `name`
 // entry gives the name. `name` is made empty first.
 bool read_model(text_iterator& pos, text_iterator end, std::string& name);
-// The same with the context, for callers that hold one (it is not consulted).
-bool read_model(parse_context_t& context, text_iterator& pos, text_iterator end, std::string& name);
 
 // Reads the common keywords of a block's inside from a copy of `pos`; the
 // caller's position does not move.

@@ -1,5 +1,6 @@
 // Super strings as 12d text, built from the writer frame's lines and blocks.
 #include "parser/string_writer.h"
+#include "parser/log_codes.h"
 #include "parser/writer.h"
 
 #include <boost/variant/apply_visitor.hpp>
@@ -12,17 +13,9 @@ namespace brv::ie {
 
 namespace {
 
-constexpr const char* k_base_source = "parser/string_base";
-constexpr int k_base_keyword_line = 148;
-constexpr const char* k_super_source = "parser/string_super";
-constexpr int k_super_base_failed_line = 566;
-constexpr int k_super_field_keyword_line = 584;
-constexpr int k_data_2d_keyword_line = 435;
-constexpr int k_data_3d_keyword_line = 487;
-constexpr int k_polyline_keyword_line = 530;
-constexpr int k_arcs_keyword_line = 395;
-constexpr const char* k_fill_source = "parser/objects12d";
-constexpr int k_fill_keyword_line = 1037;
+namespace base_codes = log_code::string_base;
+namespace super_codes = log_code::string_super;
+namespace fill_codes = log_code::objects12d;
 
 // One field: the keyword is looked up first (logged, false, when the table
 // lacks it); then, when `present`, the line itself. `value(out)` appends the
@@ -44,13 +37,14 @@ bool field_line(const parse_context_t& context, std::int32_t token, const char* 
 bool write_string_base(parse_context_t& context, const string_base_t& string, std::string& output,
                        bool with_braces) {
     const auto text_field = [&](std::int32_t token, const std::string& text) {
-        return field_line(context, token, k_base_source, k_base_keyword_line, !text.empty(), output,
-                          [&](std::string& out) { return quoted_text(text, out); });
+        return field_line(context, token, base_codes::source, base_codes::keyword, !text.empty(),
+                          output, [&](std::string& out) { return quoted_text(text, out); });
     };
     const auto stamp_field = [&](std::int32_t token, const timestamp_t& stamp) {
         return field_line(
-            context, token, k_base_source, k_base_keyword_line, !timestamp_is_unset(stamp), output,
-            [&](std::string& out) { return write_timestamp(context, stamp, out, true); }, false);
+            context, token, base_codes::source, base_codes::keyword, !timestamp_is_unset(stamp),
+            output, [&](std::string& out) { return write_timestamp(context, stamp, out, true); },
+            false);
     };
     return write_block(context, output, with_braces, closing_t::a, [&] {
         return text_field(kw_model, string.model) && text_field(kw_name, string.name) &&
@@ -58,15 +52,16 @@ bool write_string_base(parse_context_t& context, const string_base_t& string, st
                stamp_field(kw_time_created, string.time_created) &&
                stamp_field(kw_time_updated, string.time_updated) &&
                field_line(
-                   context, kw_colour, k_base_source, k_base_keyword_line, true, output,
+                   context, kw_colour, base_codes::source, base_codes::keyword, true, output,
                    [&](std::string& out) {
                        return write_colour(context, string.colour, out, true);
                    },
                    false) &&
                field_line(
-                   context, kw_closed, k_base_source, k_base_keyword_line, true, output,
+                   context, kw_closed, base_codes::source, base_codes::keyword, true, output,
                    [&](std::string& out) { return flag_char(string.closed, flags_0_1, out); }) &&
-               field_line(context, kw_chainage, k_base_source, k_base_keyword_line, true, output,
+               field_line(context, kw_chainage, base_codes::source, base_codes::keyword, true,
+                          output,
                           [&](std::string& out) { return auto3_real(string.chainage, out); });
     });
 }
@@ -80,17 +75,17 @@ bool write_string_super(parse_context_t& context, const string_super_t& string, 
     // The base fields indent themselves, so they stand at the same level as
     // the super string's own.
     if (!write_string_base(context, string, output, false)) {
-        brv_logging::brv_err_log(k_super_source, k_super_base_failed_line, "");
+        brv_logging::brv_err_log(super_codes::source, super_codes::base_failed, "");
         return false;
     }
     bool ok;
     {
         indent_guard_t guard(context, 1);
-        ok = field_line(context, kw_weight, k_super_source, k_super_field_keyword_line,
+        ok = field_line(context, kw_weight, super_codes::source, super_codes::field_keyword,
                         static_cast<bool>(string.weight), output,
                         [&](std::string& out) { return fixed5_real(string.weight, out); }) &&
              field_line(
-                 context, kw_solid_fill, k_super_source, k_super_field_keyword_line,
+                 context, kw_solid_fill, super_codes::source, super_codes::field_keyword,
                  static_cast<bool>(string.solid_fill), output,
                  [&](std::string& out) {
                      return write_solid_fill(context, *string.solid_fill, out, true);
@@ -107,21 +102,21 @@ bool write_solid_fill(parse_context_t& context, const solid_fill_t& fill, std::s
                       bool with_braces) {
     return write_block(context, output, with_braces, closing_t::b, [&] {
         return field_line(
-                   context, kw_colour, k_fill_source, k_fill_keyword_line, true, output,
+                   context, kw_colour, fill_codes::source, fill_codes::fill_keyword, true, output,
                    [&](std::string& out) { return write_colour(context, fill.colour, out, true); },
                    false) &&
-               field_line(context, kw_blend, k_fill_source, k_fill_keyword_line, true, output,
-                          [&](std::string& out) { return auto3_real(fill.blend, out); });
+               field_line(context, kw_blend, fill_codes::source, fill_codes::fill_keyword, true,
+                          output, [&](std::string& out) { return auto3_real(fill.blend, out); });
     });
 }
 
 bool write_super_data_2d(parse_context_t& context, const super_data_2d_t& data,
                          std::string& output) {
-    return field_line(context, kw_z, k_super_source, k_data_2d_keyword_line,
+    return field_line(context, kw_z, super_codes::source, super_codes::data_2d_keyword,
                       static_cast<bool>(data.z), output,
                       [&](std::string& out) { return fixed5_real(data.z, out); }) &&
            field_line(
-               context, kw_data_2d, k_super_source, k_data_2d_keyword_line, true, output,
+               context, kw_data_2d, super_codes::source, super_codes::data_2d_keyword, true, output,
                [&](std::string& out) {
                    return write_data_2d_block(context, data.points, out, true);
                },
@@ -132,7 +127,7 @@ bool write_super_data_2d(parse_context_t& context, const super_data_2d_t& data,
 bool write_super_data_3d(parse_context_t& context, const super_data_3d_t& data,
                          std::string& output) {
     return field_line(
-               context, kw_data_3d, k_super_source, k_data_3d_keyword_line, true, output,
+               context, kw_data_3d, super_codes::source, super_codes::data_3d_keyword, true, output,
                [&](std::string& out) {
                    return write_data_3d_block(context, data.points, out, true);
                },
@@ -143,7 +138,7 @@ bool write_super_data_3d(parse_context_t& context, const super_data_3d_t& data,
 bool write_super_data_polyline(parse_context_t& context, const super_data_polyline_t& data,
                                std::string& output) {
     return field_line(
-        context, kw_data, k_super_source, k_polyline_keyword_line, true, output,
+        context, kw_data, super_codes::source, super_codes::polyline_keyword, true, output,
         [&](std::string& out) { return write_polyline_data(context, data.vertices, out, true); },
         false);
 }
@@ -153,13 +148,14 @@ bool write_super_arcs(parse_context_t& context, const super_arcs_t& arcs, std::s
     if (arcs.empty())
         return true;
     return field_line(
-               context, kw_radius_data, k_super_source, k_arcs_keyword_line, true, output,
+               context, kw_radius_data, super_codes::source, super_codes::arcs_keyword, true,
+               output,
                [&](std::string& out) {
                    return write_radius_data(context, arcs.radius_data, out, true);
                },
                false) &&
            field_line(
-               context, kw_major_data, k_super_source, k_arcs_keyword_line, true, output,
+               context, kw_major_data, super_codes::source, super_codes::arcs_keyword, true, output,
                [&](std::string& out) {
                    return write_major_data(context, arcs.major_data, out, true);
                },

@@ -4,6 +4,7 @@
 #include "parser/context.h"
 #include "parser/datetime.h"
 #include "parser/grammar.h"
+#include "parser/log_codes.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 #include "parser/text_scan.h"
@@ -30,9 +31,6 @@ BOOST_FUSION_ADAPT_STRUCT(brv::ie::tin_triangle_t, p1, p2, p3)
 namespace brv::ie {
 
 namespace {
-
-const char* const k_source = "parser/tin";
-constexpr int k_missing_keyword_line = 275;
 
 // ---------------------------------------------------------------------------
 // The reference grammars of the two record lists: records after white space
@@ -470,7 +468,7 @@ void write_lines(const std::vector<Record>& records, std::string& out, Line&& li
 bool write_field_line(parse_context_t& context, std::int32_t token, std::string& out,
                       bool add_line_end, const std::function<bool(std::string&)>& value) {
     std::string keyword;
-    if (!keyword_text(token, k_source, k_missing_keyword_line, keyword))
+    if (!keyword_text(token, log_code::tin::source, log_code::tin::missing_keyword, keyword))
         return false;
     return keyword_line(context, keyword, out, value, add_line_end);
 }

@@ -1,5 +1,6 @@
 #include "plugin/C12DAExporter.h"
 #include "plugin/ExportLines.h"
+#include "plugin/log_codes.h"
 
 #include "parser/common.h"
 #include "parser/writer.h"
@@ -32,9 +33,7 @@ struct ExportItemVisitor : boost::static_visitor<void> {
     void operator()(const ExportAreaItem& area) const { exportPolyLine(text, area.object); }
 };
 
-const char* const k_log_source = "C12DAExporter";
-// The log line of a failed export: the message names the path and the cause.
-constexpr int k_write_failed_line = 1;
+namespace codes = log_code::exporter;
 
 std::string narrow(const wchar_t* text) {
     const brv_text::CBrvStringA bytes(text, brv_text::CP_DEFAULT);
@@ -99,9 +98,9 @@ bool write_file(const wchar_t* path, const std::string& text, std::string& cause
 void log_failure(const wchar_t* path, const std::string& cause) {
     try {
         const std::string message = "cannot write " + narrow(path) + ": " + cause;
-        brv_logging::brv_err_log(k_log_source, k_write_failed_line, message.c_str());
+        brv_logging::brv_err_log(codes::source, codes::write_failed, message.c_str());
     } catch (...) {
-        brv_logging::brv_err_log(k_log_source, k_write_failed_line,
+        brv_logging::brv_err_log(codes::source, codes::write_failed,
                                  "cannot write the export file: out of memory");
     }
 }

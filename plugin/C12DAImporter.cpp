@@ -1,7 +1,9 @@
 #include "plugin/C12DAImporter.h"
 #include "plugin/ImportAlignments.h"
 #include "plugin/ImportLines.h"
+#include "plugin/data_types.h"
 #include "plugin/host_objects.h"
+#include "plugin/log_codes.h"
 
 #include "parser/colour.h"
 #include "parser/file_reading.h"
@@ -19,20 +21,7 @@
 namespace brv::ie {
 
 namespace {
-const char* const k_source = "ImportLines";
-
-std::uint32_t wanted_types(const DexFormat& format) {
-    std::uint32_t mask = format.isDataTypeSupported(eDexDataAll) ? 15u : 0u;
-    if (format.isDataTypeSupported(eDexDataDesignPoints))
-        mask |= 8u;
-    if (format.isDataTypeSupported(eDexDataLines) || format.isDataTypeSupported(eDexDataAreas))
-        mask |= 2u;
-    if (format.isDataTypeSupported(eDexDataSurfaces))
-        mask |= 1u;
-    if (format.isDataTypeSupported(eDexDataAlignments))
-        mask |= 4u;
-    return mask;
-}
+namespace codes = log_code::import_lines;
 
 // The low eight bits of the integer part; computed in floating point so that
 // a huge or infinite weight cannot overflow an integer conversion.
@@ -71,89 +60,100 @@ public:
         : m_data(data), m_format(format), m_mask(mask), m_collected(collected) {}
 
     int convert(root_12d_t& object) {
-        const std::int32_t kind = object.kind_id();
         string_base_t* base = nullptr;
         object.as_string_base(base);
         DexLayer* layer = layer_for(m_data, base);
-        switch (kind) {
-        case kind_string_2d:
-        case kind_string_3d:
-        case kind_string_4d:
-        case kind_string_polyline:
-        case kind_string_pipe:
-            return line_string(object, *base, layer);
-        case kind_string_arc: {
-            string_arc_t* arc = nullptr;
-            object.as_string_arc(arc);
-            owned<DexArc> host = make_owned<DexArc>();
-            if (host == nullptr)
-                return import_no_memory;
-            convertArc(host.get(), *arc);
-            m_collected.add(host.release());
-            return 0;
-        }
-        case kind_string_circle:
-        case kind_string_feature: {
-            string_feature_t* feature = nullptr;
-            object.as_string_feature(feature);
-            string_circle_t* circle = feature;
-            if (circle == nullptr)
-                object.as_string_circle(circle);
-            owned<DexArc> host = make_owned<DexArc>();
-            if (host == nullptr)
-                return import_no_memory;
-            setObjectLayer(layer, host.get());
-            convertCircle(host.get(), *circle);
-            m_collected.add(host.release());
-            return 0;
-        }
-        case kind_string_alignment:
-        case kind_string_pipeline: {
-            string_alignment_t* alignment = nullptr;
-            if (kind == kind_string_pipeline) {
-                string_pipeline_t* pipeline = nullptr;
-                object.as_string_pipeline(pipeline);
-                alignment = pipeline;
-            } else {
-                object.as_string_alignment(alignment);
-            }
-            return alignment_string(*alignment);
-        }
-        case kind_string_face: {
-            if (!supports(m_format, eDexDataAreas))
-                return 0;
-            string_face_t* face = nullptr;
-            object.as_string_face(face);
-            owned<DexPolyLine> area(create_host<DexArea>(false));
-            if (area == nullptr)
-                return import_no_memory;
-            convertFace(static_cast<DexArea*>(area.get()), *face);
-            keep_if_stationed(std::move(area), layer);
-            return 0;
-        }
-        case kind_string_super: {
-            string_super_t* super = nullptr;
-            object.as_string_super(super);
-            return super_string(*super, layer);
-        }
-        case kind_tin: {
-            tin_t* tin = nullptr;
-            object.as_tin(tin);
-            if (tin == nullptr || tin->empty())
-                return 0;
-            owned<DexSurface> surface = make_owned<DexSurface>();
-            if (surface == nullptr)
-                return import_no_memory;
-            convertTin(surface.get(), *tin);
-            m_collected.add(surface.release()); // also a surface cut short by a stop
-            return 0;
-        }
-        default:
-            return 0; // interface strings and unknown kinds
-        }
+        return visit_kind(object, 0, [&](const auto& typed) { return convert_kind(typed, layer); });
     }
 
 private:
+    // The conversion of each kind, chosen by class: pipes convert as 3d
+    // strings, features as circles and pipelines as alignments.
+    int convert_kind(const string_2d_t& string, DexLayer* layer) {
+        if (string.breakline == 0)
+            return design_points_from(string, layer, [&](string_3d_t& points) {
+                pointsFrom2d(points, string.data, string.z);
+            });
+        return polyline(layer, [&](DexPolyLine* line) { convert2d(line, string); });
+    }
+
+    int convert_kind(const string_3d_t& string, DexLayer* layer) {
+        if (string.breakline == 0) {
+            if ((m_mask & mask_design_points) != 0)
+                addDesignPoints(m_collected, string, layer);
+            return 0;
+        }
+        return polyline(layer, [&](DexPolyLine* line) { convert3d(line, string); });
+    }
+
+    int convert_kind(const string_4d_t& string, DexLayer* layer) {
+        if (string.breakline == 0)
+            return design_points_from(
+                string, layer, [&](string_3d_t& points) { pointsFrom4d(points, string.data); });
+        return polyline(layer, [&](DexPolyLine* line) { convert4d(line, string); });
+    }
+
+    int convert_kind(const string_polyline_t& string, DexLayer* layer) {
+        if (string.breakline == 0)
+            return design_points_from(string, layer, [&](string_3d_t& points) {
+                pointsFromPolyline(points, string.data);
+            });
+        return polyline(layer, [&](DexPolyLine* line) { convertPolyline(line, string); });
+    }
+
+    int convert_kind(const string_arc_t& string, DexLayer*) {
+        owned<DexArc> host = make_owned<DexArc>();
+        if (host == nullptr)
+            return import_no_memory;
+        convertArc(host.get(), string);
+        m_collected.add(host.release());
+        return 0;
+    }
+
+    int convert_kind(const string_circle_t& string, DexLayer* layer) {
+        owned<DexArc> host = make_owned<DexArc>();
+        if (host == nullptr)
+            return import_no_memory;
+        setObjectLayer(layer, host.get());
+        convertCircle(host.get(), string);
+        m_collected.add(host.release());
+        return 0;
+    }
+
+    int convert_kind(const string_alignment_t& string, DexLayer*) {
+        return alignment_string(string);
+    }
+
+    int convert_kind(const string_face_t& string, DexLayer* layer) {
+        if (!supports(m_format, eDexDataAreas))
+            return 0;
+        owned<DexPolyLine> area(create_host<DexArea>(false));
+        if (area == nullptr)
+            return import_no_memory;
+        convertFace(static_cast<DexArea*>(area.get()), string);
+        keep_if_stationed(std::move(area), layer);
+        return 0;
+    }
+
+    int convert_kind(const string_interface_t&, DexLayer*) {
+        return 0; // the host has nothing to hold it
+    }
+
+    int convert_kind(const string_super_t& string, DexLayer* layer) {
+        return super_string(string, layer);
+    }
+
+    int convert_kind(const tin_t& tin, DexLayer*) {
+        if (tin.empty())
+            return 0;
+        owned<DexSurface> surface = make_owned<DexSurface>();
+        if (surface == nullptr)
+            return import_no_memory;
+        convertTin(surface.get(), tin);
+        m_collected.add(surface.release()); // also a surface cut short by a stop
+        return 0;
+    }
+
     // A line without stations is destroyed with its holder.
     void keep_if_stationed(owned<DexPolyLine> line, DexLayer* layer) {
         if (line->getNumberOfStations() > 0) {
@@ -162,55 +162,28 @@ private:
         }
     }
 
-    int line_string(root_12d_t& object, const string_base_t& base, DexLayer* layer) {
-        if (base.breakline == 0) {
-            if ((m_mask & 8u) == 0)
-                return 0;
-            string_3d_t* as3d = nullptr;
-            object.as_string_3d(as3d);
-            if (as3d != nullptr) {
-                addDesignPoints(m_collected, *as3d, layer);
-                return 0;
-            }
-            boost::shared_ptr<string_3d_t> carrier = create_string_3d();
-            if (!carrier)
-                return import_no_memory;
-            static_cast<string_base_t&>(*carrier) = base;
-            string_2d_t* s2 = nullptr;
-            string_4d_t* s4 = nullptr;
-            string_polyline_t* poly = nullptr;
-            object.as_string_2d(s2);
-            object.as_string_4d(s4);
-            object.as_string_polyline(poly);
-            if (s2)
-                pointsFrom2d(*carrier, s2->data, s2->z);
-            else if (s4)
-                pointsFrom4d(*carrier, s4->data);
-            else if (poly)
-                pointsFromPolyline(*carrier, poly->data);
-            addDesignPoints(m_collected, *carrier, layer);
-            return 0;
-        }
+    // A line of points, kept when it has stations.
+    template <class Convert> int polyline(DexLayer* layer, Convert convert) {
         owned<DexPolyLine> line = make_owned<DexPolyLine>(false);
         if (line == nullptr)
             return import_no_memory;
-        string_2d_t* s2 = nullptr;
-        string_3d_t* s3 = nullptr;
-        string_4d_t* s4 = nullptr;
-        string_polyline_t* poly = nullptr;
-        object.as_string_2d(s2);
-        object.as_string_3d(s3);
-        object.as_string_4d(s4);
-        object.as_string_polyline(poly);
-        if (s2)
-            convert2d(line.get(), *s2);
-        else if (s3)
-            convert3d(line.get(), *s3);
-        else if (s4)
-            convert4d(line.get(), *s4);
-        else if (poly)
-            convertPolyline(line.get(), *poly);
+        convert(line.get());
         keep_if_stationed(std::move(line), layer);
+        return 0;
+    }
+
+    // Design points from a string of points that is not a 3d string: its
+    // common part and points copied into a 3d string first.
+    template <class Fill>
+    int design_points_from(const string_base_t& string, DexLayer* layer, Fill fill) {
+        if ((m_mask & mask_design_points) == 0)
+            return 0;
+        boost::shared_ptr<string_3d_t> carrier = create_string_3d();
+        if (!carrier)
+            return import_no_memory;
+        static_cast<string_base_t&>(*carrier) = string;
+        fill(*carrier);
+        addDesignPoints(m_collected, *carrier, layer);
         return 0;
     }
 
@@ -223,7 +196,7 @@ private:
         IDexAlignmentPart* vertical = alignment->getAlignmentPart(1);
         if (horizontal == nullptr) {
             if (vertical != nullptr)
-                brv_logging::brv_err_log(k_source, 1409, "");
+                brv_logging::brv_err_log(codes::source, codes::vertical_only, "");
             return 0;
         }
         DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary();
@@ -243,7 +216,7 @@ private:
         if (segments != 0 && segments != 1)
             return 0;
         if (string.breakline == 0) {
-            if ((m_mask & 8u) == 0)
+            if ((m_mask & mask_design_points) == 0)
                 return 0;
             string_3d_t points;
             static_cast<string_base_t&>(points) = string;
@@ -260,10 +233,7 @@ private:
         if (line == nullptr)
             return import_no_memory;
         if (segments == 0) {
-            string_3d_t points;
-            static_cast<string_base_t&>(points) = string;
-            superDataTo3d(points, string.data);
-            convert3d(line.get(), points);
+            convertSuperPoints(line.get(), string);
         } else {
             string_polyline_t vertices;
             static_cast<string_base_t&>(vertices) = string;
@@ -357,21 +327,21 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
             if (i.object)
                 dataset->add(i.object);
             else
-                brv_logging::brv_err_log(k_source, 81, "");
+                brv_logging::brv_err_log(codes::source, codes::object_lost, "");
             i.object = nullptr;
             break;
         case CollectedObjects::kind::surface:
             if (i.surface)
                 dataset->add(i.surface);
             else
-                brv_logging::brv_err_log(k_source, 86, "");
+                brv_logging::brv_err_log(codes::source, codes::surface_lost, "");
             i.surface = nullptr;
             break;
         case CollectedObjects::kind::alignment:
             if (i.alignment)
                 dataset->add(i.alignment);
             else
-                brv_logging::brv_err_log(k_source, 91, "");
+                brv_logging::brv_err_log(codes::source, codes::alignment_lost, "");
             i.alignment = nullptr;
             break;
         }
@@ -434,7 +404,7 @@ int C12DAImporter::import(int& failure) {
         return import_stopped;
     if (m_pData == nullptr || m_pFormat == nullptr)
         return import_nothing;
-    const std::uint32_t mask = wanted_types(*m_pFormat);
+    const std::uint32_t mask = import_mask_for(*m_pFormat);
     if (mask == 0)
         return import_nothing;
     std::vector<boost::shared_ptr<root_12d_t>> objects;
@@ -449,10 +419,14 @@ int C12DAImporter::import(int& failure) {
         return import_nothing;
     CollectedObjects collected;
     object_converter converter(*m_pData, *m_pFormat, mask, collected);
-    for (const auto& object : objects) {
+    for (auto& object : objects) {
         if (DexData::stopProcess_)
             return import_stopped;
         const int result = converter.convert(*object);
+        // The host objects hold copies of what they took from it: the parsed
+        // object goes at once, so the parsed file and the host objects made
+        // of it are never held whole at the same time.
+        object.reset();
         if (result != 0)
             return result;
     }

@@ -1,4 +1,5 @@
 #include "plugin/ExportLines.h"
+#include "plugin/log_codes.h"
 
 #include "parser/colour.h"
 #include "parser/common.h"
@@ -20,7 +21,7 @@ namespace brv::ie {
 
 namespace {
 
-const char* const k_source = "ExportLines";
+namespace codes = log_code::export_lines;
 
 std::string narrow(const CBrvStringW& text) {
     const brv_text::CBrvStringA bytes(text.GetString(), brv_text::CP_DEFAULT);
@@ -70,7 +71,7 @@ void exportPolyLine(ExportText& out, const DexObject* object) {
 
     boost::shared_ptr<string_super_t> string = create_string_super();
     if (!string) {
-        brv_logging::brv_err_log(k_source, 91, "");
+        brv_logging::brv_err_log(codes::source, codes::no_string, "");
         return;
     }
     string->time_created = timestamp_t(true);
@@ -163,7 +164,7 @@ void exportPolyLine(ExportText& out, const DexObject* object) {
     set_keyword_prefix(out, context, {kw_string, kw_super});
     out.produced = write_string_super(context, *string, out.text, true);
     if (!out.produced)
-        brv_logging::brv_err_log(k_source, 186, "");
+        brv_logging::brv_err_log(codes::source, codes::line_text, "");
 }
 
 void exportSurface(ExportText& out, const DexSurface* surface) {
@@ -171,7 +172,7 @@ void exportSurface(ExportText& out, const DexSurface* surface) {
         return;
     boost::shared_ptr<tin_t> tin = create_tin();
     if (!tin) {
-        brv_logging::brv_err_log(k_source, 40, "");
+        brv_logging::brv_err_log(codes::source, codes::no_tin, "");
         return;
     }
     tin->time_created = timestamp_t(true);
@@ -219,7 +220,7 @@ void exportSurface(ExportText& out, const DexSurface* surface) {
     set_keyword_prefix(out, context, {kw_tin});
     out.produced = write_tin(context, *tin, out.text, true);
     if (!out.produced)
-        brv_logging::brv_err_log(k_source, 81, "");
+        brv_logging::brv_err_log(codes::source, codes::tin_text, "");
 }
 
 } // namespace brv::ie

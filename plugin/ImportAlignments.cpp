@@ -1,5 +1,6 @@
 #include "plugin/ImportAlignments.h"
 #include "plugin/host_objects.h"
+#include "plugin/log_codes.h"
 
 #include "parser/colour.h"
 #include "parser/context.h"
@@ -28,8 +29,7 @@ namespace brv::ie {
 
 namespace {
 
-// The unit's fixed name in the error log.
-constexpr const char* k_log_source = "ImportLines";
+namespace codes = log_code::import_lines;
 
 int hostCount(std::size_t n) {
     return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
@@ -101,7 +101,7 @@ DexAlignmentSegment* arcSegment(HorzAlignmentBuilder& builder, const brv_math::C
     // overflows, fails like a degenerate arc: nothing non-finite reaches the
     // host.
     if (!placed || !finite(mid) || !finite(centre) || !std::isfinite(length)) {
-        brv_logging::brv_err_log(k_log_source, 830, "");
+        brv_logging::brv_err_log(codes::source, codes::arc_not_placed, "");
         return nullptr;
     }
     brv_math::CAlntHeArc he;
@@ -136,7 +136,7 @@ DexAlignmentSegment* spiralSegment(HorzAlignmentBuilder& builder, const brv_math
     coord_2d_t mid;
     coord_2d_t centre;
     if (!arc_from_chord(chord, auxRadius, false, mid, &centre) || !finite(centre)) {
-        brv_logging::brv_err_log(k_log_source, 979, "");
+        brv_logging::brv_err_log(codes::source, codes::spiral_chord_failed, "");
         return nullptr;
     }
     const bool ccw =
@@ -146,7 +146,7 @@ DexAlignmentSegment* spiralSegment(HorzAlignmentBuilder& builder, const brv_math
     // A length or radius that is not finite is refused like a spiral that the
     // geometry cannot place.
     if (!std::isfinite(length) || !std::isfinite(radius)) {
-        brv_logging::brv_err_log(k_log_source, 1022, "");
+        brv_logging::brv_err_log(codes::source, codes::spiral_not_placed, "");
         return nullptr;
     }
 
@@ -165,7 +165,7 @@ DexAlignmentSegment* spiralSegment(HorzAlignmentBuilder& builder, const brv_math
     // A spiral has no points of its own: the geometry places it at its end,
     // and only a placed spiral can become a host segment.
     if (!builder.geometry.addHe(he)) {
-        brv_logging::brv_err_log(k_log_source, 1022, "");
+        brv_logging::brv_err_log(codes::source, codes::spiral_not_placed, "");
         return nullptr;
     }
     return DexSpiral::createSegment(he.getCurve(), 0.0, 0.0);

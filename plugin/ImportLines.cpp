@@ -13,6 +13,7 @@
 #include <boost/variant/get.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -89,10 +90,18 @@ bool bulgeOf(const polyline_vertex_t& p, const polyline_vertex_t& q, double& bul
     return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(bulge);
 }
 
+// Room for every station of the string at once: a line grown one station at
+// a time holds up to twice its stations, and twice again while it moves.
+void reserveFor(DexPolyLine* line, std::size_t count) {
+    line->reserveStations(count > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                                    : static_cast<int>(count));
+}
+
 template <typename Point, typename HeightOf>
 bool addStations(DexPolyLine* line, const std::vector<Point>& points, HeightOf heightOf) {
     if (points.empty())
         return false;
+    reserveFor(line, points.size());
     for (const Point& point : points)
         line->addStation(station(point.x, point.y, heightOf(point)));
     return true;
@@ -212,9 +221,24 @@ void convert3d(DexPolyLine* line, const string_3d_t& string) {
     finishLine(line, string);
 }
 
+void convertSuperPoints(DexPolyLine* line, const string_super_t& string) {
+    if (!line)
+        return;
+    bool stationed = false;
+    if (const auto* d2 = boost::get<super_data_2d_t>(&string.data))
+        stationed = addStations(line, d2->points, [d2](const point_2d_t&) { return d2->z; });
+    else if (const auto* d3 = boost::get<super_data_3d_t>(&string.data))
+        stationed = addStations(line, d3->points, [](const point_3d_t& p) { return p.z; });
+    else if (const auto* dv = boost::get<super_data_polyline_t>(&string.data))
+        stationed = addStations(line, dv->vertices, [](const polyline_vertex_t& v) { return v.z; });
+    if (stationed)
+        finishLine(line, string);
+}
+
 void convert4d(DexPolyLine* line, const string_4d_t& string) {
     if (!line || string.data.empty())
         return;
+    reserveFor(line, string.data.size());
     for (const point_4d_t& point : string.data) {
         DexStation s = station(point.x, point.y, point.z);
         if (!point.text.empty())
@@ -229,6 +253,7 @@ void convertPolyline(DexPolyLine* line, const string_polyline_t& string) {
         return;
     const std::vector<polyline_vertex_t>& vertices = string.data;
     const std::size_t n = vertices.size();
+    reserveFor(line, n);
     for (std::size_t i = 0; i < n; ++i) {
         const polyline_vertex_t& v = vertices[i];
         DexStation s = station(v.x, v.y, v.z);

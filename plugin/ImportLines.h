@@ -59,6 +59,9 @@ void superDataToPolyline(string_polyline_t& target, const super_data_t& data);
 void convert2d(DexPolyLine* line, const string_2d_t& string);
 void convert3d(DexPolyLine* line, const string_3d_t& string);
 void convert4d(DexPolyLine* line, const string_4d_t& string);
+// What convert3d gives for the super string's data as points (superDataTo3d),
+// read from the string in place rather than from a copy of its points.
+void convertSuperPoints(DexPolyLine* line, const string_super_t& string);
 
 // Stations with the bulges of the vertices' arcs, line properties (dash style
 // for the style "DASHED", rgb colour), closed status and name; also for no

@@ -3,6 +3,7 @@
 // version script exports these three names alone.
 #include "plugin/C12DAExporter.h"
 #include "plugin/C12DAImporter.h"
+#include "plugin/data_types.h"
 
 #include "parser/colour.h"
 
@@ -81,8 +82,7 @@ TWELVED_EXPORT IDexExporter* MakeExporter(DexData* data, const CBrvStringW& path
                                           const DexFormat* format) {
     if (!is_our_format(format))
         return nullptr;
-    if (!format->isDataTypeSupported(eDexDataSurfaces) &&
-        !format->isDataTypeSupported(eDexDataLines) && !format->isDataTypeSupported(eDexDataAreas))
+    if (!exports_any(*format))
         return nullptr;
     return create_exchange<C12DAExporter>(data, path, format);
 }

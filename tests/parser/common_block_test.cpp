@@ -5,10 +5,11 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include "tests/support/show.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,23 +20,7 @@ namespace qi = boost::spirit::qi;
 
 constexpr std::size_t whole = std::string::npos;
 
-std::string show(const std::string& s) {
-    std::ostringstream out;
-    out << '"';
-    for (unsigned char c : s) {
-        if (c == '\n')
-            out << "\\n";
-        else if (c == '\r')
-            out << "\\r";
-        else if (c == '\t')
-            out << "\\t";
-        else if (c < 0x20 || c >= 0x7F)
-            out << "\\x" << std::hex << int(c) << std::dec;
-        else
-            out << c;
-    }
-    return out.str() + '"';
-}
+using twelved_test::show;
 
 text_iterator end_of(const std::string& s, std::size_t end_at) {
     return s.data() + (end_at == whole ? s.size() : end_at);

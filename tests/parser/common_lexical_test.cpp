@@ -5,13 +5,14 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include "tests/support/show.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,23 +33,7 @@ struct range_t {
     std::string rest(text_iterator pos) const { return std::string(pos, end()); }
 };
 
-std::string show(const std::string& s) {
-    std::ostringstream out;
-    out << '"';
-    for (unsigned char c : s) {
-        if (c == '\n')
-            out << "\\n";
-        else if (c == '\r')
-            out << "\\r";
-        else if (c == '\t')
-            out << "\\t";
-        else if (c < 0x20 || c >= 0x7F)
-            out << "\\x" << std::hex << int(c) << std::dec;
-        else
-            out << c;
-    }
-    return out.str() + '"';
-}
+using twelved_test::show;
 
 // ---------------------------------------------------------------------------
 // The rules on their own.

@@ -5,6 +5,8 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include "tests/support/random_reals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,95 +44,7 @@ double c_strtod(const std::string& text, std::size_t& used) {
     return d;
 }
 
-class generator {
-public:
-    explicit generator(unsigned seed) : rng_(seed) {}
-
-    std::string next() {
-        std::string s = pick({"", "", "", "+", "-", "-", "--", "+-", " "});
-        switch (below(10)) {
-        case 0:
-            s += special();
-            break;
-        case 1:
-            s += pick({"", ".", "e", "E5", ".e5", "x", "e+1", "-", "(1)"});
-            break;
-        default:
-            s += decimal();
-        }
-        s += pick({"",  "",  "",  " ",   "x",     "e", "E+", "e-", ".", ".5",
-                   "5", "(", ")", "nan", "inity", "}", "//", "\n", "-", "\xB0"});
-        return s;
-    }
-
-private:
-    std::mt19937 rng_;
-
-    std::size_t below(std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
-    }
-
-    std::string pick(std::initializer_list<const char*> options) {
-        return *(options.begin() + below(options.size()));
-    }
-
-    std::string digits(std::size_t n) {
-        std::string d;
-        for (std::size_t i = 0; i < n; ++i)
-            d += static_cast<char>('0' + below(10));
-        return d;
-    }
-
-    std::size_t digit_count() {
-        switch (below(12)) {
-        case 0:
-            return 0;
-        case 1:
-            return 15 + below(10); // around the precision of a double
-        case 2:
-            return 30 + below(30);
-        case 3:
-            return 300 + below(60); // past the largest finite double
-        default:
-            return 1 + below(4);
-        }
-    }
-
-    std::string decimal() {
-        std::string s;
-        if (below(4) == 0)
-            s += std::string(below(5), '0'); // leading zeros
-        s += digits(digit_count());
-        if (below(2)) {
-            s += '.';
-            if (below(8) == 0)
-                s += std::string(300 + below(40), '0'); // far below the smallest double
-            s += digits(digit_count());
-        }
-        if (below(2)) {
-            s += below(2) ? 'e' : 'E';
-            s += pick({"", "", "+", "-"});
-            if (below(2))
-                s += pick({"",    "0",          "5",          "08",          "22",
-                           "307", "308",        "309",        "310",         "320",
-                           "323", "324",        "325",        "330",         "400",
-                           "999", "2147483647", "2147483648", "-2147483648", "99999999999"});
-            else
-                s += digits(1 + below(4));
-        }
-        return s;
-    }
-
-    std::string special() {
-        std::string word =
-            pick({"nan", "nan()", "nan(abc)", "nan(a b\n)", "nan(", "nan)", "nan(()", "na", "n",
-                  "inf", "infinity", "infinit", "infinityy", "in", "i", "infin", "nani"});
-        for (char& c : word)
-            if (below(2))
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return word;
-    }
-};
+using generator = twelved_test::random_reals;
 
 // The exponent of a decimal real at the start of `s` when an int can hold
 // it (double_ drops any other), else 0.

@@ -15,6 +15,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -109,6 +111,24 @@ TEST(ObjectModel, EveryKindAnswersItsNumberAndTheViewsOfItsClasses) {
         EXPECT_EQ(object->kind_id(), c.kind);
         expect_views(*object, c.answering);
     }
+}
+
+// The static class the visitor is called with must be the object's own
+// class, never a base; an object of no file kind gives the fallback.
+TEST(ObjectModel, VisitKindGivesEachKindAsItsOwnClass) {
+    const auto static_class = [](auto& typed) -> const std::type_info* {
+        return &typeid(std::remove_reference_t<decltype(typed)>);
+    };
+    for (const view_case& c : k_view_cases) {
+        root_ptr object;
+        ASSERT_EQ(create_object(c.kind, object), 1) << c.kind;
+        const std::type_info* seen =
+            visit_kind(*object, static_cast<const std::type_info*>(nullptr), static_class);
+        ASSERT_NE(seen, nullptr) << c.kind;
+        EXPECT_EQ(*seen, typeid(*object)) << c.kind;
+    }
+    string_base_t base;
+    EXPECT_EQ(visit_kind(base, static_cast<const std::type_info*>(nullptr), static_class), nullptr);
 }
 
 TEST(ObjectModel, TheCommonPartOnItsOwnIsKindSixAndAStringBase) {

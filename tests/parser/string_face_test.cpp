@@ -7,6 +7,9 @@
 #include "parser/objects12d.h"
 #include "parser/string_base.h"
 
+#include "tests/support/kind_readers.h"
+#include "tests/support/point_text.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/variant/get.hpp>
@@ -19,18 +22,8 @@ using namespace brv::ie;
 
 namespace {
 
-std::string num(double d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", d);
-    return buffer;
-}
-
-std::string render(const std::vector<point_3d_t>& list) {
-    std::string out;
-    for (const auto& p : list)
-        out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y) + " " + (p.z ? num(*p.z) : "-");
-    return out;
-}
+using twelved_test::num;
+using twelved_test::render;
 
 std::string render(const std::vector<interface_point_t>& list) {
     std::string out;
@@ -40,15 +33,7 @@ std::string render(const std::vector<interface_point_t>& list) {
     return out;
 }
 
-template <class T, class Reader>
-bool read_kind(Reader reader, T* object, const std::string& text, std::string* rest = nullptr) {
-    parse_context_t context;
-    text_iterator pos = text.data();
-    const bool ok = reader(context, pos, text.data() + text.size(), object);
-    if (rest)
-        *rest = std::string(pos, text.data() + text.size());
-    return ok;
-}
+using twelved_test::read_kind;
 
 } // namespace
 
@@ -156,10 +141,7 @@ TEST(InterfaceString, RecordsWithAFlag) {
 
 TEST(FacePipeInterfaceStrings, BadBlocksFailWithoutMoving) {
     // Which kinds read the text: face, pipe, interface.
-    const struct {
-        const char* text;
-        const char* ok;
-    } cases[] = {
+    const std::vector<twelved_test::cross_kind_case> cases = {
         {"name f", "..."},
         {"{ data { 1 2 3 }", "..."},
         {"{ data 1 2 3 }", "..."},
@@ -175,24 +157,8 @@ TEST(FacePipeInterfaceStrings, BadBlocksFailWithoutMoving) {
         {"{ diameter wide }", "y.y"},
         {"{ diameter }", "y.y"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string t = c.text;
-        bool ok[3];
-        std::string rest[3];
-        auto face = create_string_face();
-        auto pipe = create_string_pipe();
-        auto interface = create_string_interface();
-        ok[0] = read_kind(read_string_face, face.get(), t, &rest[0]);
-        ok[1] = read_kind(read_string_pipe, pipe.get(), t, &rest[1]);
-        ok[2] = read_kind(read_string_interface, interface.get(), t, &rest[2]);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(ok[k], c.ok[k] == 'y') << "kind " << k;
-            EXPECT_EQ(rest[k], ok[k] ? "" : t) << "kind " << k;
-        }
-    }
-    EXPECT_FALSE(read_kind(read_string_face, static_cast<string_face_t*>(nullptr), "{ }"));
-    EXPECT_FALSE(read_kind(read_string_pipe, static_cast<string_pipe_t*>(nullptr), "{ }"));
-    EXPECT_FALSE(
-        read_kind(read_string_interface, static_cast<string_interface_t*>(nullptr), "{ }"));
+    twelved_test::expect_kinds_read(
+        cases, twelved_test::kind(read_string_face, create_string_face),
+        twelved_test::kind(read_string_pipe, create_string_pipe),
+        twelved_test::kind(read_string_interface, create_string_interface));
 }

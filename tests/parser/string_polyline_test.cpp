@@ -9,6 +9,9 @@
 #include "parser/objects12d.h"
 #include "parser/string_base.h"
 
+#include "tests/support/kind_readers.h"
+#include "tests/support/point_text.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/variant/get.hpp>
@@ -21,27 +24,15 @@ using namespace brv::ie;
 
 namespace {
 
-std::string num(double d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", d);
-    return buffer;
-}
-
-std::string height(const boost::optional<double>& z) {
-    return z ? num(*z) : "-";
-}
+using twelved_test::height;
+using twelved_test::num;
+using twelved_test::render;
 
 // Lists rendered as "x y z|x y z", an unset height as "-".
 std::string render(const std::vector<point_2d_t>& list) {
     std::string out;
     for (const auto& p : list)
         out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y);
-    return out;
-}
-std::string render(const std::vector<point_3d_t>& list) {
-    std::string out;
-    for (const auto& p : list)
-        out += (out.empty() ? "" : "|") + num(p.x) + " " + num(p.y) + " " + height(p.z);
     return out;
 }
 std::string render(const std::vector<point_4d_t>& list) {
@@ -333,17 +324,7 @@ TEST(Justify, WordsInQuotes) {
     }
 }
 
-namespace {
-template <class T, class Reader>
-bool read_kind(Reader reader, T* object, const std::string& text, std::string* rest = nullptr,
-               parse_context_t context = parse_context_t()) {
-    text_iterator pos = text.data();
-    const bool ok = reader(context, pos, text.data() + text.size(), object);
-    if (rest)
-        *rest = std::string(pos, text.data() + text.size());
-    return ok;
-}
-} // namespace
+using twelved_test::read_kind;
 
 TEST(String2d, HeightAndDataBlocks) {
     auto s = create_string_2d();
@@ -438,10 +419,7 @@ TEST(PointListStrings, CommonFieldsAndContextDefaults) {
 TEST(PointListStrings, BadBlocksFailWithoutMoving) {
     // Which of the four kinds read the text: 2d, 3d, 4d, polyline. A kind's
     // own keyword with a bad value fails that kind only; the others skip it.
-    const struct {
-        const char* text;
-        const char* ok;
-    } cases[] = {
+    const std::vector<twelved_test::cross_kind_case> cases = {
         {"data { 1 2 }", "...."},       // no block
         {"{ data { 1 2 }", "...."},     // not closed
         {"{ data 1 2 }", "...."},       // data without a block
@@ -457,26 +435,9 @@ TEST(PointListStrings, BadBlocksFailWithoutMoving) {
         {"{ text_colour \"\" }", "yy.y"},
         {"{ papersize }", "yy.y"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string t = c.text;
-        bool ok[4];
-        std::string rest[4];
-        auto s2 = create_string_2d();
-        auto s3 = create_string_3d();
-        auto s4 = create_string_4d();
-        auto sp = create_string_polyline();
-        ok[0] = read_kind(read_string_2d, s2.get(), t, &rest[0]);
-        ok[1] = read_kind(read_string_3d, s3.get(), t, &rest[1]);
-        ok[2] = read_kind(read_string_4d, s4.get(), t, &rest[2]);
-        ok[3] = read_kind(read_string_polyline, sp.get(), t, &rest[3]);
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(ok[k], c.ok[k] == 'y') << "kind " << k;
-            EXPECT_EQ(rest[k], ok[k] ? "" : t) << "kind " << k;
-        }
-    }
-    EXPECT_FALSE(read_kind(read_string_2d, static_cast<string_2d_t*>(nullptr), "{ }"));
-    EXPECT_FALSE(read_kind(read_string_3d, static_cast<string_3d_t*>(nullptr), "{ }"));
-    EXPECT_FALSE(read_kind(read_string_4d, static_cast<string_4d_t*>(nullptr), "{ }"));
-    EXPECT_FALSE(read_kind(read_string_polyline, static_cast<string_polyline_t*>(nullptr), "{ }"));
+    twelved_test::expect_kinds_read(
+        cases, twelved_test::kind(read_string_2d, create_string_2d),
+        twelved_test::kind(read_string_3d, create_string_3d),
+        twelved_test::kind(read_string_4d, create_string_4d),
+        twelved_test::kind(read_string_polyline, create_string_polyline));
 }

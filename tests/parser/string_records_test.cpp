@@ -241,9 +241,9 @@ std::vector<list_case> list_cases() {
 #undef TWELVED_PLAIN
 #undef TWELVED_NULL
 
-class record_loops : public ::testing::TestWithParam<list_case> {};
+class RecordLoops : public ::testing::TestWithParam<list_case> {};
 
-TEST_P(record_loops, accept_what_the_grammars_accept) {
+TEST_P(RecordLoops, AcceptWhatTheGrammarsAccept) {
     const list_case& c = GetParam();
     list_texts texts(static_cast<unsigned>(std::hash<std::string>()(c.name)));
     std::mt19937 rng(11);
@@ -261,7 +261,7 @@ TEST_P(record_loops, accept_what_the_grammars_accept) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(every_list, record_loops, ::testing::ValuesIn(list_cases()),
+INSTANTIATE_TEST_SUITE_P(EveryList, RecordLoops, ::testing::ValuesIn(list_cases()),
                          [](const ::testing::TestParamInfo<list_case>& info) {
                              return std::string(info.param.name);
                          });
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(every_list, record_loops, ::testing::ValuesIn(list_case
 // ---------------------------------------------------------------------------
 // Room for the lists: reserved from the block, not doubled.
 
-TEST(record_blocks, lists_hold_room_near_their_size) {
+TEST(RecordBlocks, ListsHoldRoomNearTheirSize) {
     parse_context_t context;
     for (const std::size_t n : {1u, 2u, 40u, 1000u}) {
         std::string text = "{\n";
@@ -286,7 +286,7 @@ TEST(record_blocks, lists_hold_room_near_their_size) {
     }
 }
 
-TEST(record_blocks, a_second_block_appends_and_stops_where_its_list_ends) {
+TEST(RecordBlocks, ASecondBlockAppendsAndStopsWhereItsListEnds) {
     parse_context_t context;
     const std::string text = "{ 1 2 3\n4 5 6 }{ 7 8 9 x 10 11 12 }";
     const text_iterator end = text.data() + text.size();

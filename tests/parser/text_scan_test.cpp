@@ -19,7 +19,7 @@ namespace {
 using namespace brv::ie;
 namespace qi = boost::spirit::qi;
 
-TEST(char_classes, hold_the_sets_of_the_format) {
+TEST(CharClasses, HoldTheSetsOfTheFormat) {
     const std::string white = " \t\n\v\f\r";
     const std::string marks = "@#$%&~<>[]{}()!?.,:;=+*/_|^'`-\\";
     for (int b = 0; b < 256; ++b) {
@@ -42,7 +42,7 @@ TEST(char_classes, hold_the_sets_of_the_format) {
 // The Qi sets built on the table: a bare value is a run of word bytes (an
 // escaped quote or backslash one character), a keyword a run of letters,
 // digits and underscores.
-TEST(char_classes, are_those_of_the_value_and_keyword_grammars) {
+TEST(CharClasses, AreThoseOfTheValueAndKeywordGrammars) {
     for (int b = 1; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const std::string text = std::string(1, c) + " ";
@@ -62,7 +62,7 @@ TEST(char_classes, are_those_of_the_value_and_keyword_grammars) {
 
 // Texts of blanks, line ends, slashes and comments around the sixteen-byte
 // steps, skipped by both.
-TEST(skip_separators, stops_where_the_skipper_stops) {
+TEST(SkipSeparators, StopsWhereTheSkipperStops) {
     std::mt19937 rng(41);
     const char* pieces[] = {" ",  "\t", "\n", "\r", "\r\n", "\v\f", "//",
                             "/",  "x",  "// c\n", "//\r", "        ", "\xa0"};
@@ -81,7 +81,7 @@ TEST(skip_separators, stops_where_the_skipper_stops) {
 
 // scan_block against the byte-by-byte search, on texts of braces, slashes,
 // quotes, backslashes, line ends and blanks around the sixteen-byte steps.
-TEST(scan_block, finds_what_the_bytewise_search_finds) {
+TEST(ScanBlock, FindsWhatTheBytewiseSearchFinds) {
     std::mt19937 rng(19);
     const char alphabet[] = {'{',  '}', '/', '/', '\n', '\r', ' ', ' ',
                              '\t', 'a', '1', '"', '"',  '\\', '\v'};

@@ -64,7 +64,7 @@ read_outcome read(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Reading.
 
-TEST(read_tin, reads_every_field_and_stops_past_the_block) {
+TEST(ReadTin, ReadsEveryFieldAndStopsPastTheBlock) {
     const std::string text = "{\n"
                              "  name \"Ground  2024 \"\n"
                              "  time_created \"19-Dec-2026 12:34:56\"\n"
@@ -108,9 +108,9 @@ struct list_case {
     triangle_list triangles;
 };
 
-class read_tin_lists : public ::testing::TestWithParam<list_case> {};
+class ReadTinLists : public ::testing::TestWithParam<list_case> {};
 
-TEST_P(read_tin_lists, gives_the_records) {
+TEST_P(ReadTinLists, GivesTheRecords) {
     const list_case& c = GetParam();
     read_outcome r = read("{" + c.body + "}");
     ASSERT_TRUE(r.ok);
@@ -121,7 +121,7 @@ TEST_P(read_tin_lists, gives_the_records) {
 const std::string three_points = "points { 1 1 1\n 2 2 2\n 3 3 3\n } ";
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, read_tin_lists,
+    Cases, ReadTinLists,
     ::testing::Values(
         list_case{"beyond_the_point_count_dropped_in_order",
                   three_points + "triangles { 1 2 3\n 2 3 4\n 0 1 2 }",
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         list_case{"empty_lists", "points { } triangles {\n}", 0, {}}),
     [](const ::testing::TestParamInfo<list_case>& info) { return std::string(info.param.name); });
 
-TEST(read_tin_triangles, keeps_the_largest_number_and_leading_zeros) {
+TEST(ReadTinTriangles, KeepsTheLargestNumberAndLeadingZeros) {
     parse_context_t context;
     const std::string text = "{ 4294967295 0004294967295 1\n 7 8 9x 1 2 }";
     std::vector<tin_triangle_t> triangles{{5, 5, 5}};
@@ -171,7 +171,7 @@ TEST(read_tin_triangles, keeps_the_largest_number_and_leading_zeros) {
     EXPECT_EQ(triangles_of(triangles), (triangle_list{{4294967295u, 4294967295u, 1}, {7, 8, 9}}));
 }
 
-TEST(read_tin_points, reads_the_real_forms_of_the_value_reader) {
+TEST(ReadTinPoints, ReadsTheRealFormsOfTheValueReader) {
     parse_context_t context;
     const std::string text = "{ -0.0 +1.5 1e-2\n nan inf -infinity\n 1E400 2 3 }";
     std::vector<tin_point_t> points;
@@ -186,7 +186,7 @@ TEST(read_tin_points, reads_the_real_forms_of_the_value_reader) {
     EXPECT_EQ(points[1].z, -HUGE_VAL);
 }
 
-TEST(read_tin_points, gives_back_room_when_the_list_ends_early) {
+TEST(ReadTinPoints, GivesBackRoomWhenTheListEndsEarly) {
     // A long block whose records stop after the first few: the list keeps no
     // room reserved for the rest.
     std::string text = "{ ";
@@ -208,16 +208,16 @@ struct failure_case {
     std::string text;
 };
 
-class read_tin_failures : public ::testing::TestWithParam<failure_case> {};
+class ReadTinFailures : public ::testing::TestWithParam<failure_case> {};
 
-TEST_P(read_tin_failures, fail_without_moving) {
+TEST_P(ReadTinFailures, FailWithoutMoving) {
     read_outcome r = read(GetParam().text);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.consumed, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, read_tin_failures,
+    Cases, ReadTinFailures,
     ::testing::Values(failure_case{"no_block", "name a"}, failure_case{"blank_before_block", " {}"},
                       failure_case{"unclosed_block", "{ points { 1 2 3 }"},
                       failure_case{"name_without_value", "{ name }"},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST(read_tin, null_tin_fails) {
+TEST(ReadTin, NullTinFails) {
     parse_context_t context;
     const std::string text = "{}";
     text_iterator pos = text.data();
@@ -242,7 +242,7 @@ TEST(read_tin, null_tin_fails) {
     EXPECT_EQ(pos, text.data());
 }
 
-TEST(read_tin, reads_only_up_to_the_end_given) {
+TEST(ReadTin, ReadsOnlyUpToTheEndGiven) {
     // The end of an enclosing range cuts the block short: no block.
     const std::string text = "{ points { 1 2 3 } }";
     parse_context_t context;
@@ -252,7 +252,7 @@ TEST(read_tin, reads_only_up_to_the_end_given) {
     EXPECT_EQ(pos, text.data());
 }
 
-TEST(read_tin, attribute_set_that_cannot_be_allocated_fails_the_tin) {
+TEST(ReadTin, AttributeSetThatCannotBeAllocatedFailsTheTin) {
     const std::string text = "{ attributes { integer n 1 } }";
     parse_context_t context;
     auto tin = create_tin();
@@ -265,7 +265,7 @@ TEST(read_tin, attribute_set_that_cannot_be_allocated_fails_the_tin) {
     EXPECT_FALSE(tin->attributes);
 }
 
-TEST(read_tin_lists, without_a_block_fail_and_keep_the_list) {
+TEST(ReadTinLists, WithoutABlockFailAndKeepTheList) {
     parse_context_t context;
     const std::string text = "1 2 3";
     std::vector<tin_point_t> points{{1, 1, 1}};
@@ -278,7 +278,7 @@ TEST(read_tin_lists, without_a_block_fail_and_keep_the_list) {
     EXPECT_EQ(triangles.size(), 1u);
 }
 
-TEST(remove_triangles_beyond, keeps_numbers_up_to_the_count_and_zero) {
+TEST(RemoveTrianglesBeyond, KeepsNumbersUpToTheCountAndZero) {
     std::vector<tin_triangle_t> triangles{{1, 2, 3}, {4, 1, 1}, {0, 0, 0},
                                           {1, 4, 1}, {3, 3, 3}, {1, 1, 4}};
     remove_triangles_beyond(triangles, 3);
@@ -294,7 +294,7 @@ bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST(record_loops, accept_what_the_grammars_accept) {
+TEST(RecordLoops, AcceptWhatTheGrammarsAccept) {
     record_generator gen(20261226);
     for (int round = 0; round < 40000; ++round) {
         const std::string text = round % 2 ? gen.points_text() : gen.triangles_text();
@@ -338,7 +338,7 @@ bool exponent_near_int_limits(const std::string& text) {
     return digits >= 10;
 }
 
-TEST(record_loops, reals_are_those_of_scan_real_double_and_convert_real) {
+TEST(RecordLoops, RealsAreThoseOfScanRealDoubleAndConvertReal) {
     namespace qi = boost::spirit::qi;
     record_generator gen(7);
     for (int round = 0; round < 200000; ++round) {
@@ -367,7 +367,7 @@ TEST(record_loops, reals_are_those_of_scan_real_double_and_convert_real) {
 // A block of records with text that the block scanner and the loops must
 // agree about: braces inside nan(...) and comments, nested blocks, forms the
 // loops hand over to scan_real, unclosed blocks and ranges cut short.
-TEST(record_blocks, are_found_and_read_as_scan_block_and_the_grammars_do) {
+TEST(RecordBlocks, AreFoundAndReadAsScanBlockAndTheGrammarsDo) {
     record_generator gen(99);
     std::mt19937 rng(5);
     auto pick = [&rng](std::initializer_list<const char*> options) {
@@ -421,7 +421,7 @@ TEST(record_blocks, are_found_and_read_as_scan_block_and_the_grammars_do) {
 // The tin's own block search against scan_block, on texts of braces,
 // slashes, quotes, backslashes, line ends and blanks around the sixteen-byte
 // steps.
-TEST(record_blocks, the_tin_block_is_found_as_scan_block_finds_it) {
+TEST(RecordBlocks, TheTinBlockIsFoundAsScanBlockFindsIt) {
     std::mt19937 rng(17);
     const char alphabet[] = {'{',  '}', '/', '/', '\n', '\r', ' ', ' ',
                              '\t', 'a', '1', '"', '"',  '\\', '\v'};
@@ -452,7 +452,7 @@ TEST(record_blocks, the_tin_block_is_found_as_scan_block_finds_it) {
 
 // The lists inside a tin are read at the ends that the tin's own search
 // found for them; reading them with searches of their own gives the same.
-TEST(record_blocks, inside_a_tin_are_read_as_their_own_readers_read_them) {
+TEST(RecordBlocks, InsideATinAreReadAsTheirOwnReadersReadThem) {
     record_generator gen(23);
     std::mt19937 rng(29);
     auto pick = [&rng](std::initializer_list<const char*> options) {
@@ -506,7 +506,7 @@ TEST(record_blocks, inside_a_tin_are_read_as_their_own_readers_read_them) {
     }
 }
 
-TEST(record_loops, large_lists_match_and_stay_near_their_size) {
+TEST(RecordLoops, LargeListsMatchAndStayNearTheirSize) {
     std::string points, triangles;
     std::mt19937 rng(3);
     for (int i = 0; i < 200000; ++i) {
@@ -546,7 +546,7 @@ tin_t sample_tin() {
     return tin;
 }
 
-TEST(write_tin, writes_the_exporters_block) {
+TEST(WriteTin, WritesTheExportersBlock) {
     parse_context_t context;
     std::string out = "tin ";
     ASSERT_TRUE(write_tin(context, sample_tin(), out, true));
@@ -568,7 +568,7 @@ TEST(write_tin, writes_the_exporters_block) {
     EXPECT_EQ(context.indent_text, "");
 }
 
-TEST(write_tin, empty_fields_and_both_time_stamps) {
+TEST(WriteTin, EmptyFieldsAndBothTimeStamps) {
     parse_context_t context;
     tin_t tin;
     tin.time_updated.time = time_of_day_t(23, 59, 0);
@@ -588,7 +588,7 @@ TEST(write_tin, empty_fields_and_both_time_stamps) {
                    "}\n");
 }
 
-TEST(write_tin, without_braces_at_a_deeper_level) {
+TEST(WriteTin, WithoutBracesAtADeeperLevel) {
     parse_context_t context;
     indent(context);
     tin_t tin;
@@ -608,7 +608,7 @@ TEST(write_tin, without_braces_at_a_deeper_level) {
     EXPECT_EQ(context.indent_level, 1u);
 }
 
-TEST(write_tin, invalid_time_stamp_fails_after_the_fields_before_it) {
+TEST(WriteTin, InvalidTimeStampFailsAfterTheFieldsBeforeIt) {
     parse_context_t context;
     tin_t tin = sample_tin();
     tin.time_created.date->month = 13;
@@ -631,7 +631,7 @@ struct keyword_removed {
     ~keyword_removed() { keyword_table().insert(saved); }
 };
 
-TEST(write_tin, missing_keyword_is_logged_and_fails) {
+TEST(WriteTin, MissingKeywordIsLoggedAndFails) {
     parse_context_t context;
     brv_logging::clear_log();
     std::string out;
@@ -651,7 +651,7 @@ TEST(write_tin, missing_keyword_is_logged_and_fails) {
     EXPECT_EQ(context.indent_level, 0u);
 }
 
-TEST(write_tin_lists, lines_and_empty_lists) {
+TEST(WriteTinLists, LinesAndEmptyLists) {
     parse_context_t context;
     std::string out;
     ASSERT_TRUE(write_tin_triangles(context, {}, out, true));
@@ -660,7 +660,7 @@ TEST(write_tin_lists, lines_and_empty_lists) {
     EXPECT_EQ(out, "{\n\n}\n  -1.5 0.05 100000000000000000000.0 \n");
 }
 
-TEST(write_tin, large_tin_reads_back) {
+TEST(WriteTin, LargeTinReadsBack) {
     tin_t tin;
     std::mt19937 rng(11);
     // Coordinates of five decimals at most, held as the doubles nearest to

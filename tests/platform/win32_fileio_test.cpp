@@ -1,5 +1,7 @@
 #include "win32/fileio.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,27 +16,8 @@
 
 namespace {
 
-// A fresh directory per test; file names in it are given as UTF-8 for
-// writing and as wide text for the services under test.
-struct Win32FileIo : ::testing::Test {
-    std::string dir;
-
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "win32_fileio_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-    std::string narrow(const std::string& name) const { return dir + "/" + name; }
-    std::wstring wide(const std::wstring& name) const {
-        return std::wstring(dir.begin(), dir.end()) + L"/" + name;
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(narrow(name), std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good());
-    }
+struct Win32FileIo : twelved_test::temp_dir_test {
+    Win32FileIo() : temp_dir_test("win32_fileio") {}
 };
 
 std::string read_all(FILE* file) {

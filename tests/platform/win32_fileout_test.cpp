@@ -1,5 +1,7 @@
 #include "win32/fileio.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,26 +13,11 @@
 
 namespace {
 
-struct Win32FileOut : ::testing::Test {
-    std::string dir;
-
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "win32_fileout_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
+struct Win32FileOut : twelved_test::temp_dir_test {
+    Win32FileOut() : temp_dir_test("win32_fileout") {}
     void TearDown() override {
         win32_testing::reset_output_failures();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
-    std::string narrow(const std::string& name) const { return dir + "/" + name; }
-    std::wstring wide(const std::wstring& name) const {
-        return std::wstring(dir.begin(), dir.end()) + L"/" + name;
-    }
-    std::string bytes_of(const std::string& name) const {
-        std::ifstream in(narrow(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        temp_dir_test::TearDown();
     }
 };
 

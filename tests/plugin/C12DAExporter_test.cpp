@@ -1,6 +1,7 @@
 #include "plugin/C12DAExporter.h"
 
 #include "failing_new.h"
+#include "tests/support/export_texts.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -202,37 +203,9 @@ TEST_F(ExporterTest, WholeFileOfASurfaceAPolylineAndAnArea) {
                                      "\n"
                                      "null -999 \n"
                                      "breakline line\n"
-                                     "\n"
-                                     "tin {\n"
-                                     "  name \"T1\"\n"
-                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
-                                     "  colour red\n"
-                                     "  points {\n"
-                                     "    100.0 200.0 10.0 \n"
-                                     "    110.0 200.0 11.0 \n"
-                                     "    100.0 210.0 12.0 \n"
-                                     "  }\n"
-                                     "  triangles {\n"
-                                     "    1 2 3 \n"
-                                     "  }\n"
-                                     "\n"
-                                     "}\n"
-                                     "\n"
-                                     "string super {\n"
-                                     "  model \"Road\"\n"
-                                     "  name \"PL1\"\n"
-                                     "  style \"1\"\n"
-                                     "  time_created \"19-Dec-2026 12:00:00\"\n"
-                                     "  colour \"rgb(255,0,0)\"\n"
-                                     "  closed 0\n"
-                                     "  chainage 0.0\n"
-                                     "  weight 2.0\n"
-                                     "  data {\n"
-                                     "    100.0 200.0 50.25 0.0 f\n"
-                                     "    110.5 200.0 -999 0.0 f\n"
-                                     "  }\n"
-                                     "\n"
-                                     "}\n"
+                                     "\n" +
+                                     twelved_test::t1_tin_text("    1 2 3 \n") + "\n" +
+                                     std::string(twelved_test::road_polyline_text) +
                                      "\n"
                                      "string super {\n"
                                      "  model \"Site\"\n"

@@ -2,6 +2,8 @@
 
 #include "failing_new.h"
 #include "parser/colour.h"
+#include "parser/file_reading.h"
+#include "parser/objects12d.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -450,4 +452,41 @@ TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
     EXPECT_GT(read_failures, 0);
     EXPECT_GT(memory_failures, 0);
     RecordProperty("partial_hand_overs", partial);
+}
+
+TEST_F(ImportFixture, TheParsedFileAndItsHostObjectsAreNeverHeldWholeAtOnce) {
+    // Super strings of many vertices in compact text, so that the parsed
+    // points and the host's stations outweigh the text. An import that keeps
+    // the parsed objects until its last conversion holds both in full at its
+    // end; one that lets each go once converted holds about the larger.
+    std::string text;
+    for (int k = 0; k < 200; ++k) {
+        text += "string super { model m name s" + std::to_string(k) + " data_3d {\n";
+        for (int i = 0; i < 300; ++i)
+            text += std::to_string(i % 10) + " " + std::to_string(k % 10) + " 1\n";
+        text += "} }\n";
+    }
+    write(text);
+    const std::wstring wide(m_path.begin(), m_path.end());
+    std::size_t parsed = 0;
+    {
+        const std::uint32_t mask = 7;
+        std::vector<boost::shared_ptr<root_12d_t>> objects;
+        const std::size_t before = new_live_bytes();
+        ASSERT_TRUE(read_12d_file(wide.c_str(), &mask, objects));
+        ASSERT_EQ(objects.size(), 200u);
+        parsed = new_live_bytes() - before;
+    }
+    DexData data;
+    const std::size_t before = new_live_bytes();
+    restart_new_peak();
+    ASSERT_EQ(run(data, k_all), 26);
+    const std::size_t host = new_live_bytes() - before;
+    const std::size_t peak = new_peak_bytes() - before;
+    ASSERT_EQ(data.getCurDataset()->getNumberOfElements(), 200);
+    EXPECT_LT(peak, parsed + host * 3 / 4)
+        << "parsed " << parsed << " B, host objects " << host << " B, peak " << peak << " B";
+    RecordProperty("parsed_bytes", static_cast<int>(parsed));
+    RecordProperty("host_bytes", static_cast<int>(host));
+    RecordProperty("peak_bytes", static_cast<int>(peak));
 }

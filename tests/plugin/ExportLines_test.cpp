@@ -7,6 +7,8 @@
 #include <dexcore/dexcore.h>
 #include <win32/sysinfo.h>
 
+#include "tests/support/export_texts.h"
+
 #include <boost/optional.hpp>
 #include <gtest/gtest.h>
 
@@ -122,21 +124,7 @@ TEST_F(ExportLinesTest, PolylineOnItsLayerWithOwnProperties) {
 
     const ExportText out = line_text(&line);
     EXPECT_TRUE(out.produced);
-    EXPECT_EQ(out.text, "string super {\n"
-                        "  model \"Road\"\n"
-                        "  name \"PL1\"\n"
-                        "  style \"1\"\n"
-                        "  time_created \"19-Dec-2026 12:00:00\"\n"
-                        "  colour \"rgb(255,0,0)\"\n"
-                        "  closed 0\n"
-                        "  chainage 0.0\n"
-                        "  weight 2.0\n"
-                        "  data {\n"
-                        "    100.0 200.0 50.25 0.0 f\n"
-                        "    110.5 200.0 -999 0.0 f\n"
-                        "  }\n"
-                        "\n"
-                        "}\n");
+    EXPECT_EQ(out.text, twelved_test::road_polyline_text);
     EXPECT_TRUE(brv_logging::log_records().empty());
 }
 
@@ -374,21 +362,8 @@ TEST_F(ExportLinesTest, Surface) {
 
     const ExportText out = surface_text(&surface);
     EXPECT_TRUE(out.produced);
-    EXPECT_EQ(out.text, "tin {\n"
-                        "  name \"T1\"\n"
-                        "  time_created \"19-Dec-2026 12:00:00\"\n"
-                        "  colour red\n"
-                        "  points {\n"
-                        "    100.0 200.0 10.0 \n"
-                        "    110.0 200.0 11.0 \n"
-                        "    100.0 210.0 12.0 \n"
-                        "  }\n"
-                        "  triangles {\n"
-                        "    1 2 3 \n"
-                        "    3 2 1 \n"
-                        "  }\n"
-                        "\n"
-                        "}\n");
+    EXPECT_EQ(out.text, twelved_test::t1_tin_text("    1 2 3 \n"
+                                                  "    3 2 1 \n"));
 }
 
 TEST_F(ExportLinesTest, SurfaceColour) {

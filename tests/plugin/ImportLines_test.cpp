@@ -3,6 +3,7 @@
 #include "parser/geometry2d.h"
 
 #include <brvutils/brv_new.h>
+#include <dexcore/dex_testing.h>
 #include <dexcore/dexcore.h>
 
 #include <boost/optional/optional_io.hpp>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -437,6 +439,104 @@ TEST(ConvertPointStrings, EmptyNameIsSetAndOpenStringsAreOpen) {
     EXPECT_TRUE(line->getName().IsEmpty());
     EXPECT_TRUE(line->hasCloseStatus());
     EXPECT_FALSE(line->isClosed());
+}
+
+namespace {
+
+// Everything a conversion gives a line, as text, to compare two conversions.
+std::string describe(const DexPolyLine& line) {
+    std::ostringstream out;
+    out << "name '"
+        << brv_text::CBrvStringA(line.getName().m_pszData, brv_text::CP_DEFAULT).m_pszData
+        << "' close " << line.hasCloseStatus() << line.isClosed();
+    DexColor colour = 0;
+    if (lineColour(line, colour))
+        out << " colour " << colour;
+    for (int i = 0; i < line.getNumberOfStations(); ++i) {
+        const DexStation& s = *line.getStation(i);
+        out << " (" << s.getY() << " " << s.getX() << " " << s.getZ() << " " << s.isHeightDefined()
+            << s.hasBulge() << ")";
+    }
+    return out.str();
+}
+
+} // namespace
+
+TEST(ConvertSuperPoints, GivesWhatConvert3dGivesForTheDataAsPoints) {
+    super_data_2d_t d2;
+    d2.z = 4.5;
+    d2.points = {point_2d_t(1, 2), point_2d_t(3, 4)};
+    super_data_2d_t flat = d2;
+    flat.z = boost::none;
+    super_data_3d_t d3;
+    d3.points = {point_3d_t(5, 6, 7.0), point_3d_t(8, 9), point_3d_t(1, 1, -2.0)};
+    super_data_polyline_t dv;
+    dv.vertices = {vertex(1, 1, 2.0, 5.0, 1), vertex(2, 3)};
+    const struct {
+        const char* what;
+        super_data_t data;
+    } cases[] = {
+        {"no data", super_data_t()},
+        {"data_2d with a height", d2},
+        {"data_2d without a height", flat},
+        {"data_3d", d3},
+        {"data_3d without points", super_data_3d_t()},
+        {"data vertices", dv},
+    };
+    for (const auto& c : cases) {
+        string_super_t super;
+        super.name = "Edge";
+        super.closed = 1;
+        super.colour = rgb(10, 20, 30);
+        super.data = c.data;
+        auto direct = host<DexPolyLine>();
+        convertSuperPoints(direct.get(), super);
+        string_3d_t points;
+        static_cast<string_base_t&>(points) = super;
+        superDataTo3d(points, super.data);
+        auto carried = host<DexPolyLine>();
+        convert3d(carried.get(), points);
+        EXPECT_EQ(describe(*direct), describe(*carried)) << c.what;
+    }
+}
+
+TEST(ConvertPointStrings, LinesHoldRoomForTheirStationsOnly) {
+    // Lines long enough that growing one station at a time would leave room
+    // to spare: each conversion makes room for the string's stations at once.
+    const int n = 37;
+    string_2d_t s2;
+    string_3d_t s3;
+    string_4d_t s4;
+    string_polyline_t poly;
+    string_face_t face;
+    string_super_t super;
+    super_data_3d_t d3;
+    for (int i = 0; i < n; ++i) {
+        s2.data.emplace_back(i, 1);
+        s3.data.emplace_back(i, 1, 2.0);
+        s4.data.push_back(point4d(i, 1, 2.0, "t"));
+        poly.data.push_back(vertex(i, 1, 2.0, i % 2 ? 100.0 : 0.0));
+        d3.points.emplace_back(i, 1, 2.0);
+    }
+    face.data = s3.data;
+    super.data = d3;
+    const struct {
+        const char* what;
+        std::function<void(DexPolyLine*)> convert;
+    } cases[] = {
+        {"2d", [&](DexPolyLine* l) { convert2d(l, s2); }},
+        {"3d", [&](DexPolyLine* l) { convert3d(l, s3); }},
+        {"4d", [&](DexPolyLine* l) { convert4d(l, s4); }},
+        {"polyline", [&](DexPolyLine* l) { convertPolyline(l, poly); }},
+        {"face", [&](DexPolyLine* l) { convertFace(static_cast<DexArea*>(l), face); }},
+        {"super points", [&](DexPolyLine* l) { convertSuperPoints(l, super); }},
+    };
+    for (const auto& c : cases) {
+        auto line = host<DexArea>();
+        c.convert(line.get());
+        EXPECT_EQ(line->getNumberOfStations(), n) << c.what;
+        EXPECT_EQ(dexcore::testing::station_room(*line), n) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // The standard allocator of a test program, with a switch that fails its
 // n-th allocation from the moment it is armed: every operator new of the
 // test, the plug-in, the 12d library and the host library comes here.
+// It also keeps the bytes its allocations hold and their high-water mark.
 // Include it in one source file of the program only: it defines the
 // replaceable global operators.
 #pragma once
+
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -11,11 +14,36 @@
 
 namespace {
 std::size_t g_new_countdown = 0; // 0: nothing armed
+std::size_t g_new_live = 0;      // bytes held by operator new's blocks
+std::size_t g_new_peak = 0;
 
 void* counted_new(std::size_t size) noexcept {
     if (g_new_countdown != 0 && --g_new_countdown == 0)
         return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory != nullptr) {
+        g_new_live += malloc_usable_size(memory);
+        if (g_new_live > g_new_peak)
+            g_new_peak = g_new_live;
+    }
+    return memory;
+}
+
+void counted_delete(void* memory) noexcept {
+    if (memory != nullptr)
+        g_new_live -= malloc_usable_size(memory);
+    std::free(memory);
+}
+
+// The bytes held now, and the most held since the last restart_new_peak.
+std::size_t new_live_bytes() {
+    return g_new_live;
+}
+std::size_t new_peak_bytes() {
+    return g_new_peak;
+}
+void restart_new_peak() {
+    g_new_peak = g_new_live;
 }
 
 void* throwing_new(std::size_t size) {
@@ -43,20 +71,20 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return counted_new(size);
 }
 void operator delete(void* memory) noexcept {
-    std::free(memory);
+    counted_delete(memory);
 }
 void operator delete[](void* memory) noexcept {
-    std::free(memory);
+    counted_delete(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
+    counted_delete(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+    counted_delete(memory);
 }
 void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    counted_delete(memory);
 }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    counted_delete(memory);
 }

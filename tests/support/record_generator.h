@@ -4,16 +4,19 @@
 // the separators between records, most of them well formed.
 #pragma once
 
+#include "tests/support/random_reals.h"
+
 #include <cstddef>
 #include <initializer_list>
-#include <random>
 #include <string>
 
 namespace twelved_test {
 
-class record_generator {
+// below, pick and digits, the pieces the texts are made of, come from
+// random_reals, for texts of other records.
+class record_generator : public random_reals {
 public:
-    explicit record_generator(unsigned seed) : rng_(seed) {}
+    explicit record_generator(unsigned seed) : random_reals(seed) {}
 
     // A list of records, most of them well formed.
     std::string points_text() {
@@ -36,25 +39,8 @@ public:
         return s + pick({"", "", "1 2 3", "1 2", "x"}) + tail();
     }
 
-    std::string real() {
-        if (below(12) == 0)
-            return pick({"", "+", "-"}) + pick({"nan", "NaN(x)", "nan(", "inf", "Infinity", "infin",
-                                                "in", ".", "e5", "x"});
-        std::string s = pick({"", "", "", "-", "+"});
-        if (below(3) == 0)
-            s += std::string(below(4), '0');
-        s += digits(digit_count());
-        if (below(4) != 0) {
-            s += '.';
-            s += digits(digit_count());
-        }
-        if (below(5) == 0) {
-            s += pick({"e", "E", "e+", "e-", "E-"});
-            s += pick({"", "0", "5", "22", "300", "307", "308", "309", "320", "324", "330", "600",
-                       "614", "615", "700", "99999999999", "2147483647", "2147483648"});
-        }
-        return s;
-    }
+    // A real as a record field holds it (random_reals::record_real).
+    std::string real() { return record_real(); }
 
     std::string number() {
         switch (below(10)) {
@@ -66,35 +52,6 @@ public:
             return std::string(below(12), '0') + digits(1 + below(3));
         default:
             return digits(1 + below(7));
-        }
-    }
-
-    // The pieces the texts are made of, for texts of other records.
-    std::size_t below(std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
-    }
-
-    std::string pick(std::initializer_list<const char*> options) {
-        return *(options.begin() + below(options.size()));
-    }
-
-    std::string digits(std::size_t n) {
-        std::string d;
-        for (std::size_t i = 0; i < n; ++i)
-            d += static_cast<char>('0' + below(10));
-        return d;
-    }
-
-    std::size_t digit_count() {
-        switch (below(10)) {
-        case 0:
-            return 0;
-        case 1:
-            return 15 + below(8); // where the loop hands over to scan_real
-        case 2:
-            return 30 + below(300);
-        default:
-            return 1 + below(7);
         }
     }
 
@@ -128,8 +85,6 @@ public:
                          "\n// last"});
         return pick({" ", "\n", "\n    "});
     }
-private:
-    std::mt19937 rng_;
 };
 
 } // namespace twelved_test

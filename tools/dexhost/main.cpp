@@ -6,6 +6,8 @@
 //   dexhost export IN OUT [--types LIST] [--module PATH]
 //
 // Exit status: 0 done, 1 the work failed, 2 the call was wrong.
+#include "plugin/data_types.h"
+
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 #include <win32/loader.h>
@@ -65,8 +67,12 @@ struct options_t {
     std::string module;
 };
 
-const std::vector<EDexDataType> k_all_types{eDexDataDesignPoints, eDexDataLines,    eDexDataAreas,
-                                            eDexDataAlignments,   eDexDataSurfaces, eDexDataAll};
+std::vector<EDexDataType> all_types() {
+    std::vector<EDexDataType> types;
+    for (const format_data_type_t& t : format_data_types)
+        types.push_back(t.type);
+    return types;
+}
 
 void add_type(std::vector<EDexDataType>& types, EDexDataType type) {
     for (EDexDataType t : types)
@@ -80,18 +86,11 @@ std::vector<EDexDataType> parse_types(const std::string& list) {
         const char* name;
         EDexDataType type;
     };
+    // Every type of the format by its number, most also by a name.
     static const named_t names[] = {
-        {"points", eDexDataDesignPoints},
-        {"0", eDexDataDesignPoints},
-        {"lines", eDexDataLines},
-        {"2", eDexDataLines},
-        {"areas", eDexDataAreas},
-        {"3", eDexDataAreas},
-        {"alignments", eDexDataAlignments},
-        {"9", eDexDataAlignments},
+        {"points", eDexDataDesignPoints}, {"lines", eDexDataLines},
+        {"areas", eDexDataAreas},         {"alignments", eDexDataAlignments},
         {"surfaces", eDexDataSurfaces},
-        {"10", eDexDataSurfaces},
-        {"24", eDexDataAll},
     };
     std::vector<EDexDataType> types;
     std::size_t start = 0;
@@ -101,10 +100,15 @@ std::vector<EDexDataType> parse_types(const std::string& list) {
             list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool known = false;
         if (word == "all") {
-            for (EDexDataType t : k_all_types)
+            for (EDexDataType t : all_types())
                 add_type(types, t);
             known = true;
         }
+        for (const format_data_type_t& t : format_data_types)
+            if (word == std::to_string(static_cast<int>(t.type))) {
+                add_type(types, t.type);
+                known = true;
+            }
         for (const named_t& n : names)
             if (word == n.name) {
                 add_type(types, n.type);
@@ -157,7 +161,7 @@ options_t parse_arguments(int argc, char** argv) {
     if (options.files.size() != wanted)
         throw usage_error{options.command + (wanted == 1 ? " takes one file" : " takes two files")};
     if (!types_given)
-        options.types = k_all_types;
+        options.types = all_types();
     return options;
 }
 

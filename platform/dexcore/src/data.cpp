@@ -8,7 +8,11 @@ namespace brv::ie {
 DexStopFlag DexData::stopProcess_;
 
 DexStopFlag::operator bool() const {
-    m_polls.fetch_add(1);
+    // A plain increment, not a locked one: an import polls before every
+    // triangle of a surface, and a locked add there waits for every store
+    // before it. Polls from threads racing on the flag may then go uncounted;
+    // the count is exact for the one thread that tests count on.
+    m_polls.store(m_polls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     long left = m_countdown.load();
     while (left >= 0) {
         if (m_countdown.compare_exchange_weak(left, left - 1)) {

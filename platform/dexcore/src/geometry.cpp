@@ -46,29 +46,18 @@ void DexStation::setBulge(double bulge) {
     m_hasBulge = true;
 }
 
-bool DexTriangle::setPosition(int corner, int positionIndex) {
-    if (corner < 0 || corner > 2)
-        return false;
-    m_corners[corner] = positionIndex;
-    return true;
-}
-
-int DexTriangle::getPosition(int corner) const {
-    if (corner < 0 || corner > 2)
-        return -1;
-    return m_corners[corner];
-}
-
 namespace utils {
 
 bool isClockwise(int count, const DexPosition3D* positions) {
     if (!positions || count < 3)
         return false;
     // Shoelace sum with east (x) across and north (y) up.
+    // The next corner without a division: a surface's import asks this once
+    // per triangle.
     double twiceArea = 0.0;
     for (int i = 0; i < count; ++i) {
         const DexPosition3D& a = positions[i];
-        const DexPosition3D& b = positions[(i + 1) % count];
+        const DexPosition3D& b = positions[i + 1 < count ? i + 1 : 0];
         twiceArea += a.getX() * b.getY() - b.getX() * a.getY();
     }
     return twiceArea < 0.0;

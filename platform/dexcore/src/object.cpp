@@ -1,5 +1,6 @@
 #include "dexcore/dex_object.h"
 
+#include "dexcore/dex_testing.h"
 #include "internal.h"
 
 #include <atomic>
@@ -124,3 +125,11 @@ void DexDesignPoint::setCoords(double y, double x, double z) {
 }
 
 } // namespace brv::ie
+
+namespace dexcore::testing {
+
+int station_room(const brv::ie::DexPolyLine& line) {
+    return static_cast<int>(line.m_stations.capacity());
+}
+
+} // namespace dexcore::testing

@@ -24,10 +24,8 @@ void DexSurface::addPosition(const DexPosition3D& position) {
     m_positions.push_back(position);
 }
 
-const DexPosition3D& DexSurface::getPositionAt(int index) const {
-    if (index < 0 || index >= getNumberOfPositions())
-        return g_noPosition;
-    return m_positions[static_cast<std::size_t>(index)];
+const DexPosition3D& DexSurface::noPosition() {
+    return g_noPosition;
 }
 
 bool DexSurface::addTriangle(const DexTriangle& triangle) {

@@ -13,19 +13,9 @@ namespace {
 
 using namespace brv::ie;
 using colour_support::load_log_count;
+using colour_support::read;
 
 char g_module_without_resources;
-
-std::string read(const std::string& text) {
-    static const parse_context_t context;
-    text_iterator first = text.data();
-    colour_t colour;
-    if (!read_colour(context, first, text.data() + text.size(), colour))
-        return "failed";
-    if (const rgb_t* rgb = boost::get<rgb_t>(&colour.value))
-        return std::to_string(rgb->r) + "," + std::to_string(rgb->g) + "," + std::to_string(rgb->b);
-    return "name " + boost::get<std::string>(colour.value);
-}
 
 TEST(ColourTableMissing, EveryNameStaysANameWithoutALog) {
     set_module_instance(reinterpret_cast<HMODULE>(&g_module_without_resources));

@@ -16,25 +16,9 @@ namespace {
 
 using namespace brv::ie;
 using colour_support::load_log_count;
+using colour_support::read;
 
 char g_test_module;
-
-std::string describe(const colour_t& colour) {
-    if (const rgb_t* rgb = boost::get<rgb_t>(&colour.value))
-        return std::to_string(rgb->r) + "," + std::to_string(rgb->g) + "," + std::to_string(rgb->b);
-    if (const std::string* name = boost::get<std::string>(&colour.value))
-        return "name " + *name;
-    return "blank";
-}
-
-std::string read(const std::string& text) {
-    static const parse_context_t context;
-    text_iterator first = text.data();
-    colour_t colour;
-    if (!read_colour(context, first, text.data() + text.size(), colour))
-        return "failed";
-    return describe(colour);
-}
 
 TEST(ColourTableFill, EightThreadsAtTheFirstLookupFillItOnce) {
     // The embedded table with a repeated name and then one row more: every
@@ -43,9 +27,7 @@ TEST(ColourTableFill, EightThreadsAtTheFirstLookupFillItOnce) {
                                     "9 9 9 5000 \"RED\" 0 0 \"\"\r\n"
                                     "1 2 3 5001 \"zz last\" 0 0 \"\"\r\n";
     HMODULE module = reinterpret_cast<HMODULE>(&g_test_module);
-    colour_support::register_table_text(module, text);
-    set_module_instance(module);
-    brv_logging::clear_log();
+    colour_support::use_table(module, text);
 
     const int thread_count = 8;
     std::atomic<int> ready{0};

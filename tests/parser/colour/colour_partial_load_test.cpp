@@ -13,19 +13,9 @@ namespace {
 
 using namespace brv::ie;
 using colour_support::load_log_count;
+using colour_support::read;
 
 char g_test_module;
-
-std::string read(const std::string& text) {
-    static const parse_context_t context;
-    text_iterator first = text.data();
-    colour_t colour;
-    if (!read_colour(context, first, text.data() + text.size(), colour))
-        return "failed";
-    if (const rgb_t* rgb = boost::get<rgb_t>(&colour.value))
-        return std::to_string(rgb->r) + "," + std::to_string(rgb->g) + "," + std::to_string(rgb->b);
-    return "name " + boost::get<std::string>(colour.value);
-}
 
 TEST(ColourTablePartialLoad, KeepsTheRowsBeforeTheFaultAndIsNotRepeated) {
     static const std::string text = "255 0 0 0 \"red\" 0 0 \"\"\r\n"
@@ -33,9 +23,7 @@ TEST(ColourTablePartialLoad, KeepsTheRowsBeforeTheFaultAndIsNotRepeated) {
                                     "0 255 oops 2 \"green\" 0 0 \"\"\r\n"
                                     "0 0 0 3 \"black\" 0 0 \"\"\r\n";
     HMODULE module = reinterpret_cast<HMODULE>(&g_test_module);
-    colour_support::register_table_text(module, text);
-    set_module_instance(module);
-    brv_logging::clear_log();
+    colour_support::use_table(module, text);
 
     // Colours given as rgb never load the table: no log yet.
     EXPECT_EQ(read("rgb(1,2,3)"), "1,2,3");

@@ -21,7 +21,7 @@ namespace brv::ie {
 // bool, which counts the poll and may raise the flag when a test has armed
 // it to go up after a number of polls (dexcore/dex_testing.h). The host (or
 // a test) raises and lowers it by assigning true or false. Any thread may
-// read or assign it.
+// read or assign it; the poll count is exact while one thread polls.
 class DexStopFlag {
 public:
     constexpr DexStopFlag() = default;

@@ -78,10 +78,20 @@ public:
     DexTriangle() = default;
     DexTriangle(int p0, int p1, int p2) : m_corners{p0, p1, p2} {}
 
-    // corner 0, 1 or 2; answers false for another corner.
-    bool setPosition(int corner, int positionIndex);
+    // corner 0, 1 or 2; answers false for another corner. Inline: a
+    // surface's import sets and checks millions of corners.
+    bool setPosition(int corner, int positionIndex) {
+        if (corner < 0 || corner > 2)
+            return false;
+        m_corners[corner] = positionIndex;
+        return true;
+    }
     // The position number at the corner; -1 for another corner.
-    int getPosition(int corner) const;
+    int getPosition(int corner) const {
+        if (corner < 0 || corner > 2)
+            return -1;
+        return m_corners[corner];
+    }
 
 private:
     int m_corners[3] = {-1, -1, -1};

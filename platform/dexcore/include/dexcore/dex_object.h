@@ -11,6 +11,13 @@
 #include <vector>
 
 namespace brv::ie {
+class DexPolyLine;
+}
+namespace dexcore::testing {
+int station_room(const brv::ie::DexPolyLine& line);
+}
+
+namespace brv::ie {
 
 // What a code stands for: its name, its layer (a reference: layers belong to
 // the draw dictionary) and draw properties of its own.
@@ -119,6 +126,8 @@ public:
     bool isClosed() const { return m_closed; }
 
 private:
+    friend int dexcore::testing::station_room(const DexPolyLine& line);
+
     bool m_is2D;
     bool m_hasCloseStatus = false;
     bool m_closed = false;

@@ -6,6 +6,7 @@
 #include "dexcore/dex_host_object.h"
 #include "dexcore/dex_interfaces.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace brv::ie {
@@ -26,7 +27,11 @@ public:
     int getNumberOfPositions() const { return static_cast<int>(m_positions.size()); }
     // The position with that number; outside the range a position (0, 0, 0)
     // that belongs to no surface.
-    const DexPosition3D& getPositionAt(int index) const;
+    const DexPosition3D& getPositionAt(int index) const {
+        if (index < 0 || index >= getNumberOfPositions())
+            return noPosition();
+        return m_positions[static_cast<std::size_t>(index)];
+    }
 
     // Appends a copy. Answers false and adds nothing when a corner is not the
     // number of a position of this surface.
@@ -41,6 +46,8 @@ public:
     DexDrawLineProperties* getDrawLineProperties() const { return m_lineProperties.get(); }
 
 private:
+    static const DexPosition3D& noPosition();
+
     std::vector<DexPosition3D> m_positions;
     std::vector<DexTriangle> m_triangles;
     DexHostRef<DexDrawLineProperties> m_lineProperties;

@@ -1,6 +1,10 @@
 // dexcore: test switches of the host.
 #pragma once
 
+namespace brv::ie {
+class DexPolyLine;
+}
+
 namespace dexcore::testing {
 
 // Lowers DexData::stopProcess_ and arms it to go up after `polls` polls:
@@ -11,5 +15,8 @@ void raise_stop_after_polls(unsigned long polls);
 void reset_stop();
 // Polls of the flag since the process started.
 unsigned long stop_polls();
+
+// The stations a line has room for without growing.
+int station_room(const brv::ie::DexPolyLine& line);
 
 } // namespace dexcore::testing
