@@ -1,8 +1,7 @@
 // The fast pieces of the hand-written scanners, private to the library: the
 // one table of character classes, white space and comments as the skipper
 // takes them, the sixteen-byte searches, the block search that scan_block
-// runs, reals and unsigned decimals of the common shapes, whole point
-// records read from one window of bytes, and the room
+// runs, reals and unsigned decimals of the common shapes, and the room
 // planning of growing record lists. Hot loops inline them, so they are
 // defined here.
 #pragma once
