@@ -167,72 +167,24 @@ template <class Record, class Read>
 
 text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<point_2d_t>& list) {
     return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, point_2d_t& p) {
-#if defined(__SSE2__)
-        if (e - it >= 56) {
-            const point_window w = classify_point_window(it);
-            unsigned x_end = 0, y_end = 0;
-            if (window_real(it, w, 0, p.x, x_end)) {
-                const unsigned y_at = x_end + run_length(w.nonblank, x_end);
-                if (y_at != x_end && window_real(it, w, y_at, p.y, y_end)) {
-                    it += y_end;
-                    return true;
-                }
-            }
-        }
-#endif
         return real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y);
     });
-}
-
-// The window path of a point record: x, y and a height of the common shape,
-// read at once. False leaves `it` as it was, for the general path; with a
-// null text, a height where the null text stands is always left to it.
-[[gnu::always_inline]] inline bool window_point_3d(text_iterator& it, text_iterator end,
-                                                   const null_text_t& null, point_3d_t& p) {
-#if defined(__SSE2__)
-    if (end - it < 56)
-        return false;
-    const point_window w = classify_point_window(it);
-    unsigned z_at = 0, z_end = 0;
-    double x, y, z;
-    text_iterator after;
-    if (!window_pair(it, w, x, y, z_at) || null.at(it + z_at, end, after) ||
-        !window_real(it, w, z_at, z, z_end))
-        return false;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    it += z_end;
-    return true;
-#else
-    (void)it;
-    (void)end;
-    (void)null;
-    (void)p;
-    return false;
-#endif
 }
 
 text_iterator scan_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
                            const std::string& null_text) {
     const null_text_t null(null_text);
     if (null.size == 0) {
-        return record_loop(pos, end, list,
-                           [&null](text_iterator& it, text_iterator e, point_3d_t& p) {
-                               if (window_point_3d(it, e, null, p))
-                                   return true;
-                               double z;
-                               if (!(real_field(it, e, p.x) && blanks(it, e) &&
-                                     real_field(it, e, p.y) && blanks(it, e) &&
-                                     real_field(it, e, z)))
-                                   return false;
-                               p.z = z;
-                               return true;
-                           });
+        return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, point_3d_t& p) {
+            double z;
+            if (!(real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
+                  blanks(it, e) && real_field(it, e, z)))
+                return false;
+            p.z = z;
+            return true;
+        });
     }
     return record_loop(pos, end, list, [&null](text_iterator& it, text_iterator e, point_3d_t& p) {
-        if (window_point_3d(it, e, null, p))
-            return true;
         return real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
                blanks(it, e) && end_rule_height(it, e, null, p.z);
     });

@@ -89,11 +89,86 @@ struct window_classes {
     std::uint64_t nonblank;
 };
 
+inline std::uint64_t digit_bits(__m128i v) {
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
+}
+
+inline std::uint64_t blank_bits(__m128i v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
+
 [[gnu::always_inline]] inline window_classes classify_window(const char* p) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     return {~(digit_bits(low) | digit_bits(high) << 16),
             ~(blank_bits(low) | blank_bits(high) << 16)};
+}
+
+inline unsigned run_length(std::uint64_t stops, unsigned from) {
+    return static_cast<unsigned>(__builtin_ctzll(stops >> from));
+}
+
+// The classes of the bytes of a 48-byte window that a point record is
+// read from at once, one bit a byte; past the window every byte counts as
+// neither digit nor blank, and as no dot, sign or exponent letter.
+struct point_window {
+    std::uint64_t other;
+    std::uint64_t nonblank;
+    std::uint64_t dots;
+    std::uint64_t signs;
+    std::uint64_t minus;
+    std::uint64_t exponents;
+};
+
+inline std::uint64_t byte_bits(__m128i v, char c) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+
+[[gnu::always_inline]] inline point_window classify_point_window(const char* p) {
+    point_window w{0, 0, 0, 0, 0, 0};
+    std::uint64_t digits = 0, blanks = 0, plus = 0;
+    for (unsigned part = 0; part < 3; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const unsigned shift = 16 * part;
+        digits |= digit_bits(v) << shift;
+        blanks |= blank_bits(v) << shift;
+        w.dots |= byte_bits(v, '.') << shift;
+        w.minus |= byte_bits(v, '-') << shift;
+        plus |= byte_bits(v, '+') << shift;
+        w.exponents |= (byte_bits(v, 'e') | byte_bits(v, 'E')) << shift;
+    }
+    w.other = ~digits;
+    w.nonblank = ~blanks;
+    w.signs = w.minus | plus;
+    return w;
+}
+
+// One real of the common shape (up to seven digits on either side of the
+// dot, no exponent) at offset `p` of the window, as common_real reads it;
+// `stop` is the offset after it. False for any other text.
+[[gnu::always_inline]] inline bool window_real(text_iterator it, const point_window& w, unsigned p,
+                                               double& value, unsigned& stop) {
+    const bool negative = (w.minus >> p) & 1;
+    const unsigned q = p + static_cast<unsigned>((w.signs >> p) & 1);
+    const unsigned int_digits = run_length(w.other, q);
+    unsigned f = q + int_digits;
+    unsigned frac_digits = 0;
+    if ((w.dots >> f) & 1) {
+        ++f;
+        frac_digits = run_length(w.other, f);
+    }
+    const unsigned e = f + frac_digits;
+    if (int_digits > 7 || frac_digits > 7 || int_digits + frac_digits == 0 || e >= 48 ||
+        ((w.exponents >> e) & 1))
+        return false;
+    const std::uint64_t whole = int_digits ? digits_value(it + q, int_digits) : 0;
+    const std::uint64_t fraction = frac_digits ? digits_value(it + f, frac_digits) : 0;
+    const std::uint64_t mantissa = whole * k_integer_powers[frac_digits] + fraction;
+    value = signed_value(negative, static_cast<double>(mantissa) / k_exact_powers[frac_digits]);
+    stop = e;
+    return true;
 }
 
 // A whole point record of reals of the common shape, read from the window
@@ -102,9 +177,14 @@ struct window_classes {
 [[gnu::always_inline]] inline bool window_point(text_iterator it, tin_point_t& point,
                                                 text_iterator& next) {
     const point_window w = classify_point_window(it);
-    unsigned z_at = 0, z_end = 0;
-    if (!window_pair(it, w, point.x, point.y, z_at) ||
-        !window_real(it, w, z_at, point.z, z_end))
+    unsigned x_end = 0, y_end = 0, z_end = 0;
+    if (!window_real(it, w, 0, point.x, x_end))
+        return false;
+    const unsigned y_at = x_end + run_length(w.nonblank, x_end);
+    if (y_at == x_end || !window_real(it, w, y_at, point.y, y_end))
+        return false;
+    const unsigned z_at = y_end + run_length(w.nonblank, y_end);
+    if (z_at == y_end || !window_real(it, w, z_at, point.z, z_end))
         return false;
     next = it + z_end;
     return true;
