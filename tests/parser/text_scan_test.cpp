@@ -6,6 +6,8 @@
 #include "parser/grammar.h"
 #include "parser/text_scan.h"
 
+#include "tests/support/block_search.h"
+
 #include <boost/spirit/include/qi.hpp>
 
 #include <gtest/gtest.h>
@@ -82,32 +84,9 @@ TEST(SkipSeparators, StopsWhereTheSkipperStops) {
 // scan_block against the byte-by-byte search, on texts of braces, slashes,
 // quotes, backslashes, line ends and blanks around the sixteen-byte steps.
 TEST(ScanBlock, FindsWhatTheBytewiseSearchFinds) {
-    std::mt19937 rng(19);
-    const char alphabet[] = {'{',  '}', '/', '/', '\n', '\r', ' ', ' ',
-                             '\t', 'a', '1', '"', '"',  '\\', '\v'};
-    for (int round = 0; round < 100000; ++round) {
-        std::string text;
-        const std::size_t prefix = rng() % 4;
-        for (std::size_t i = 0; i < prefix; ++i)
-            text += (rng() % 2) ? "// c\n" : "//\r\n";
-        if (rng() % 8 != 0)
-            text += '{';
-        const std::size_t n = rng() % 70;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (rng() % 6 == 0)
-                text += std::string(rng() % 40, rng() % 2 ? ' ' : 'x');
-            text += alphabet[rng() % sizeof alphabet];
-        }
-        const text_iterator b = text.data();
-        const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
-        block_range expected, got;
-        const bool expected_ok = text_scan::find_block_bytewise(b, e, expected);
-        ASSERT_EQ(scan_block(b, e, got), expected_ok) << '"' << text << '"';
-        if (expected_ok) {
-            ASSERT_EQ(got.begin - b, expected.begin - b) << '"' << text << '"';
-            ASSERT_EQ(got.end - b, expected.end - b) << '"' << text << '"';
-        }
-    }
+    twelved_test::expect_block_searches_agree(
+        19, [](auto b, auto e, auto& r) { return text_scan::find_block_bytewise(b, e, r); },
+        [](auto b, auto e, auto& r) { return scan_block(b, e, r); });
 }
 
 } // namespace

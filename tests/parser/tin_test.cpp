@@ -8,6 +8,7 @@
 #include "parser/tin_records.h"
 #include "parser/writer.h"
 
+#include "tests/support/block_search.h"
 #include "tests/support/record_generator.h"
 
 #include <brvutils/brv_logging.h>
@@ -422,32 +423,9 @@ TEST(RecordBlocks, AreFoundAndReadAsScanBlockAndTheGrammarsDo) {
 // slashes, quotes, backslashes, line ends and blanks around the sixteen-byte
 // steps.
 TEST(RecordBlocks, TheTinBlockIsFoundAsScanBlockFindsIt) {
-    std::mt19937 rng(17);
-    const char alphabet[] = {'{',  '}', '/', '/', '\n', '\r', ' ', ' ',
-                             '\t', 'a', '1', '"', '"',  '\\', '\v'};
-    for (int round = 0; round < 100000; ++round) {
-        std::string text;
-        const std::size_t prefix = rng() % 4;
-        for (std::size_t i = 0; i < prefix; ++i)
-            text += (rng() % 2) ? "// c\n" : "//\r\n";
-        if (rng() % 8 != 0)
-            text += '{';
-        const std::size_t n = rng() % 70;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (rng() % 6 == 0)
-                text += std::string(rng() % 40, rng() % 2 ? ' ' : 'x');
-            text += alphabet[rng() % sizeof alphabet];
-        }
-        const text_iterator b = text.data();
-        const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
-        block_range expected, got;
-        const bool expected_ok = scan_block(b, e, expected);
-        ASSERT_EQ(tin_records::find_tin_block(b, e, got), expected_ok) << '"' << text << '"';
-        if (expected_ok) {
-            ASSERT_EQ(got.begin - b, expected.begin - b) << '"' << text << '"';
-            ASSERT_EQ(got.end - b, expected.end - b) << '"' << text << '"';
-        }
-    }
+    twelved_test::expect_block_searches_agree(
+        17, [](auto b, auto e, auto& r) { return scan_block(b, e, r); },
+        [](auto b, auto e, auto& r) { return tin_records::find_tin_block(b, e, r); });
 }
 
 // The lists inside a tin are read at the ends that the tin's own search
