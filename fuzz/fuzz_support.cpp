@@ -22,9 +22,43 @@
 #endif
 #endif
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace twelved_fuzz {
+
+namespace {
+
+// One file per process, removed at exit.
+struct scratch_file {
+    std::string path;
+    std::wstring wide;
+    scratch_file() {
+        std::error_code error;
+        std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+        if (error)
+            dir = "/tmp";
+        path = (dir / ("twelved_fuzz_" + std::to_string(::getpid()) + ".12da")).string();
+        wide.assign(path.begin(), path.end());
+    }
+    ~scratch_file() { std::remove(path.c_str()); }
+};
+
+} // namespace
+
+const std::wstring& write_scratch_file(const std::uint8_t* bytes, std::size_t size) {
+    static const scratch_file file;
+    FILE* out = std::fopen(file.path.c_str(), "wb");
+    if (out == nullptr)
+        fail("cannot create the scratch file");
+    if (size != 0 && std::fwrite(bytes, 1, size, out) != size)
+        fail("cannot write the scratch file");
+    std::fclose(out);
+    return file.wide;
+}
 
 void initialise() {
     static const bool done = [] {

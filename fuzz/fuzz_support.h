@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -30,6 +31,10 @@ public:
 private:
     std::size_t start_;
 };
+
+// Writes the bytes to this process's scratch file (removed at exit) and
+// gives its path, for the targets that read from a file.
+const std::wstring& write_scratch_file(const std::uint8_t* bytes, std::size_t size);
 
 // A property that the target checks does not hold: report it and abort, so
 // that libFuzzer keeps the input and the corpus test fails.

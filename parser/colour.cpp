@@ -1,6 +1,7 @@
 #include "parser/colour.h"
 #include "parser/grammar.h"
 #include "parser/log_codes.h"
+#include "parser/text_scan.h"
 
 #include <brvutils/brv_logging.h>
 #include <win32/resources.h>
@@ -25,9 +26,9 @@ std::atomic<HINSTANCE> g_module_instance{nullptr};
 // Unsigned, no sign, leading zeros allowed, at most 65535.
 const qi::uint_parser<std::uint16_t, 10, 1, -1> u16_;
 
-// rgb(r,g,b) from the start of `text`, with white space and comments allowed
-// before each part; what follows the closing parenthesis is ignored.
-bool match_rgb(const std::string& text, rgb_t& rgb) {
+} // namespace
+
+bool match_rgb_grammar(const std::string& text, rgb_t& rgb) {
     text_iterator it = text.data();
     text_iterator end = it + text.size();
     std::uint16_t r = 0, g = 0, b = 0;
@@ -39,6 +40,46 @@ bool match_rgb(const std::string& text, rgb_t& rgb) {
     rgb = rgb_t(r, g, b);
     return true;
 }
+
+bool match_rgb(const std::string& text, rgb_t& rgb) {
+    using text_scan::skip_separators;
+    text_iterator it = text.data();
+    const text_iterator end = it + text.size();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    it = skip_separators(it, end);
+    if (end - it < 3 || lower(it[0]) != 'r' || lower(it[1]) != 'g' || lower(it[2]) != 'b')
+        return false;
+    it += 3;
+    const auto mark = [&](char c) {
+        it = skip_separators(it, end);
+        if (it == end || *it != c)
+            return false;
+        ++it;
+        return true;
+    };
+    // Leading zeros are allowed; a value past 65535 fails the whole match.
+    const auto component = [&](std::uint32_t& value) {
+        it = skip_separators(it, end);
+        if (it == end || !text_scan::is_digit(*it))
+            return false;
+        value = 0;
+        do {
+            value = value * 10 + static_cast<std::uint32_t>(*it++ - '0');
+            if (value > 65535)
+                return false;
+        } while (it != end && text_scan::is_digit(*it));
+        return true;
+    };
+    std::uint32_t r = 0, g = 0, b = 0;
+    if (!mark('(') || !component(r) || !mark(',') || !component(g) || !mark(',') ||
+        !component(b) || !mark(')') || r > 255 || g > 255 || b > 255)
+        return false;
+    rgb = rgb_t(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g),
+                static_cast<std::uint16_t>(b));
+    return true;
+}
+
+namespace {
 
 // dark green -> dark_green: each single blank becomes an underscore; scanning
 // stops at a second blank in a row and drops the rest.
@@ -150,17 +191,14 @@ rgb_t rgb_from_colorref(std::int32_t colorref) {
 bool read_colour(const parse_context_t&, text_iterator& first, text_iterator last,
                  colour_t& colour) {
     text_iterator it = first;
-    value_t value;
-    if (!read_value(it, last, value, vk_text, std::string()))
-        return false;
-    const std::string* text = boost::get<std::string>(&value);
-    if (!text || text->empty())
+    std::string text;
+    if (!read_text(it, last, text) || text.empty())
         return false;
     rgb_t rgb;
-    if (match_rgb(*text, rgb) || find_colour(*text, rgb))
+    if (match_rgb(text, rgb) || find_colour(text, rgb))
         colour.value = rgb;
     else
-        colour.value = *text;
+        colour.value = std::move(text);
     first = it;
     return true;
 }

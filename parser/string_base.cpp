@@ -23,10 +23,8 @@ bool read_model(text_iterator& pos, text_iterator end, std::string& name) {
     if (!skip_white(it, end) || it == end)
         return false;
     if (*it != '{') {
-        value_t value;
-        if (!read_value(it, end, value, vk_text, k_no_null_text))
+        if (!read_text(it, end, name))
             return false;
-        name = boost::get<std::string>(value);
         pos = it;
         return true;
     }
@@ -36,15 +34,13 @@ bool read_model(text_iterator& pos, text_iterator end, std::string& name) {
             if (token != kw_name)
                 return field_read::not_mine;
             // The first name ends the entry; the rest of the block is not read.
-            value_t value;
-            if (!read_value(in, e, value, vk_text, k_no_null_text))
+            if (!read_text(in, e, found))
                 return field_read::failed;
-            found = boost::get<std::string>(value);
             return field_read::last;
         });
     if (!ok)
         return false;
-    name = found;
+    name.swap(found);
     pos = it;
     return true;
 }

@@ -354,6 +354,28 @@ TEST_F(EmbeddedTable, ReadColourFailsWithoutMovingOrChanging) {
     EXPECT_EQ(first, s.data());
 }
 
+// The hand-written rgb match against its grammar, on the shapes where they
+// could part: case, separators and comments between the parts, leading
+// zeros, the 255 and 65535 limits, missing or extra parts, trailing text.
+TEST(MatchRgb, AgreesWithTheGrammar) {
+    const char* texts[] = {
+        "rgb(1,2,3)", "RGB(1,2,3)", "rGb(1,2,3)", "rgb (1 ,2, 3 )", "\t\nrgb(\t1,\r2,\n3)",
+        "rgb(1,//c\n2,3)", "//c\nrgb(1,2,3)", "rgb(1,2,3//c\n)", "rgb(1,2,3) tail", "rgb(1,2,3",
+        "rgb(0000255,007,0)", "rgb(255,255,255)", "rgb(256,0,0)", "rgb(0,0,65535)",
+        "rgb(0,0,65536)", "rgb(0,0,99999999999)", "rgb(1,2)", "rgb(1,2,3,4)", "rgb(+1,2,3)",
+        "rgb(-1,2,3)", "rgb(,2,3)", "rgb()", "rgb", "rg", "", "rgb(1.0,2,3)", "rgbx(1,2,3)",
+        "xrgb(1,2,3)", "rgb(1 2,3)", "rgb(1,,2,3)", "rgb(1,2,3)/", "rgb(1,2,/3)", "rgb(1,2,3)",
+    };
+    for (const char* t : texts) {
+        const std::string text = t;
+        rgb_t fast(7, 8, 9), reference(7, 8, 9);
+        const bool fast_ok = match_rgb(text, fast);
+        const bool reference_ok = match_rgb_grammar(text, reference);
+        EXPECT_EQ(fast_ok, reference_ok) << text;
+        EXPECT_EQ(rgb_text(fast), rgb_text(reference)) << text;
+    }
+}
+
 TEST(WriteColour, ByAlternative) {
     struct write_case {
         colour_t colour;
