@@ -403,6 +403,9 @@ public:
         if (early_ && read < 64) {
             if (read == 0) {
                 want = size + 1;
+            } else if (read == 1 && record_lines(pos, size, want)) {
+                // One record a line, as files are written: room for exactly
+                // the lines left, so forty records hold forty.
             } else {
                 want = size + estimate(read, pos) + 1;
                 want = std::max(want, size + size / 8 + 1);
@@ -423,6 +426,29 @@ public:
     }
 
 private:
+    // The lines left in the block that hold more than blanks, counted while
+    // they stay under the growth's bound; true when they do, with `want` room
+    // for them and for the record just read at `pos`.
+    bool record_lines(text_iterator pos, std::size_t size, std::size_t& want) const {
+        const std::size_t bound = 8 * size + 64;
+        std::size_t lines = 0;
+        text_iterator it = pos;
+        for (;;) {
+            const void* line_end = std::memchr(it, '\n', static_cast<std::size_t>(end_ - it));
+            if (line_end == nullptr)
+                break;
+            it = static_cast<text_iterator>(line_end) + 1;
+            while (it != end_ && (*it == ' ' || *it == '\t' || *it == '\r'))
+                ++it;
+            if (it == end_)
+                break;
+            if (*it != '\n' && ++lines > bound)
+                return false;
+        }
+        want = size + 1 + lines;
+        return true;
+    }
+
     // The records that the bytes left would hold at the size so far, with a
     // little to spare.
     std::size_t estimate(std::size_t read, text_iterator pos) const {

@@ -269,22 +269,48 @@ INSTANTIATE_TEST_SUITE_P(EveryList, RecordLoops, ::testing::ValuesIn(list_cases(
 // ---------------------------------------------------------------------------
 // Room for the lists: reserved from the block, not doubled.
 
-TEST(RecordBlocks, ListsHoldRoomNearTheirSize) {
+struct room_case {
+    const char* name;
+    std::size_t points;
+    std::size_t per_line; // records on each line
+    bool blank_lines;     // an empty line and trailing blanks after each record line
+    bool exact;           // capacity equal to the size, else near it
+};
+
+class RecordRoom : public ::testing::TestWithParam<room_case> {};
+
+TEST_P(RecordRoom, ListsHoldRoomNearTheirSize) {
+    const room_case& c = GetParam();
     parse_context_t context;
-    for (const std::size_t n : {1u, 2u, 40u, 1000u}) {
-        std::string text = "{\n";
-        for (std::size_t i = 0; i < n; ++i)
-            text += "  " + std::to_string(300000 + i) + ".125 6000000.5 " +
-                    std::to_string(i % 97) + ".25\n";
-        text += "}";
-        text_iterator pos = text.data();
-        std::vector<point_3d_t> points;
-        ASSERT_TRUE(read_data_3d(context, pos, text.data() + text.size(), &points, true));
-        ASSERT_EQ(points.size(), n);
-        EXPECT_EQ(pos, text.data() + text.size());
-        EXPECT_LE(points.capacity(), n + n / 8 + 2) << n << " points";
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < c.points; ++i) {
+        text += "  " + std::to_string(300000 + i) + ".125 6000000.5 " + std::to_string(i % 97) +
+                ".25";
+        if ((i + 1) % c.per_line == 0 || i + 1 == c.points)
+            text += c.blank_lines ? " \t\n\n" : "\n";
     }
+    text += "}";
+    text_iterator pos = text.data();
+    std::vector<point_3d_t> points;
+    ASSERT_TRUE(read_data_3d(context, pos, text.data() + text.size(), &points, true));
+    ASSERT_EQ(points.size(), c.points);
+    EXPECT_EQ(pos, text.data() + text.size());
+    if (c.exact)
+        EXPECT_EQ(points.capacity(), c.points);
+    else
+        EXPECT_LE(points.capacity(), c.points + c.points / 8 + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RecordRoom,
+    ::testing::Values(room_case{"one", 1, 1, false, true}, room_case{"two", 2, 1, false, true},
+                      room_case{"forty_a_line_each", 40, 1, false, true},
+                      room_case{"forty_with_blank_lines", 40, 1, true, true},
+                      room_case{"seventy_a_line_each", 70, 1, false, true},
+                      room_case{"forty_three_a_line", 40, 3, false, false},
+                      room_case{"forty_on_one_line", 40, 40, false, false},
+                      room_case{"thousand_a_line_each", 1000, 1, false, false}),
+    [](const ::testing::TestParamInfo<room_case>& info) { return std::string(info.param.name); });
 
 TEST(RecordBlocks, ASecondBlockAppendsAndStopsWhereItsListEnds) {
     parse_context_t context;
