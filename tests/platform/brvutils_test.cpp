@@ -92,6 +92,24 @@ TEST(CBrvString, ConvertsThroughWindows1252) {
     EXPECT_STREQ(lost.m_pszData, "??x");
 }
 
+// Every byte of the code page in one text: the wide text holds exactly the
+// character the byte-by-byte mapping gives, at the same place.
+TEST(CBrvString, WideFromEveryByteMatchesTheCodePage) {
+    char bytes[256];
+    for (int b = 1; b < 256; ++b)
+        bytes[b - 1] = static_cast<char>(b);
+    bytes[255] = 0;
+    CBrvStringT<wchar_t> w(bytes, brv_text::CP_DEFAULT);
+    ASSERT_EQ(w.GetLength(), 255u);
+    for (int b = 1; b < 256; ++b)
+        EXPECT_EQ(static_cast<char32_t>(w.m_pszData[b - 1]),
+                  brv_text::cp1252_to_unicode(static_cast<unsigned char>(b)))
+            << b;
+    EXPECT_EQ(w.m_pszData[255], L'\0');
+    CBrvStringT<wchar_t> none(static_cast<const char*>(nullptr), brv_text::CP_DEFAULT);
+    EXPECT_STREQ(none.m_pszData, L"");
+}
+
 TEST(CBrvString, AppendsCopiesAndMoves) {
     CBrvStringT<wchar_t> w(L"pt");
     w += L"_12";

@@ -21,6 +21,11 @@ template <typename T> std::size_t text_length(const T* text) {
         ++n;
     return n;
 }
+// Each byte's character, built from the function it stands in for.
+struct cp1252_table {
+    char16_t wide[256];
+    cp1252_table();
+};
 } // namespace
 
 char32_t cp1252_to_unicode(unsigned char byte) {
@@ -41,6 +46,11 @@ bool unicode_to_cp1252(char32_t cp, unsigned char& byte) {
         }
     }
     return false;
+}
+
+cp1252_table::cp1252_table() {
+    for (int b = 0; b < 256; ++b)
+        wide[b] = static_cast<char16_t>(cp1252_to_unicode(static_cast<unsigned char>(b)));
 }
 
 template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
@@ -69,19 +79,26 @@ CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(nullp
 template <typename T>
 CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
     : m_pszData(nullptr), m_nLength(0) {
-    std::basic_string<T> out;
-    if (text) {
-        for (std::size_t i = 0; text[i] != other_char(0); ++i) {
-            if constexpr (sizeof(T) == 1) {
-                unsigned char b;
-                char32_t cp = static_cast<char32_t>(text[i]);
-                out.push_back(unicode_to_cp1252(cp, b) ? static_cast<char>(b) : '?');
-            } else {
-                out.push_back(static_cast<T>(cp1252_to_unicode(static_cast<unsigned char>(text[i]))));
-            }
+    const std::size_t length = text ? text_length(text) : 0;
+    if constexpr (sizeof(T) == 1) {
+        std::basic_string<T> out;
+        for (std::size_t i = 0; i < length; ++i) {
+            unsigned char b;
+            char32_t cp = static_cast<char32_t>(text[i]);
+            out.push_back(unicode_to_cp1252(cp, b) ? static_cast<char>(b) : '?');
         }
+        assign(out.data(), out.size());
+    } else {
+        // Every byte is one character: the text is sized once and filled
+        // from a table of the whole code page.
+        static const cp1252_table table;
+        T* data = new T[length + 1];
+        for (std::size_t i = 0; i < length; ++i)
+            data[i] = static_cast<T>(table.wide[static_cast<unsigned char>(text[i])]);
+        data[length] = T(0);
+        m_pszData = data;
+        m_nLength = length;
     }
-    assign(out.data(), out.size());
 }
 
 template <typename T>
