@@ -14,6 +14,7 @@
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <string>
@@ -62,11 +63,31 @@ public:
     int convert(root_12d_t& object) {
         string_base_t* base = nullptr;
         object.as_string_base(base);
-        DexLayer* layer = layer_for(m_data, base);
+        DexLayer* layer = layer_of(base);
         return visit_kind(object, 0, [&](const auto& typed) { return convert_kind(typed, layer); });
     }
 
 private:
+    // Strings of one model usually come in runs: the layer the dictionary
+    // holds for the previous model is reused without converting or hashing
+    // the name again. Only a layer the dictionary holds is remembered, so a
+    // failed creation is tried again as before.
+    DexLayer* layer_of(const string_base_t* string) {
+        if (string == nullptr || string->model.empty())
+            return nullptr;
+        if (m_last_layer != nullptr && string->model == m_last_model)
+            return m_last_layer;
+        DexLayer* layer = layer_for(m_data, string);
+        DexDrawDictionary* dictionary = m_data.getIEDrawDictionary();
+        if (layer != nullptr && dictionary != nullptr && dictionary->findLayer(layer->getName()) == layer) {
+            m_last_model = string->model;
+            m_last_layer = layer;
+        } else {
+            m_last_layer = nullptr;
+        }
+        return layer;
+    }
+
     // The conversion of each kind, chosen by class: pipes convert as 3d
     // strings, features as circles and pipelines as alignments.
     int convert_kind(const string_2d_t& string, DexLayer* layer) {
@@ -287,6 +308,8 @@ private:
     const DexFormat& m_format;
     std::uint32_t m_mask;
     CollectedObjects& m_collected;
+    std::string m_last_model;
+    DexLayer* m_last_layer = nullptr;
 };
 } // namespace
 
@@ -356,17 +379,23 @@ void setObjectLayer(DexLayer* layer, DexObject* object) {
 
 void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, DexLayer* layer) {
     const bool rgb = colour_kind(string.colour) == vk_rgb;
-    const std::string stem = string.name.empty() ? std::string("Pos") : string.name;
+    // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
+    // does; the suffix is ASCII, so the 8-bit text is converted once whole.
+    const char* stem_text = string.name.empty() ? "Pos" : string.name.c_str();
+    std::string text(stem_text);
+    text += '_';
+    const std::size_t stem_length = text.size();
     std::size_t n = 0;
     for (const point_3d_t& p : string.data) {
         ++n;
         owned<DexDesignPoint> point = make_owned<DexDesignPoint>();
         if (point == nullptr)
             continue;
-        CBrvStringW name(stem.c_str(), brv_text::CP_DEFAULT);
-        name += L"_";
-        name += std::to_wstring(n).c_str();
-        point->setName(name);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text.resize(stem_length);
+        text.append(digits, end);
+        point->setName(CBrvStringW(text.c_str(), brv_text::CP_DEFAULT));
         point->setCoords(p.y, p.x, p.z ? *p.z : 0.0);
         if (!p.z)
             point->getStation().setHeightUndefined();
