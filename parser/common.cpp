@@ -920,10 +920,7 @@ text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued) {
         } else if (c == '\\') {
             it = pass_escape(it, end);
         } else {
-            ++it;
-            while (it != end && *it != '{' && *it != '}' && *it != '/' && *it != '"' &&
-                   *it != '\\')
-                ++it;
+            it = text_scan::next_special(it + 1, end);
         }
     }
     if (it != end && *it == '{') {
