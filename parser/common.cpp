@@ -275,7 +275,7 @@ grammars_t& grammars() {
     return g;
 }
 
-inline void skip(text_iterator& it, text_iterator end) {
+[[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
     it = text_scan::skip_separators(it, end);
 }
 
