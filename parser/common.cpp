@@ -275,7 +275,7 @@ grammars_t& grammars() {
     return g;
 }
 
-inline void skip(text_iterator& it, text_iterator end) {
+[[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
     it = text_scan::skip_separators(it, end);
 }
 
@@ -723,6 +723,35 @@ bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
         return false;
     text_iterator it = pos;
     skip(it, end);
+    // Most values hold no backslash: such a value is taken in one pass, as a
+    // span, and anything else goes the general way below.
+    if (it != end) {
+        text_iterator first = it, last = it, token_end = nullptr;
+        if (*it == '"') {
+            first = it + 1;
+            while (first != end && *first == ' ')
+                ++first;
+            last = first;
+            while (last != end && (*last == ' ' || (is_word_byte(*last) && *last != '\\')))
+                ++last;
+            if (last != end && *last == '"')
+                token_end = last + 1;
+        } else {
+            while (last != end && is_word_byte(*last) && *last != '\\')
+                ++last;
+            if (last != first && (last == end || is_white(*last)))
+                token_end = last == end ? last : last + 1;
+        }
+        if (token_end != nullptr) {
+            while (last != first && last[-1] == ' ')
+                --last;
+            text.assign(first, last);
+            it = token_end;
+            skip(it, end);
+            pos = it;
+            return true;
+        }
+    }
     const text_iterator token_end = scan_value_token(it, end, nullptr);
     if (token_end == nullptr)
         return false;
@@ -891,10 +920,7 @@ text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued) {
         } else if (c == '\\') {
             it = pass_escape(it, end);
         } else {
-            ++it;
-            while (it != end && *it != '{' && *it != '}' && *it != '/' && *it != '"' &&
-                   *it != '\\')
-                ++it;
+            it = text_scan::next_special(it + 1, end);
         }
     }
     if (it != end && *it == '{') {

@@ -110,6 +110,9 @@ inline __m128i white_bytes(__m128i v) {
 
 // White space and comments, as the skipper takes them.
 [[gnu::always_inline]] inline text_iterator skip_separators(text_iterator it, text_iterator end) {
+    // Often nothing stands to be skipped: no need to load sixteen bytes.
+    if (it != end && !is_white(*it) && *it != '/')
+        return it;
     while (it != end) {
 #if defined(__SSE2__)
         if (end - it >= 16) {

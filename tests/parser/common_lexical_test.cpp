@@ -426,6 +426,10 @@ TEST(ReadText, TokenWithoutSurroundingBlanks) {
                                   {"\"   \"", true, "", ""},
                                   {"// c\n\"a\" \"b\"", true, "a", "\"b\""},
                                   {"a\\\\b", true, "a\\b", ""},
+                                  // a backslash part way: the value is read whole
+                                  {"\"a \\\"b \" x", true, "a \"b", "x"},
+                                  {"a\\x y", true, "a\\x", "y"},
+                                  {"\"a b", false, "", ""},
                                   {"ab}", true, "ab}", ""},
                                   {"ab}", true, "ab", "", 2},
                                   {"abc\"", false, "", ""},
