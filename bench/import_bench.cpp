@@ -35,13 +35,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -138,49 +135,6 @@ void paired(benchmark::State& state, const std::function<double()>& a,
 
 std::string g_self;
 
-// The high-water mark of this process's resident memory, in kB.
-long own_peak_kb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    std::fclose(f);
-    return kb;
-}
-
-long child_peak_kb(const std::string& mode, const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string flag = "--child";
-    char* argv[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>(flag.c_str()),
-                    const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char out[64] = {};
-    std::size_t got = 0;
-    ssize_t n = 0;
-    while (got < sizeof out - 1 && (n = read(fds[0], out + got, sizeof out - 1 - got)) > 0)
-        got += static_cast<std::size_t>(n);
-    close(fds[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::strtol(out, nullptr, 10);
-}
-
 // `--child import FILE`: imports FILE with every data type, keeps the
 // dataset until the peak is taken, prints the peak in kB. `--child idle
 // FILE` only prints it.
@@ -194,15 +148,15 @@ int run_child(const std::string& mode, const std::string& path) {
     } else if (mode != "idle") {
         result = 2;
     }
-    std::printf("%ld\n", own_peak_kb());
+    std::printf("%ld\n", twelved_bench::own_peak_kb());
     return result;
 }
 
 void peak_memory(benchmark::State& state, const input_t* input) {
     long idle = 0, peak = 0;
     for (auto _ : state) {
-        idle = child_peak_kb("idle", input->path);
-        peak = child_peak_kb("import", input->path);
+        idle = twelved_bench::child_peak_kb(g_self, "idle", input->path);
+        peak = twelved_bench::child_peak_kb(g_self, "import", input->path);
     }
     if (idle < 0 || peak < 0) {
         state.SkipWithError("the importing process failed");

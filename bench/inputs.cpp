@@ -1,8 +1,13 @@
 #include "inputs.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -234,5 +239,51 @@ std::size_t write_super_strings(const std::string& path, const super_shape_t& sh
     }
     return out.flush() ? out.size() : 0;
 }
+
+// The high-water mark of this process's resident memory, in kB. Read from
+// the process's own memory map: the rusage of a spawned child also counts
+// what its parent held when it was spawned.
+long own_peak_kb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+long child_peak_kb(const std::string& self, const std::string& mode, const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string flag = "--child";
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()),
+                    const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char out[64] = {};
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < sizeof out - 1 && (n = read(fds[0], out + got, sizeof out - 1 - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(fds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::strtol(out, nullptr, 10);
+}
+
 
 } // namespace twelved_bench

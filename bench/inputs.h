@@ -1,5 +1,6 @@
-// Generators of the large inputs that the reading benchmarks read: each
-// writes one file, streaming, so generating needs little memory.
+// Generators of the large inputs that the benchmarks read (each writes one
+// file, streaming, so generating needs little memory), and the peak memory
+// of a process of its own.
 #pragma once
 
 #include <cstddef>
@@ -36,5 +37,12 @@ struct super_shape_t {
     bool points = false; // breakline point instead of line
 };
 std::size_t write_super_strings(const std::string& path, const super_shape_t& shape);
+
+// The high-water mark of this process's resident memory, in kB, or -1.
+long own_peak_kb();
+
+// Runs the program `self` as `--child <mode> <path>` and gives the peak in kB
+// that it prints, or -1.
+long child_peak_kb(const std::string& self, const std::string& mode, const std::string& path);
 
 } // namespace twelved_bench

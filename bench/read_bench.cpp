@@ -36,13 +36,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -379,53 +376,6 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
 
 std::string g_self;
 
-// The high-water mark of this process's resident memory, in kB. Read from
-// the process's own memory map: the rusage of a spawned child also counts
-// what its parent held when it was spawned.
-long own_peak_kb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    std::fclose(f);
-    return kb;
-}
-
-// Runs this program as `--child <mode> <path>` and gives the peak that it
-// reports, or -1.
-long child_peak_kb(const std::string& mode, const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string flag = "--child";
-    char* argv[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>(flag.c_str()),
-                    const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char out[64] = {};
-    std::size_t got = 0;
-    ssize_t n = 0;
-    while (got < sizeof out - 1 && (n = read(fds[0], out + got, sizeof out - 1 - got)) > 0)
-        got += static_cast<std::size_t>(n);
-    close(fds[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::strtol(out, nullptr, 10);
-}
-
 int run_child(const std::string& mode, const std::string& path) {
     int result = 0;
     if (mode == "read_12d_file") {
@@ -435,15 +385,15 @@ int run_child(const std::string& mode, const std::string& path) {
     } else if (mode != "idle") {
         result = 2;
     }
-    std::printf("%ld\n", own_peak_kb());
+    std::printf("%ld\n", twelved_bench::own_peak_kb());
     return result;
 }
 
 void peak_memory(benchmark::State& state, const std::string* path, const std::size_t* bytes) {
     long idle = 0, peak = 0;
     for (auto _ : state) {
-        idle = child_peak_kb("idle", *path);
-        peak = child_peak_kb("read_12d_file", *path);
+        idle = twelved_bench::child_peak_kb(g_self, "idle", *path);
+        peak = twelved_bench::child_peak_kb(g_self, "read_12d_file", *path);
     }
     if (idle < 0 || peak < 0) {
         state.SkipWithError("the reading process failed");
