@@ -55,11 +55,12 @@ bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t tok
         skipped = skip_entry(it, end);
         value = 0.0;
     }
-    auto found = set.values.find(name);
-    if (found != set.values.end())
-        found->second = value;
+    // One search serves both the update and the insertion.
+    auto found = set.values.lower_bound(name);
+    if (found != set.values.end() && !set.values.key_comp()(name, found->first))
+        found->second = std::move(value);
     else
-        set.values.emplace(name, value);
+        set.values.emplace_hint(found, std::move(name), std::move(value));
     return skipped;
 }
 

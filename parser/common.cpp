@@ -680,11 +680,23 @@ bool read_integer(text_iterator& pos, text_iterator end, value_t& value) {
     skip(it, end);
     if (it == end)
         return false;
-    std::int32_t n = 0;
-    if (!qi::parse(it, end, qi::int_parser<std::int32_t, 10, 1, -1>(), n))
+    // A sign, then digits while the value stays within 32 bits.
+    bool negative = false;
+    if (*it == '+' || *it == '-') {
+        negative = *it == '-';
+        ++it;
+    }
+    if (it == end || !text_scan::is_digit(*it))
         return false;
+    const std::int64_t limit = negative ? std::int64_t(1) << 31 : (std::int64_t(1) << 31) - 1;
+    std::int64_t n = 0;
+    do {
+        n = n * 10 + (*it++ - '0');
+        if (n > limit)
+            return false;
+    } while (it != end && text_scan::is_digit(*it));
     skip(it, end);
-    value = n;
+    value = static_cast<std::int32_t>(negative ? -n : n);
     pos = it;
     return true;
 }
@@ -698,7 +710,13 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
         return false;
     text_iterator it = pos;
     skip(it, end);
-    text_iterator real_end = scan_real(it, end);
+    // The common shape is read and converted in one go; the rest goes the
+    // way of double_ and then the conversion.
+    double d = 0.0;
+    text_iterator real_end = text_scan::common_real(it, end, d);
+    const bool converted = real_end != nullptr;
+    if (!converted)
+        real_end = scan_real(it, end);
     const std::size_t n = null_text.size();
     if (n != 0 && static_cast<std::size_t>(end - it) >= n &&
         std::memcmp(it, null_text.data(), n) == 0 && static_cast<std::size_t>(real_end - it) <= n) {
@@ -710,7 +728,8 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
     }
     if (real_end == it)
         return false;
-    double d = convert_real(it, real_end);
+    if (!converted)
+        d = convert_real(it, real_end);
     it = real_end;
     skip(it, end);
     value = d;

@@ -20,8 +20,10 @@ struct null_text_t {
 
     // Whether the null text stands at `it`; `after` is then just behind it.
     bool at(text_iterator it, text_iterator end, text_iterator& after) const {
-        if (size == 0 || static_cast<std::size_t>(end - it) < size ||
-            std::memcmp(it, text, size) != 0)
+        // Heights are mostly numbers: the first byte settles most cases
+        // without a call.
+        if (size == 0 || static_cast<std::size_t>(end - it) < size || *it != *text ||
+            std::memcmp(it + 1, text + 1, size - 1) != 0)
             return false;
         after = it + size;
         return true;

@@ -440,9 +440,7 @@ private:
             const void* line_end = std::memchr(it, '\n', static_cast<std::size_t>(end_ - it));
             if (line_end == nullptr)
                 break;
-            it = static_cast<text_iterator>(line_end) + 1;
-            while (it != end_ && (*it == ' ' || *it == '\t' || *it == '\r'))
-                ++it;
+            it = pass_indent(static_cast<text_iterator>(line_end) + 1);
             if (it == end_)
                 break;
             if (*it != '\n' && ++lines > bound)
@@ -450,6 +448,27 @@ private:
         }
         want = size + 1 + lines;
         return true;
+    }
+
+    // The blanks, tabs and CRs that start a line. Lines are indented, so
+    // sixteen bytes are looked at together where they can be.
+    text_iterator pass_indent(text_iterator it) const {
+#if defined(__SSE2__)
+        if (end_ - it >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+            const __m128i indent =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            const unsigned n = leading_unflagged(_mm_xor_si128(indent, _mm_set1_epi8(-1)));
+            if (n < 16)
+                return it + n;
+            it += 16;
+        }
+#endif
+        while (it != end_ && (*it == ' ' || *it == '\t' || *it == '\r'))
+            ++it;
+        return it;
     }
 
     // The records that the bytes left would hold at the size so far, with a

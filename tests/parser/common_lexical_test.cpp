@@ -616,6 +616,37 @@ TEST(ReadKeyword, AgreesWithTheKeywordGrammar) {
     }
 }
 
+TEST(ReadInteger, AgreesWithTheIntegerParser) {
+    // Short texts of signs, digits and stops, then the numbers about the
+    // 32-bit limits with leading zeros and what may follow them.
+    std::vector<std::string> texts = all_texts("+-019 .x", 5);
+    for (const char* number : {"2147483647", "2147483648", "-2147483648", "-2147483649",
+                               "4294967296", "99999999999999999999", "00000000002147483647",
+                               "-00000000002147483648", "+2147483647", "+2147483648"})
+        for (const char* after : {"", " ", "1", ".5", "x"})
+            texts.push_back(std::string(number) + after);
+    for (const std::string& text : texts) {
+        const text_iterator end = text.data() + text.size();
+        text_iterator want_pos = text.data();
+        while (want_pos != end && *want_pos == ' ')
+            ++want_pos;
+        std::int32_t n = 0;
+        const bool want_ok =
+            want_pos != end && qi::parse(want_pos, end, qi::int_parser<std::int32_t, 10, 1, -1>(), n);
+        if (want_ok)
+            qi::parse(want_pos, end, *grammar::skipper());
+        text_iterator got_pos = text.data();
+        value_t got = std::string("sentinel");
+        ASSERT_EQ(read_integer(got_pos, end, got), want_ok) << show(text);
+        if (want_ok) {
+            ASSERT_EQ(got, value_t(n)) << show(text);
+            ASSERT_EQ(got_pos, want_pos) << show(text);
+        } else {
+            ASSERT_EQ(got_pos, text.data()) << show(text);
+        }
+    }
+}
+
 TEST(ReadBool, AgreesWithTheBooleanGrammar) {
     const std::string alphabet = "tRuEyNo10f ";
     for (const std::string& text : all_texts(alphabet, 4)) {
