@@ -136,13 +136,18 @@ TEST_F(Win32FileIo, TextStreamReadsAsWindowsTextMode) {
 }
 
 TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLargeRandomFiles) {
-    // Runs of CR, LF and letters long enough to cross the stream's buffers.
+    // Runs of CR, LF and letters long enough to cross the stream's buffers:
+    // dense ones, and lines of letters as files hold them, where most runs of
+    // sixteen bytes hold no CR.
     std::mt19937 random(12);
     const char alphabet[] = {'\r', '\n', 'a', 'b', '\r'};
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
         std::string bytes(300000 + round * 7919, 'x');
-        for (char& c : bytes)
-            c = alphabet[random() % 5];
+        const unsigned spread = round < 4 ? 5 : 5 + 40 * (round - 3);
+        for (char& c : bytes) {
+            const unsigned pick = random() % spread;
+            c = pick < 5 ? alphabet[pick] : 'a' + static_cast<char>(pick % 26);
+        }
         if (round == 3)
             bytes[250001] = '\x1a';
         write("big.txt", bytes);

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -170,6 +174,32 @@ std::size_t text_filebuf::translate(char* data, std::size_t size, bool at_end) {
     char* out = data;
     const char* in = data;
     const char* const stop = data + size;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while a CR's next byte is there to be seen:
+    // each pass keeps the bytes up to the first CR LF and drops its CR. The
+    // sixteen are stored whole when the store cannot reach a byte still to be
+    // read: always when all are kept, and once fifteen CRs have been dropped
+    // (out then trails in by fifteen); before that a short run is moved.
+    while (stop - in >= 17) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+        const unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')))));
+        if (pairs == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            out += 16;
+            in += 16;
+            continue;
+        }
+        const unsigned kept = static_cast<unsigned>(__builtin_ctz(pairs));
+        if (in - out >= 15)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        else if (out != in)
+            std::memmove(out, in, kept);
+        out += kept;
+        in += kept + 1;
+    }
+#endif
     while (in < stop) {
         const char* cr = static_cast<const char*>(std::memchr(in, '\r', stop - in));
         const char* run_end = cr ? cr : stop;
