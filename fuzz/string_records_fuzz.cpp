@@ -1,6 +1,7 @@
 // The strings' hand-written record loops held to the Spirit grammars of their
 // records: every list read both ways from the same input, with the same null
-// text, must keep the same records, bit for bit, and stop at the same place.
+// text, must keep the same records, bit for bit, and stop at the same place;
+// so must the data_3d block read in one pass and read after the block search.
 #include "fuzz_support.h"
 
 #include "parser/common.h"
@@ -95,6 +96,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         "major loop and grammar disagree");
     check<hip_t>(b, e, scan_hipdata, grammar_hipdata, "hipdata loop and grammar disagree");
     check<vip_t>(b, e, scan_vipdata, grammar_vipdata, "vipdata loop and grammar disagree");
+
+    // The data_3d block read in one pass, against the block search and then
+    // the loop; nulls holding the block search's bytes included.
+    {
+        static const char* const block_nulls[] = {"", "-999", "1", "}"};
+        const std::string block_null = block_nulls[(data[0] >> 5) & 3];
+        std::vector<point_3d_t> one_pass, searched;
+        text_iterator one_pass_pos = b, searched_pos = b;
+        const bool one_pass_ok = read_data_3d_block(one_pass_pos, e, &one_pass, block_null);
+        const bool searched_ok = read_block(
+            searched_pos, e, &searched, false,
+            [&](text_iterator p, text_iterator q, std::vector<point_3d_t>& list) {
+                return scan_data_3d(p, q, list, block_null);
+            });
+        if (one_pass_ok != searched_ok || one_pass_pos != searched_pos ||
+            one_pass.size() != searched.size())
+            twelved_fuzz::fail("data_3d block read in one pass differs");
+        for (std::size_t i = 0; i < one_pass.size(); ++i)
+            if (!same(one_pass[i], searched[i]))
+                twelved_fuzz::fail("data_3d block read in one pass differs");
+    }
 
     // The block search that every reader runs, against the byte-by-byte one.
     block_range expected, got;

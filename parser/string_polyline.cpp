@@ -40,10 +40,7 @@ bool read_data_3d(parse_context_t& context, text_iterator& pos, text_iterator en
     std::string null_text;
     if (null_allowed)
         get_null_text(context, null_text);
-    return string_records::read_block(
-        pos, end, list, true, [&](text_iterator b, text_iterator e, std::vector<point_3d_t>& l) {
-            return string_records::scan_data_3d(b, e, l, null_text);
-        });
+    return string_records::read_data_3d_block(pos, end, list, null_text);
 }
 
 bool read_data_4d(parse_context_t& context, text_iterator& pos, text_iterator end,

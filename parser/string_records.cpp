@@ -41,12 +41,16 @@ struct null_text_t {
 
 // A height that may be missing, by the end rule: the null text followed by
 // one white-space character, a comment (taken with it) or the end.
+// With `BraceEnds`, a closing brace behind the null text counts as the end:
+// the loop then reads inside a block whose end is not yet known, where the
+// first brace it meets can only be the block's own.
+template <bool BraceEnds = false>
 [[gnu::always_inline]] inline bool end_rule_height(text_iterator& it, text_iterator end,
                                                    const null_text_t& null,
                                                    boost::optional<double>& z) {
     text_iterator after;
     if (null.at(it, end, after)) {
-        if (after == end) {
+        if (after == end || (BraceEnds && *after == '}')) {
             it = after;
             return true;
         }
@@ -147,10 +151,12 @@ inline bool word_no_case(text_iterator& it, text_iterator end, const char* word,
 
 // The loop of every list: separators, then one record read by
 // `read(it, end, record)` into a fresh record, appended when whole.
+// `room_end` is where the block closes, or near it, for planning the room.
 template <class Record, class Read>
 [[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
+                                                        text_iterator room_end,
                                                         std::vector<Record>& list, Read&& read) {
-    room_planner room = room_planner::for_block(it, end, list.size());
+    room_planner room = room_planner::for_block(it, room_end, list.size());
     for (;;) {
         it = skip_separators(it, end);
         if (it == end)
@@ -165,6 +171,12 @@ template <class Record, class Read>
     }
 }
 
+template <class Record, class Read>
+[[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
+                                                        std::vector<Record>& list, Read&& read) {
+    return record_loop(it, end, end, list, std::forward<Read>(read));
+}
+
 } // namespace
 
 text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<point_2d_t>& list) {
@@ -173,23 +185,76 @@ text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<poi
     });
 }
 
+namespace {
+template <bool BraceEnds>
+text_iterator scan_3d(text_iterator pos, text_iterator end, text_iterator room_end,
+                      std::vector<point_3d_t>& list, const null_text_t& null) {
+    if (null.size == 0) {
+        return record_loop(pos, end, room_end, list,
+                           [](text_iterator& it, text_iterator e, point_3d_t& p) {
+                               double z;
+                               if (!(real_field(it, e, p.x) && blanks(it, e) &&
+                                     real_field(it, e, p.y) && blanks(it, e) &&
+                                     real_field(it, e, z)))
+                                   return false;
+                               p.z = z;
+                               return true;
+                           });
+    }
+    return record_loop(pos, end, room_end, list,
+                       [&null](text_iterator& it, text_iterator e, point_3d_t& p) {
+                           return real_field(it, e, p.x) && blanks(it, e) &&
+                                  real_field(it, e, p.y) && blanks(it, e) &&
+                                  end_rule_height<BraceEnds>(it, e, null, p.z);
+                       });
+}
+
+// Whether a text holds none of the bytes that the block search heeds.
+bool plain_for_blocks(const std::string& text) {
+    return text.find_first_of("{}\"/\\") == std::string::npos;
+}
+} // namespace
+
 text_iterator scan_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
                            const std::string& null_text) {
-    const null_text_t null(null_text);
-    if (null.size == 0) {
-        return record_loop(pos, end, list, [](text_iterator& it, text_iterator e, point_3d_t& p) {
-            double z;
-            if (!(real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
-                  blanks(it, e) && real_field(it, e, z)))
-                return false;
-            p.z = z;
-            return true;
-        });
+    return scan_3d<false>(pos, end, end, list, null_text_t(null_text));
+}
+
+bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point_3d_t>* list,
+                        const std::string& null_text) {
+    if (list == nullptr || pos > end)
+        return false;
+    // A null text with a brace, quote, backslash or slash could hide the
+    // block's end from the loop: such blocks are searched first.
+    if (!plain_for_blocks(null_text))
+        return read_block(pos, end, list, true,
+                          [&](text_iterator b, text_iterator e, std::vector<point_3d_t>& l) {
+                              return scan_data_3d(b, e, l, null_text);
+                          });
+    text_iterator open = pos;
+    while (open != end && at_comment(open, end))
+        open = pass_comment(open, end);
+    if (open == end || *open != '{')
+        return false;
+    // The records are read up to the first byte that is no part of them.
+    // Until there the loop has passed only numbers, the null text, blanks
+    // and comments, so that byte is the closing brace or the search for it
+    // goes on from there.
+    const text_iterator begin = skip_separators(open + 1, end);
+    const void* brace = std::memchr(begin, '}', static_cast<std::size_t>(end - begin));
+    const text_iterator room_end = brace ? static_cast<text_iterator>(brace) : end;
+    const std::size_t had = list->size();
+    const text_iterator stop = scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text));
+    const text_iterator close = stop != end && *stop == '}' ? stop : find_block_end(stop, end);
+    if (close == nullptr) {
+        // An unclosed block reads nothing.
+        list->resize(had);
+        return false;
     }
-    return record_loop(pos, end, list, [&null](text_iterator& it, text_iterator e, point_3d_t& p) {
-        return real_field(it, e, p.x) && blanks(it, e) && real_field(it, e, p.y) &&
-               blanks(it, e) && end_rule_height(it, e, null, p.z);
-    });
+    if (stop != close)
+        note_cut_list(stop);
+    pos = close + 1;
+    return true;
 }
 
 text_iterator scan_data_4d(text_iterator pos, text_iterator end, std::vector<point_4d_t>& list,

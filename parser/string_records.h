@@ -89,4 +89,9 @@ bool read_block(text_iterator& pos, text_iterator end, std::vector<Record>* list
     return true;
 }
 
+// The data_3d block at `pos` read as read_block reads it with scan_data_3d,
+// in one pass: the records first, then the rest of the block up to its
+// closing brace. On false `pos` and the list are as they were.
+bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point_3d_t>* list,
+                        const std::string& null_text);
 } // namespace brv::ie::string_records

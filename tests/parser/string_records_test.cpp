@@ -4,6 +4,7 @@
 // place where each list stopped compared. Then the room the data readers
 // reserve for their lists.
 #include "parser/context.h"
+#include "parser/read_report.h"
 #include "parser/string_alignment.h"
 #include "parser/string_polyline.h"
 #include "parser/string_records.h"
@@ -311,6 +312,59 @@ INSTANTIATE_TEST_SUITE_P(
                       room_case{"forty_on_one_line", 40, 40, false, false},
                       room_case{"thousand_a_line_each", 1000, 1, false, false}),
     [](const ::testing::TestParamInfo<room_case>& info) { return std::string(info.param.name); });
+
+// The data_3d block read in one pass against the block search followed by
+// the loop: generated blocks with comments, braces, quotes and backslashes
+// after the records, unclosed blocks and ranges cut short, under null texts
+// that the loop may read up to the brace and ones that send it the old way.
+TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
+    const std::string null_texts[] = {"", "-999", "1", "none", "}", "a/b", "\\"};
+    const std::string prefixes[] = {"", " ", "// c\n", "x"};
+    const std::string suffixes[] = {"}",       " }",          "\n  }",      "} 1 2 3 }", "{ } }",
+                                    "\"}\" }", "// } \n}",   "//",         "\\} }",    "x 1 }",
+                                    "",        "} }",         "\n// c\n}", "{",         "-999}"};
+    list_texts texts(21);
+    std::mt19937 rng(5);
+    for (const std::string& null_text : null_texts) {
+        for (int round = 0; round < 3000; ++round) {
+            // Every fourth block ends with a record whose height is the
+            // null text right before what follows the list.
+            const std::string last = round % 4 == 0 ? " 1 2 " + null_text : "";
+            const std::string text = prefixes[rng() % 4] + "{" +
+                                     texts.list([&] { return point_3d(texts, null_text); }) +
+                                     last + suffixes[rng() % 15];
+            const text_iterator b = text.data();
+            const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
+            std::vector<point_3d_t> want, got;
+            if (round % 3 == 0) {
+                want.push_back(point_3d_t{});
+                got.push_back(point_3d_t{});
+            }
+            read_notes_t want_notes, got_notes;
+            text_iterator want_pos = b, got_pos = b;
+            bool want_ok, got_ok;
+            {
+                read_notes_scope scope(&want_notes);
+                want_ok = string_records::read_block(
+                    want_pos, e, &want, true,
+                    [&](text_iterator lb, text_iterator le, std::vector<point_3d_t>& l) {
+                        return string_records::scan_data_3d(lb, le, l, null_text);
+                    });
+            }
+            {
+                read_notes_scope scope(&got_notes);
+                got_ok = string_records::read_data_3d_block(got_pos, e, &got, null_text);
+            }
+            const std::string where = "null \"" + null_text + "\" in \"" + std::string(b, e) + '"';
+            ASSERT_EQ(got_ok, want_ok) << where;
+            ASSERT_EQ(got_pos, want_pos) << where;
+            ASSERT_EQ(show(got), show(want)) << where;
+            ASSERT_EQ(got_notes.cuts.size(), want_notes.cuts.size()) << where;
+            for (std::size_t i = 0; i < got_notes.cuts.size(); ++i)
+                ASSERT_EQ(got_notes.cuts[i].at, want_notes.cuts[i].at) << where;
+        }
+    }
+}
 
 TEST(RecordBlocks, ASecondBlockAppendsAndStopsWhereItsListEnds) {
     parse_context_t context;
