@@ -389,9 +389,10 @@ public:
     room_planner(text_iterator begin, text_iterator close)
         : begin_(begin), end_(close), start_(0), hint_(close) {}
 
-    // For the small lists of a string's block, which closes at `close`: the
-    // estimate starts at the second record, so a list of one record holds
-    // room for one, and one of forty is grown about twice.
+    // For the small lists of a string's block, which closes at `close`: after
+    // the first record the lines left are counted, so a list of one record
+    // holds room for one and one of forty records a line is allocated once;
+    // other layouts are estimated from the second record on.
     static room_planner for_block(text_iterator begin, text_iterator close, std::size_t start) {
         room_planner room(begin, close);
         room.start_ = start;
@@ -404,11 +405,11 @@ public:
         const std::size_t read = size - start_;
         std::size_t want;
         if (early_ && read < 64) {
-            if (read == 0) {
-                want = size + 1;
-            } else if (read == 1 && record_lines(pos, size, want)) {
+            if (read <= 1 && record_lines(pos, size, want)) {
                 // One record a line, as files are written: room for exactly
-                // the lines left, so forty records hold forty.
+                // the lines left, so forty records hold forty, taken at once.
+            } else if (read == 0) {
+                want = size + 1;
             } else {
                 want = size + estimate(read, pos) + 1;
                 want = std::max(want, size + size / 8 + 1);
