@@ -389,10 +389,10 @@ public:
     room_planner(text_iterator begin, text_iterator close)
         : begin_(begin), end_(close), start_(0), hint_(close) {}
 
-    // For the small lists of a string's block, which closes at `close`: after
-    // the first record the lines left are counted, so a list of one record
-    // holds room for one and one of forty records a line is allocated once;
-    // other layouts are estimated from the second record on.
+    // For the small lists of a string's block, which closes at or near
+    // `close`: after the first record the lines left are counted, so a list
+    // of one record holds room for one and one of forty records a line is
+    // allocated once; other layouts are estimated from the second record on.
     static room_planner for_block(text_iterator begin, text_iterator close, std::size_t start) {
         room_planner room(begin, close);
         room.start_ = start;
@@ -434,6 +434,10 @@ private:
     // they stay under the growth's bound; true when they do, with `want` room
     // for them and for the record just read at `pos`.
     bool record_lines(text_iterator pos, std::size_t size, std::size_t& want) const {
+        // The end may be only a guess at the block's end, which a comment
+        // holding a brace can put before the records.
+        if (pos > end_)
+            return false;
         const std::size_t bound = 8 * size + 64;
         std::size_t lines = 0;
         text_iterator it = pos;

@@ -323,6 +323,9 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
     const std::string suffixes[] = {"}",       " }",          "\n  }",      "} 1 2 3 }", "{ } }",
                                     "\"}\" }", "// } \n}",   "//",         "\\} }",    "x 1 }",
                                     "",        "} }",         "\n// c\n}", "{",         "-999}"};
+    // Blocks whose first closing brace stands in a comment among the records.
+    const std::string fixed[] = {"{ 1 2 -999//}\n 4 5 6\n 7 8 9\n}", "{ 1 2 3 // }\n 4 5 6\n 7 8 9\n}",
+                                 "{ 1 2 3\n// }\n 4 5 6\n}"};
     list_texts texts(21);
     std::mt19937 rng(5);
     for (const std::string& null_text : null_texts) {
@@ -330,9 +333,11 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
             // Every fourth block ends with a record whose height is the
             // null text right before what follows the list.
             const std::string last = round % 4 == 0 ? " 1 2 " + null_text : "";
-            const std::string text = prefixes[rng() % 4] + "{" +
-                                     texts.list([&] { return point_3d(texts, null_text); }) +
-                                     last + suffixes[rng() % 15];
+            const std::string text =
+                round < 3 ? fixed[round]
+                          : prefixes[rng() % 4] + "{" +
+                                texts.list([&] { return point_3d(texts, null_text); }) + last +
+                                suffixes[rng() % 15];
             const text_iterator b = text.data();
             const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
             std::vector<point_3d_t> want, got;
