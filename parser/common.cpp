@@ -913,6 +913,29 @@ inline bool escapes(text_iterator backslash, text_iterator end) {
 
 text_iterator pass_quoted(text_iterator quote, text_iterator end) {
     text_iterator it = quote + 1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time to the next quote, backslash or line end.
+    const __m128i quote_byte = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - it >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote_byte), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const unsigned n = text_scan::leading_unflagged(hits);
+        it += n;
+        if (n == 16)
+            continue;
+        const char c = *it;
+        if (c == '"')
+            return it + 1;
+        if (c == '\n' || c == '\r')
+            return quote + 1;
+        it += escapes(it, end) ? 2 : 1;
+    }
+#endif
     while (it != end) {
         const char c = *it;
         if (c == '"')
