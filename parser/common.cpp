@@ -320,6 +320,10 @@ std::string trim_blanks(const std::string& text) {
 }
 
 bool less_no_case::operator()(const std::string& a, const std::string& b) const {
+    return (*this)(std::string_view(a), std::string_view(b));
+}
+
+bool less_no_case::operator()(std::string_view a, std::string_view b) const {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char x = static_cast<unsigned char>(fold(a[i]));
@@ -770,40 +774,87 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
     return true;
 }
 
-bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
+namespace {
+// The bytes of a value without escapes, from `it`: word bytes but the
+// backslash and, inside quotes, blanks. Gives the first other byte, or `end`.
+[[gnu::always_inline]] inline text_iterator plain_run(text_iterator it, text_iterator end,
+                                                      bool quoted) {
+#if defined(__SSE2__)
+    // Word bytes but the backslash are 0x21 to 0x7E but the double quote and
+    // the backslash, and 0x80 and above.
+    const __m128i low = _mm_set1_epi8(0x21);
+    const __m128i span = _mm_set1_epi8(0x7E - 0x21);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i blank = _mm_set1_epi8(quoted ? ' ' : '!'); // '!' is taken anyway
+    while (end - it >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const __m128i shifted = _mm_sub_epi8(v, low);
+        const __m128i printable = _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
+        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+        const __m128i refused = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
+        const __m128i taken = _mm_or_si128(
+            _mm_andnot_si128(refused, _mm_or_si128(printable, high)), _mm_cmpeq_epi8(v, blank));
+        const unsigned n = text_scan::leading_unflagged(_mm_xor_si128(taken, _mm_set1_epi8(-1)));
+        it += n;
+        if (n < 16)
+            return it;
+    }
+#endif
+    while (it != end && ((quoted && *it == ' ') || (is_word_byte(*it) && *it != '\\')))
+        ++it;
+    return it;
+}
+
+[[gnu::always_inline]] inline bool plain_text(text_iterator& pos, text_iterator end,
+                                              text_iterator& first_out, text_iterator& last_out) {
     if (pos > end)
         return false;
     text_iterator it = pos;
     skip(it, end);
+    if (it == end)
+        return false;
+    text_iterator first = it, last = it, token_end = nullptr;
+    if (*it == '"') {
+        first = text_scan::pass_blanks(it + 1, end);
+        last = plain_run(first, end, true);
+        if (last != end && *last == '"')
+            token_end = last + 1;
+    } else {
+        last = plain_run(first, end, false);
+        if (last != first && (last == end || is_white(*last)))
+            token_end = last == end ? last : last + 1;
+    }
+    if (token_end == nullptr)
+        return false;
+    while (last != first && last[-1] == ' ')
+        --last;
+    it = token_end;
+    skip(it, end);
+    first_out = first;
+    last_out = last;
+    pos = it;
+    return true;
+}
+} // namespace
+
+bool read_plain_text(text_iterator& pos, text_iterator end, text_iterator& first,
+                     text_iterator& last) {
+    return plain_text(pos, end, first, last);
+}
+
+bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
     // Most values hold no backslash: such a value is taken in one pass, as a
     // span, and anything else goes the general way below.
-    if (it != end) {
-        text_iterator first = it, last = it, token_end = nullptr;
-        if (*it == '"') {
-            first = it + 1;
-            while (first != end && *first == ' ')
-                ++first;
-            last = first;
-            while (last != end && (*last == ' ' || (is_word_byte(*last) && *last != '\\')))
-                ++last;
-            if (last != end && *last == '"')
-                token_end = last + 1;
-        } else {
-            while (last != end && is_word_byte(*last) && *last != '\\')
-                ++last;
-            if (last != first && (last == end || is_white(*last)))
-                token_end = last == end ? last : last + 1;
-        }
-        if (token_end != nullptr) {
-            while (last != first && last[-1] == ' ')
-                --last;
-            text.assign(first, last);
-            it = token_end;
-            skip(it, end);
-            pos = it;
-            return true;
-        }
+    text_iterator first = nullptr, last = nullptr;
+    if (plain_text(pos, end, first, last)) {
+        text.assign(first, last);
+        return true;
     }
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
     const text_iterator token_end = scan_value_token(it, end, nullptr);
     if (token_end == nullptr)
         return false;

@@ -584,6 +584,40 @@ TEST(ScanValueToken, AgreesWithTheValueGrammar) {
     }
 }
 
+// read_text is the value grammar between skips, with the trailing blanks of
+// the text dropped: on texts long enough for the sixteen-byte search, with
+// the bytes at the edges of the word class, and cut at every length.
+TEST(ReadText, AgreesWithTheValueGrammar) {
+    const std::string alphabet = std::string("\" a\\\t\xB0\x01\x7F!~\x80", 11) + '\n';
+    const std::vector<std::string> leads = {"", "\"", "abcdefghijklmnopq", "\"  a b c d e f g h i "};
+    for (const std::string& text : all_texts(alphabet, 4)) {
+        for (const std::string& lead : leads) {
+            const std::string whole_text = lead + text + "  \"xxxxxxxxxxxxxxxx\"";
+            for (std::size_t cut = lead.size(); cut <= whole_text.size(); cut += 3) {
+                const text_iterator end = whole_text.data() + cut;
+                text_iterator want_pos = whole_text.data();
+                qi::parse(want_pos, end, *grammar::skipper());
+                std::string want;
+                const bool want_ok = qi::parse(want_pos, end, grammar::value_grammar(), want);
+                while (!want.empty() && want.back() == ' ')
+                    want.pop_back();
+                qi::parse(want_pos, end, *grammar::skipper());
+                text_iterator got_pos = whole_text.data();
+                std::string got = "kept";
+                const bool got_ok = read_text(got_pos, end, got);
+                ASSERT_EQ(got_ok, want_ok) << show(whole_text) << " cut at " << cut;
+                if (want_ok) {
+                    ASSERT_EQ(show(got), show(want)) << show(whole_text) << " cut at " << cut;
+                    ASSERT_EQ(got_pos, want_pos) << show(whole_text) << " cut at " << cut;
+                } else {
+                    ASSERT_EQ(got, "kept") << show(whole_text) << " cut at " << cut;
+                    ASSERT_EQ(got_pos, whole_text.data()) << show(whole_text) << " cut at " << cut;
+                }
+            }
+        }
+    }
+}
+
 // The grammar's reading of a keyword: the word, then skipping, then the table.
 bool keyword_by_grammar(text_iterator& pos, text_iterator end, std::int32_t& token) {
     token = tk_end;
