@@ -433,7 +433,7 @@ private:
     slot_t m_slots[slot_count];
 };
 
-const keyword_index_t& keyword_index() {
+[[gnu::always_inline]] inline const keyword_index_t& keyword_index() {
     static const keyword_index_t index;
     return index;
 }
