@@ -709,8 +709,13 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
             alignas(16) std::uint64_t packed[2];
             _mm_store_si128(reinterpret_cast<__m128i*>(packed), folded);
             token = keyword_index().find_packed(packed[0], packed[1]);
-            it += length;
-            skip(it, end);
+            // The white space after the word is mostly in the same sixteen
+            // bytes: the skip goes on from the first other byte.
+            const unsigned after = ~static_cast<unsigned>(_mm_movemask_epi8(text_scan::white_bytes(v))) &
+                                   (0xFFFFu << length) & 0xFFFFu;
+            it += after == 0 ? 16 : __builtin_ctz(after);
+            if (after == 0 || *it == '/')
+                skip(it, end);
             pos = it;
             return true;
         }
