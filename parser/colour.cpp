@@ -42,9 +42,11 @@ bool match_rgb_grammar(const std::string& text, rgb_t& rgb) {
 }
 
 bool match_rgb(const std::string& text, rgb_t& rgb) {
+    return match_rgb(text.data(), text.data() + text.size(), rgb);
+}
+
+bool match_rgb(text_iterator it, text_iterator end, rgb_t& rgb) {
     using text_scan::skip_separators;
-    text_iterator it = text.data();
-    const text_iterator end = it + text.size();
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     it = skip_separators(it, end);
     if (end - it < 3 || lower(it[0]) != 'r' || lower(it[1]) != 'g' || lower(it[2]) != 'b')
@@ -83,7 +85,7 @@ namespace {
 
 // dark green -> dark_green: each single blank becomes an underscore; scanning
 // stops at a second blank in a row and drops the rest.
-std::string underscored(const std::string& name) {
+std::string underscored(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size() && name[i] != ' '; ++i) {
         out += name[i];
@@ -95,7 +97,7 @@ std::string underscored(const std::string& name) {
     return out;
 }
 
-bool lookup(const colour_table& table, const std::string& name, rgb_t& rgb) {
+bool lookup(const colour_table& table, std::string_view name, rgb_t& rgb) {
     auto it = table.rows.find(name);
     if (it == table.rows.end())
         return false;
@@ -191,6 +193,20 @@ rgb_t rgb_from_colorref(std::int32_t colorref) {
 bool read_colour(const parse_context_t&, text_iterator& first, text_iterator last,
                  colour_t& colour) {
     text_iterator it = first;
+    // A value without escapes is matched where it stands; only a name that
+    // is neither rgb nor in the table is copied.
+    text_iterator begin = nullptr, end = nullptr;
+    if (read_plain_text(it, last, begin, end)) {
+        if (begin == end)
+            return false;
+        rgb_t rgb;
+        if (match_rgb(begin, end, rgb) || find_colour(std::string_view(begin, end - begin), rgb))
+            colour.value = rgb;
+        else
+            colour.value = std::string(begin, end);
+        first = it;
+        return true;
+    }
     std::string text;
     if (!read_text(it, last, text) || text.empty())
         return false;
@@ -203,12 +219,14 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
     return true;
 }
 
-bool find_colour(const std::string& name, rgb_t& rgb) {
+bool find_colour(std::string_view name, rgb_t& rgb) {
     const colour_table& table = process_colour_table();
-    const std::string key = trim_blanks(name);
+    const std::size_t b = name.find_first_not_of(' ');
+    const std::string_view key =
+        b == std::string_view::npos ? std::string_view() : name.substr(b, name.find_last_not_of(' ') - b + 1);
     if (lookup(table, key, rgb))
         return true;
-    if (key.find(' ') == std::string::npos)
+    if (key.find(' ') == std::string_view::npos)
         return false;
     const std::string rebuilt = underscored(key);
     return !rebuilt.empty() && lookup(table, rebuilt, rgb);

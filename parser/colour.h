@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace brv::ie {
 
@@ -77,12 +78,13 @@ bool read_colour(const parse_context_t& context, text_iterator& first, text_iter
 // unchanged. match_rgb reads by hand; match_rgb_grammar is the Qi grammar
 // that it is held to by the tests.
 bool match_rgb(const std::string& text, rgb_t& rgb);
+bool match_rgb(text_iterator begin, text_iterator end, rgb_t& rgb);
 bool match_rgb_grammar(const std::string& text, rgb_t& rgb);
 
 // Looks a name up in the process's colour table, filling the table at the
 // first lookup. A name with single blanks is also tried with underscores in
 // their place. On false `rgb` is unchanged.
-bool find_colour(const std::string& name, rgb_t& rgb);
+bool find_colour(std::string_view name, rgb_t& rgb);
 
 // Names to rgb, one key per name without regard to case.
 struct colour_table {

@@ -19,6 +19,10 @@
 #include <limits>
 #include <locale.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A real as a Qi component: the text that scan_real accepts (Qi's double_
 // syntax, with inputs that would overflow its exponent scaling refused first)
 // and the value that convert_real gives. Record grammars compose it.
@@ -316,6 +320,10 @@ std::string trim_blanks(const std::string& text) {
 }
 
 bool less_no_case::operator()(const std::string& a, const std::string& b) const {
+    return (*this)(std::string_view(a), std::string_view(b));
+}
+
+bool less_no_case::operator()(std::string_view a, std::string_view b) const {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char x = static_cast<unsigned char>(fold(a[i]));
@@ -359,59 +367,73 @@ std::int32_t keyword_id(const std::string& text) {
 namespace {
 // The keywords by their words folded to small letters, in an open-addressed
 // hash table derived once from the keyword table: the readers look a word up
-// with no allocation.
+// with no allocation. A word of up to 16 bytes is held as two 64-bit words,
+// zero-padded, so a lookup hashes and compares two words; keywords hold no
+// zero byte, so the padding tells the lengths apart.
 class keyword_index_t {
 public:
     static constexpr std::size_t max_length = 16;
 
     keyword_index_t() {
         for (const table_entry& row : keyword_table()) {
-            if (row.text.empty() || row.text.size() > max_length)
+            std::uint64_t lo = 0, hi = 0;
+            if (!pack(row.text.data(), row.text.size(), lo, hi))
                 continue;
-            char folded[max_length];
-            for (std::size_t i = 0; i < row.text.size(); ++i)
-                folded[i] = fold(row.text[i]);
-            std::size_t i = hash(folded, row.text.size());
-            while (m_slots[i].length != 0)
+            std::size_t i = hash(lo, hi);
+            while (m_slots[i].lo != 0)
                 i = (i + 1) & (slot_count - 1);
-            std::memcpy(m_slots[i].text, folded, row.text.size());
-            m_slots[i].length = static_cast<std::uint8_t>(row.text.size());
-            m_slots[i].id = row.id;
+            m_slots[i] = {lo, hi, row.id};
         }
     }
 
     std::int32_t find(const char* word, std::size_t length) const {
-        if (length == 0 || length > max_length)
+        std::uint64_t lo = 0, hi = 0;
+        if (!pack(word, length, lo, hi))
             return tk_other;
-        char folded[max_length];
-        for (std::size_t i = 0; i < length; ++i)
-            folded[i] = fold(word[i]);
-        for (std::size_t i = hash(folded, length);; i = (i + 1) & (slot_count - 1)) {
+        return find_packed(lo, hi);
+    }
+
+    // A word already folded and padded: its first eight bytes in `lo`, the
+    // rest in `hi`, in memory order.
+    std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
+        for (std::size_t i = hash(lo, hi);; i = (i + 1) & (slot_count - 1)) {
             const slot_t& slot = m_slots[i];
-            if (slot.length == 0)
-                return tk_other;
-            if (slot.length == length && std::memcmp(slot.text, folded, length) == 0)
+            if (slot.lo == lo && slot.hi == hi)
                 return slot.id;
+            if (slot.lo == 0)
+                return tk_other;
         }
     }
 
 private:
     static constexpr std::size_t slot_count = 512; // a power of two, well above 93
     struct slot_t {
-        char text[max_length] = {};
-        std::uint8_t length = 0;
+        std::uint64_t lo = 0, hi = 0;
         std::int32_t id = 0;
     };
-    static std::size_t hash(const char* text, std::size_t length) {
-        std::uint32_t h = 2166136261u;
-        for (std::size_t i = 0; i < length; ++i)
-            h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-        return (h ^ (h >> 15)) & (slot_count - 1);
+    // False for a word no keyword can equal: empty, too long, or holding a
+    // zero byte (which the padding could not tell apart).
+    static bool pack(const char* word, std::size_t length, std::uint64_t& lo, std::uint64_t& hi) {
+        if (length == 0 || length > max_length)
+            return false;
+        char folded[max_length] = {};
+        for (std::size_t i = 0; i < length; ++i) {
+            if (word[i] == 0)
+                return false;
+            folded[i] = fold(word[i]);
+        }
+        std::memcpy(&lo, folded, 8);
+        std::memcpy(&hi, folded + 8, 8);
+        return true;
+    }
+    static std::size_t hash(std::uint64_t lo, std::uint64_t hi) {
+        const std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>((h ^ (h >> 29)) >> 55) & (slot_count - 1);
     }
     slot_t m_slots[slot_count];
 };
 
-const keyword_index_t& keyword_index() {
+[[gnu::always_inline]] inline const keyword_index_t& keyword_index() {
     static const keyword_index_t index;
     return index;
 }
@@ -660,6 +682,45 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
         return true;
     }
     const text_iterator word = it;
+#if defined(__SSE2__)
+    // With sixteen bytes to read, the word is classed, folded and packed for
+    // the lookup in registers; a longer word, which is no keyword, and the
+    // last bytes of the text go the byte-wise way below.
+    if (end - it >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const auto in_range = [&](char first, char count) {
+            const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(first));
+            return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(count - 1)), shifted);
+        };
+        const __m128i upper = in_range('A', 26);
+        const __m128i alnum = _mm_or_si128(_mm_or_si128(upper, in_range('a', 26)), in_range('0', 10));
+        const unsigned word_mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(alnum, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')))));
+        const unsigned length = static_cast<unsigned>(__builtin_ctz(~word_mask));
+        if (length < 16) {
+            // Underscores alone, or no word at all: the grammar wants a letter
+            // or digit after the leading underscores.
+            if ((static_cast<unsigned>(_mm_movemask_epi8(alnum)) & ((1u << length) - 1)) == 0)
+                return false;
+            const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), index);
+            const __m128i folded = _mm_and_si128(
+                _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))), keep);
+            alignas(16) std::uint64_t packed[2];
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed), folded);
+            token = keyword_index().find_packed(packed[0], packed[1]);
+            // The white space after the word is mostly in the same sixteen
+            // bytes: the skip goes on from the first other byte.
+            const unsigned after = ~static_cast<unsigned>(_mm_movemask_epi8(text_scan::white_bytes(v))) &
+                                   (0xFFFFu << length) & 0xFFFFu;
+            it += after == 0 ? 16 : __builtin_ctz(after);
+            if (after == 0 || *it == '/')
+                skip(it, end);
+            pos = it;
+            return true;
+        }
+    }
+#endif
     while (it != end && *it == '_')
         ++it;
     if (it == end || !is_alnum(*it))
@@ -737,40 +798,87 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
     return true;
 }
 
-bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
+namespace {
+// The bytes of a value without escapes, from `it`: word bytes but the
+// backslash and, inside quotes, blanks. Gives the first other byte, or `end`.
+[[gnu::always_inline]] inline text_iterator plain_run(text_iterator it, text_iterator end,
+                                                      bool quoted) {
+#if defined(__SSE2__)
+    // Word bytes but the backslash are 0x21 to 0x7E but the double quote and
+    // the backslash, and 0x80 and above.
+    const __m128i low = _mm_set1_epi8(0x21);
+    const __m128i span = _mm_set1_epi8(0x7E - 0x21);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i blank = _mm_set1_epi8(quoted ? ' ' : '!'); // '!' is taken anyway
+    while (end - it >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const __m128i shifted = _mm_sub_epi8(v, low);
+        const __m128i printable = _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
+        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+        const __m128i refused = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
+        const __m128i taken = _mm_or_si128(
+            _mm_andnot_si128(refused, _mm_or_si128(printable, high)), _mm_cmpeq_epi8(v, blank));
+        const unsigned n = text_scan::leading_unflagged(_mm_xor_si128(taken, _mm_set1_epi8(-1)));
+        it += n;
+        if (n < 16)
+            return it;
+    }
+#endif
+    while (it != end && ((quoted && *it == ' ') || (is_word_byte(*it) && *it != '\\')))
+        ++it;
+    return it;
+}
+
+[[gnu::always_inline]] inline bool plain_text(text_iterator& pos, text_iterator end,
+                                              text_iterator& first_out, text_iterator& last_out) {
     if (pos > end)
         return false;
     text_iterator it = pos;
     skip(it, end);
+    if (it == end)
+        return false;
+    text_iterator first = it, last = it, token_end = nullptr;
+    if (*it == '"') {
+        first = text_scan::pass_blanks(it + 1, end);
+        last = plain_run(first, end, true);
+        if (last != end && *last == '"')
+            token_end = last + 1;
+    } else {
+        last = plain_run(first, end, false);
+        if (last != first && (last == end || is_white(*last)))
+            token_end = last == end ? last : last + 1;
+    }
+    if (token_end == nullptr)
+        return false;
+    while (last != first && last[-1] == ' ')
+        --last;
+    it = token_end;
+    skip(it, end);
+    first_out = first;
+    last_out = last;
+    pos = it;
+    return true;
+}
+} // namespace
+
+bool read_plain_text(text_iterator& pos, text_iterator end, text_iterator& first,
+                     text_iterator& last) {
+    return plain_text(pos, end, first, last);
+}
+
+bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
     // Most values hold no backslash: such a value is taken in one pass, as a
     // span, and anything else goes the general way below.
-    if (it != end) {
-        text_iterator first = it, last = it, token_end = nullptr;
-        if (*it == '"') {
-            first = it + 1;
-            while (first != end && *first == ' ')
-                ++first;
-            last = first;
-            while (last != end && (*last == ' ' || (is_word_byte(*last) && *last != '\\')))
-                ++last;
-            if (last != end && *last == '"')
-                token_end = last + 1;
-        } else {
-            while (last != end && is_word_byte(*last) && *last != '\\')
-                ++last;
-            if (last != first && (last == end || is_white(*last)))
-                token_end = last == end ? last : last + 1;
-        }
-        if (token_end != nullptr) {
-            while (last != first && last[-1] == ' ')
-                --last;
-            text.assign(first, last);
-            it = token_end;
-            skip(it, end);
-            pos = it;
-            return true;
-        }
+    text_iterator first = nullptr, last = nullptr;
+    if (plain_text(pos, end, first, last)) {
+        text.assign(first, last);
+        return true;
     }
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
     const text_iterator token_end = scan_value_token(it, end, nullptr);
     if (token_end == nullptr)
         return false;
@@ -880,6 +988,29 @@ inline bool escapes(text_iterator backslash, text_iterator end) {
 
 text_iterator pass_quoted(text_iterator quote, text_iterator end) {
     text_iterator it = quote + 1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time to the next quote, backslash or line end.
+    const __m128i quote_byte = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - it >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote_byte), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const unsigned n = text_scan::leading_unflagged(hits);
+        it += n;
+        if (n == 16)
+            continue;
+        const char c = *it;
+        if (c == '"')
+            return it + 1;
+        if (c == '\n' || c == '\r')
+            return quote + 1;
+        it += escapes(it, end) ? 2 : 1;
+    }
+#endif
     while (it != end) {
         const char c = *it;
         if (c == '"')

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brv::ie {
 
@@ -39,9 +40,12 @@ constexpr int keyword_count = 93;
 // Text without its leading and trailing blanks (0x20 only; a tab stays).
 std::string trim_blanks(const std::string& text);
 
-// Byte order with A-Z folded to a-z and nothing else folded.
+// Byte order with A-Z folded to a-z and nothing else folded. Transparent, so
+// a map keyed by texts can be searched with a span of the file's bytes.
 struct less_no_case {
+    using is_transparent = void;
     bool operator()(const std::string& a, const std::string& b) const;
+    bool operator()(std::string_view a, std::string_view b) const;
 };
 
 std::int32_t keyword_id(const std::string& text);
@@ -78,6 +82,11 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
                const std::string& null_text);
 bool read_text_value(text_iterator& pos, text_iterator end, value_t& value);
 bool read_text(text_iterator& pos, text_iterator end, std::string& text);
+// The same for the common value that holds no backslash: its text is the
+// span [first, last) of the file's bytes, with nothing copied. False, with
+// nothing moved, when the value is not such a value (read_text then decides).
+bool read_plain_text(text_iterator& pos, text_iterator end, text_iterator& first,
+                     text_iterator& last);
 bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag);
 bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace brv::ie {
 
@@ -182,7 +183,7 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
         return false;
     }
     report.object_read(kind_word, object.get());
-    objects.push_back(object);
+    objects.push_back(std::move(object));
     return true;
 }
 } // namespace

@@ -53,8 +53,7 @@ field_read read_real_field(std::int32_t token, text_iterator& pos, text_iterator
 
 bool read_string_arc(parse_context_t& context, text_iterator& pos, text_iterator end,
                      string_arc_t* string) {
-    std::string null_text;
-    get_null_text(context, null_text);
+    const std::string& null_text = null_text_of(context);
     if (string == nullptr)
         return false;
     const plain_field plain[] = {{kw_radius, &string->radius},   {kw_interval, &string->interval},
@@ -71,8 +70,7 @@ bool read_string_arc(parse_context_t& context, text_iterator& pos, text_iterator
 
 bool read_string_circle(parse_context_t& context, text_iterator& pos, text_iterator end,
                         string_circle_t* string) {
-    std::string null_text;
-    get_null_text(context, null_text);
+    const std::string& null_text = null_text_of(context);
     if (string == nullptr)
         return false;
     const plain_field plain[] = {{kw_interval, &string->interval},

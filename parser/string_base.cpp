@@ -53,6 +53,15 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
     case kw_style:
         return done_if(read_text(in, e, string.style));
     case kw_model: {
+        // The common model value, a text without escapes, goes straight into
+        // the model; a block or any other text goes the general way.
+        text_iterator it = in, first = nullptr, last = nullptr;
+        if (skip_white(it, e) && it != e && *it != '{' && read_plain_text(it, e, first, last)) {
+            if (first != last)
+                string.model.assign(first, last);
+            in = it;
+            return field_read::done;
+        }
         std::string name;
         if (!read_model(in, e, name))
             return field_read::failed;

@@ -37,16 +37,13 @@ bool read_data_2d(parse_context_t&, text_iterator& pos, text_iterator end,
 
 bool read_data_3d(parse_context_t& context, text_iterator& pos, text_iterator end,
                   std::vector<point_3d_t>* list, bool null_allowed) {
-    std::string null_text;
-    if (null_allowed)
-        get_null_text(context, null_text);
+    const std::string& null_text = null_allowed ? null_text_of(context) : k_no_null_text;
     return string_records::read_data_3d_block(pos, end, list, null_text);
 }
 
 bool read_data_4d(parse_context_t& context, text_iterator& pos, text_iterator end,
                   std::vector<point_4d_t>* list) {
-    std::string null_text;
-    get_null_text(context, null_text);
+    const std::string& null_text = null_text_of(context);
     return string_records::read_block(
         pos, end, list, true, [&](text_iterator b, text_iterator e, std::vector<point_4d_t>& l) {
             return string_records::scan_data_4d(b, e, l, null_text);
@@ -55,8 +52,7 @@ bool read_data_4d(parse_context_t& context, text_iterator& pos, text_iterator en
 
 bool read_polyline_data(parse_context_t& context, text_iterator& pos, text_iterator end,
                         std::vector<polyline_vertex_t>* list) {
-    std::string null_text;
-    get_null_text(context, null_text);
+    const std::string& null_text = null_text_of(context);
     return string_records::read_block(
         pos, end, list, true,
         [&](text_iterator b, text_iterator e, std::vector<polyline_vertex_t>& l) {
@@ -87,8 +83,7 @@ bool read_justify(text_iterator& pos, text_iterator end, std::int32_t& justify) 
 
 bool read_string_2d(parse_context_t& context, text_iterator& pos, text_iterator end,
                     string_2d_t* string) {
-    std::string null_text;
-    get_null_text(context, null_text);
+    const std::string& null_text = null_text_of(context);
     return read_string_block(context, pos, end, string,
                              [&](std::int32_t token, text_iterator& it, text_iterator e) {
                                  switch (token) {

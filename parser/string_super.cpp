@@ -53,8 +53,7 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                        string_super_t* string) {
     if (string == nullptr)
         return false;
-    std::string null_text;
-    get_null_text(context, null_text);
+    const std::string& null_text = null_text_of(context);
     return read_string_block(
         context, pos, end, string, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             switch (token) {

@@ -322,6 +322,10 @@ TEST_F(EmbeddedTable, ReadColour) {
         {"steel_blue", "name:steel_blue", ""},
         {"mauve // a comment\n  colour", "name:mauve", "colour"},
         {"  \n\t// lead\nred}", "rgb:255,0,0", ""}, // the brace is past `last`, below
+        // escapes are resolved before the name is looked up
+        {"\"r\\\"ed\"", "name:r\"ed", ""},
+        {"\"  RED\\\\\"", "name:RED\\", ""},
+        {"\"very light steel grey\" next", "name:very light steel grey", "next"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

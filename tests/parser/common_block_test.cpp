@@ -372,6 +372,39 @@ bool reference_scan(text_iterator pos, text_iterator end, block_range& range) {
     return true;
 }
 
+// A quoted value as the lexer reads it, from every double quote of generated
+// texts (long enough for the sixteen-byte search), cut at random.
+TEST(PassQuoted, AgreesWithTheQuotedValueRule) {
+    using qi::char_;
+    using qi::lit;
+    const auto escape = qi::copy(lit('\\') >> char_("\\\""));
+    const auto quoted = qi::copy(lit('"') >> *(escape | (char_ - char_("\"\r\n"))) >> lit('"'));
+    std::mt19937 rng(13);
+    int failures = 0, closed = 0;
+    for (int i = 0; i < 20000 && failures < 20; ++i) {
+        const std::string s = generate(rng, false) + generate(rng, false);
+        std::uniform_int_distribution<std::size_t> cut(0, s.size());
+        const text_iterator end = s.data() + (i % 4 == 0 ? cut(rng) : s.size());
+        for (text_iterator q = s.data(); q < end; ++q) {
+            if (*q != '"')
+                continue;
+            text_iterator want = q;
+            if (qi::parse(want, end, quoted))
+                ++closed;
+            else
+                want = q + 1;
+            const text_iterator got = pass_quoted(q, end);
+            if (got != want) {
+                ++failures;
+                ADD_FAILURE() << show(std::string(q, end)) << ": passes to " << (got - q)
+                              << ", the rule to " << (want - q);
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(closed, 1000);
+}
+
 TEST(SkipWhite, StopsWhereTheSkipperRuleStops) {
     std::mt19937 rng(11);
     int failures = 0;

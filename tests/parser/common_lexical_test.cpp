@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -583,21 +584,69 @@ TEST(ScanValueToken, AgreesWithTheValueGrammar) {
     }
 }
 
-TEST(ReadKeyword, AgreesWithTheKeywordGrammar) {
-    // The grammar's reading: the word, then skipping, then the table.
-    auto by_grammar = [](text_iterator& pos, text_iterator end, std::int32_t& token) {
-        token = tk_end;
-        if (pos == end)
-            return true;
-        text_iterator it = pos;
-        std::string word;
-        if (!qi::parse(it, end, grammar::keyword_grammar(), word))
-            return false;
-        qi::parse(it, end, *grammar::skipper());
-        token = word.empty() ? tk_other : keyword_id(word);
-        pos = it;
+// read_text is the value grammar between skips, with the trailing blanks of
+// the text dropped: on texts long enough for the sixteen-byte search, with
+// the bytes at the edges of the word class, and cut at every length.
+TEST(ReadText, AgreesWithTheValueGrammar) {
+    const std::string alphabet = std::string("\" a\\\t\xB0\x01\x7F!~\x80", 11) + '\n';
+    const std::vector<std::string> leads = {"", "\"", "abcdefghijklmnopq", "\"  a b c d e f g h i "};
+    for (const std::string& text : all_texts(alphabet, 4)) {
+        for (const std::string& lead : leads) {
+            const std::string whole_text = lead + text + "  \"xxxxxxxxxxxxxxxx\"";
+            for (std::size_t cut = lead.size(); cut <= whole_text.size(); cut += 3) {
+                const text_iterator end = whole_text.data() + cut;
+                text_iterator want_pos = whole_text.data();
+                qi::parse(want_pos, end, *grammar::skipper());
+                std::string want;
+                const bool want_ok = qi::parse(want_pos, end, grammar::value_grammar(), want);
+                while (!want.empty() && want.back() == ' ')
+                    want.pop_back();
+                qi::parse(want_pos, end, *grammar::skipper());
+                text_iterator got_pos = whole_text.data();
+                std::string got = "kept";
+                const bool got_ok = read_text(got_pos, end, got);
+                ASSERT_EQ(got_ok, want_ok) << show(whole_text) << " cut at " << cut;
+                if (want_ok) {
+                    ASSERT_EQ(show(got), show(want)) << show(whole_text) << " cut at " << cut;
+                    ASSERT_EQ(got_pos, want_pos) << show(whole_text) << " cut at " << cut;
+                } else {
+                    ASSERT_EQ(got, "kept") << show(whole_text) << " cut at " << cut;
+                    ASSERT_EQ(got_pos, whole_text.data()) << show(whole_text) << " cut at " << cut;
+                }
+            }
+        }
+    }
+}
+
+// The grammar's reading of a keyword: the word, then skipping, then the table.
+bool keyword_by_grammar(text_iterator& pos, text_iterator end, std::int32_t& token) {
+    token = tk_end;
+    if (pos == end)
         return true;
-    };
+    text_iterator it = pos;
+    std::string word;
+    if (!qi::parse(it, end, grammar::keyword_grammar(), word))
+        return false;
+    qi::parse(it, end, *grammar::skipper());
+    token = word.empty() ? tk_other : keyword_id(word);
+    pos = it;
+    return true;
+}
+
+// read_keyword and the grammar on the whole of `text`, from its start.
+void expect_keyword_as_grammar(const std::string& text) {
+    const text_iterator end = text.data() + text.size();
+    text_iterator want_pos = text.data(), got_pos = text.data();
+    std::int32_t want = 7, got = 7;
+    const bool want_ok = keyword_by_grammar(want_pos, end, want);
+    const bool got_ok = read_keyword(got_pos, end, got);
+    ASSERT_EQ(got_ok, want_ok) << show(text);
+    ASSERT_EQ(got, want) << show(text);
+    ASSERT_EQ(got_pos, want_pos) << show(text);
+}
+
+TEST(ReadKeyword, AgreesWithTheKeywordGrammar) {
+    const auto by_grammar = keyword_by_grammar;
     const std::string alphabet = "_aZ1 /{\nd";
     for (std::string text : all_texts(alphabet, 4)) {
         for (const std::string& word : {std::string(), std::string("2D "), std::string("x_Factor")}) {
@@ -644,6 +693,42 @@ TEST(ReadInteger, AgreesWithTheIntegerParser) {
         } else {
             ASSERT_EQ(got_pos, text.data()) << show(text);
         }
+    }
+}
+
+// With sixteen bytes or more left to read, words are classed and looked up
+// sixteen bytes at a time: words of every length up to past sixteen, every
+// byte value around a word, and every case form of every keyword.
+TEST(ReadKeyword, AgreesWithTheKeywordGrammarWithSixteenBytesToRead) {
+    const std::string alphabet = "_aZ1 /{\nd";
+    const std::vector<std::string> words = {"", "2D ", "x_Factor", "super_alignment",
+                                            "SUPER_ALIGNMENTs", "__hatch_distance"};
+    const std::vector<std::string> tails = {std::string(16, ' '), "e_2d {} // name\n"};
+    for (const std::string& text : all_texts(alphabet, 4))
+        for (const std::string& word : words)
+            for (const std::string& tail : tails)
+                expect_keyword_as_grammar(word + text + tail);
+    const std::string tail(16, ' ');
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        for (const std::string& text :
+             {std::string(1, c) + "name", "nam" + std::string(1, c) + "e", "name" + std::string(1, c),
+              "_" + std::string(1, c) + "d", std::string(15, 'z') + c})
+            expect_keyword_as_grammar(text + tail);
+    }
+    for (int id = 1; id <= keyword_count; ++id) {
+        std::string upper = keyword_name(id);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& word : {keyword_name(id), upper})
+            for (const std::string& around : {std::string("\r\n  "), std::string(" ")}) {
+                const std::string text = around + word + around + tail;
+                text_iterator pos = text.data();
+                std::int32_t token = 0;
+                ASSERT_TRUE(read_keyword(pos, text.data() + text.size(), token)) << show(text);
+                EXPECT_EQ(token, id) << show(text);
+                EXPECT_EQ(pos, text.data() + text.size()) << show(text);
+            }
     }
 }
 

@@ -166,7 +166,7 @@ TEST(FindKeyword, AgreesWithTheTableInEveryCaseForm) {
         }
         // Near misses are no keyword for either.
         for (const std::string& miss :
-             {text + "s", text.substr(0, text.size() - 1), "_" + text, text + "\xE9",
+             {text + "s", text.substr(0, text.size() - 1), "_" + text, text + "\xE9", text + '\0',
               std::string(1, '\xC0') + text.substr(1)}) {
             EXPECT_EQ(find_keyword(miss.data(), miss.size()), keyword_id(miss)) << miss;
             EXPECT_EQ(find_keyword(miss.data(), miss.size()), 0) << miss;

@@ -123,6 +123,30 @@ TEST(ReadStringBase, DefaultsStayAndLaterEntriesWin) {
     EXPECT_EQ(s.attributes->values.count("b"), 1u);
 }
 
+// The model entry of a string block reads its value as read_model does; an
+// empty name leaves the context's model.
+TEST(ReadStringBase, ModelEntryReadsAsReadModel) {
+    const char* values[] = {"roads",           "\"my roads\"",        "\"  padded  \"",
+                            "\"a\\\"b\"",        "a\\\\b",               "// c\n \"after comment\"",
+                            "{ name m1 }",     "{ style s }",         "\"\"",
+                            "\"0123456789abcdefghij\"", "x/y"};
+    for (const char* value : values) {
+        const std::string v = value;
+        text_iterator pos = v.data();
+        std::string want;
+        ASSERT_TRUE(read_model(pos, v.data() + v.size(), want)) << v;
+        if (want.empty())
+            want = "ctx";
+        parse_context_t context;
+        set_model(context, "ctx");
+        plain_string s;
+        apply_context_defaults(s, context);
+        ASSERT_TRUE(read_block("{ model " + v + " name n }", s, context)) << v;
+        EXPECT_EQ(s.model, want) << v;
+        EXPECT_EQ(s.name, "n") << v;
+    }
+}
+
 TEST(ReadStringBase, BadCommonValuesFailTheBlock) {
     const char* texts[] = {
         "{ name }",

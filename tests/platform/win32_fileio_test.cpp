@@ -158,6 +158,28 @@ TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLargeRandomFiles) {
     }
 }
 
+TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLinesOfEveryLength) {
+    // Lines of 0 to 40 bytes (the moves of the text behind the first CR LF
+    // differ by length) with every line end, in files of a few bytes to past
+    // the stream's buffer.
+    std::mt19937 random(13);
+    const char* const ends[] = {"\r\n", "\r\n", "\n", "\r", "\r\r\n"};
+    for (const std::size_t size : {std::size_t(40), std::size_t(3000), std::size_t(150000)}) {
+        std::string bytes;
+        while (bytes.size() < size) {
+            const std::size_t length = random() % 41;
+            for (std::size_t i = 0; i < length; ++i)
+                bytes.push_back(static_cast<char>('a' + random() % 26));
+            bytes += ends[random() % 5];
+        }
+        write("lines.txt", bytes);
+        win32::wifstream_text whole(wide(L"lines.txt").c_str());
+        EXPECT_EQ(read_rest(whole), text_mode(bytes)) << size;
+        win32::wifstream_text by_character(wide(L"lines.txt").c_str());
+        EXPECT_EQ(read_by_character(by_character), text_mode(bytes)) << size;
+    }
+}
+
 TEST_F(Win32FileIo, TextStreamCarriesACarriageReturnAcrossItsBuffer) {
     // The stream buffer holds 64 KiB: the CR ends the first fill, its LF begins
     // the file's next bytes.

@@ -5,15 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -165,6 +166,57 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
     }
 }
 
+namespace {
+// The next CR at or after `in`, or `stop`.
+inline const char* next_cr(const char* in, const char* stop) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (stop - in >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        if (hits != 0)
+            return in + __builtin_ctz(hits);
+        in += 16;
+    }
+#endif
+    while (in != stop && *in != '\r')
+        ++in;
+    return in;
+}
+
+// memmove for a run moved towards the front (`out` before `in`), without a
+// call for the short runs of text lines. Every load of a step comes before
+// its store, and no store reaches past the bytes already loaded.
+inline void move_down(char* out, const char* in, std::size_t n) {
+    if (n >= 16) {
+#if defined(__SSE2__)
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
+        for (std::size_t i = 0; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16), last);
+#else
+        std::memmove(out, in, n);
+#endif
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = in[i];
+    }
+}
+} // namespace
+
 std::size_t text_filebuf::translate(char* data, std::size_t size, bool at_end) {
     if (const void* ctrl_z = std::memchr(data, 0x1A, size)) {
         size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
@@ -174,41 +226,13 @@ std::size_t text_filebuf::translate(char* data, std::size_t size, bool at_end) {
     char* out = data;
     const char* in = data;
     const char* const stop = data + size;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while a CR's next byte is there to be seen:
-    // each pass keeps the bytes up to the first CR LF and drops its CR. The
-    // sixteen are stored whole when the store cannot reach a byte still to be
-    // read: always when all are kept, and once fifteen CRs have been dropped
-    // (out then trails in by fifteen); before that a short run is moved.
-    while (stop - in >= 17) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
-        const unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')))));
-        if (pairs == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-            out += 16;
-            in += 16;
-            continue;
-        }
-        const unsigned kept = static_cast<unsigned>(__builtin_ctz(pairs));
-        if (in - out >= 15)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-        else if (out != in)
-            std::memmove(out, in, kept);
-        out += kept;
-        in += kept + 1;
-    }
-#endif
     while (in < stop) {
-        const char* cr = static_cast<const char*>(std::memchr(in, '\r', stop - in));
-        const char* run_end = cr ? cr : stop;
-        const std::size_t run = static_cast<std::size_t>(run_end - in);
+        const char* const cr = next_cr(in, stop);
+        const std::size_t run = static_cast<std::size_t>(cr - in);
         if (out != in)
-            std::memmove(out, in, run);
+            move_down(out, in, run);
         out += run;
-        in = run_end;
-        if (!cr)
+        if (cr == stop)
             break;
         if (cr + 1 < stop) {
             if (cr[1] != '\n')
