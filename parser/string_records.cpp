@@ -224,13 +224,16 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point
                         const std::string& null_text) {
     if (list == nullptr || pos > end)
         return false;
-    // A null text with a brace, quote, backslash or slash could hide the
-    // block's end from the loop: such blocks are searched first.
-    if (!plain_for_blocks(null_text))
+    const auto searched_first = [&] {
         return read_block(pos, end, list, true,
                           [&](text_iterator b, text_iterator e, std::vector<point_3d_t>& l) {
                               return scan_data_3d(b, e, l, null_text);
                           });
+    };
+    // A null text with a brace, quote, backslash or slash could hide the
+    // block's end from the loop: such blocks are searched first.
+    if (!plain_for_blocks(null_text))
+        return searched_first();
     text_iterator open = pos;
     while (open != end && at_comment(open, end))
         open = pass_comment(open, end);
@@ -245,6 +248,13 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point
     const text_iterator room_end = brace ? static_cast<text_iterator>(brace) : end;
     const std::size_t had = list->size();
     const text_iterator stop = scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text));
+    // A real written nan(...) may hold any byte up to its parenthesis, the
+    // block's own brace included, so a block whose records passed a '(' is
+    // read again after the search.
+    if (std::memchr(begin, '(', static_cast<std::size_t>(stop - begin)) != nullptr) {
+        list->resize(had);
+        return searched_first();
+    }
     const text_iterator close = stop != end && *stop == '}' ? stop : find_block_end(stop, end);
     if (close == nullptr) {
         // An unclosed block reads nothing.

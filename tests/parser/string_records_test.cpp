@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -323,9 +324,18 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
     const std::string suffixes[] = {"}",       " }",          "\n  }",      "} 1 2 3 }", "{ } }",
                                     "\"}\" }", "// } \n}",   "//",         "\\} }",    "x 1 }",
                                     "",        "} }",         "\n// c\n}", "{",         "-999}"};
-    // Blocks whose first closing brace stands in a comment among the records.
-    const std::string fixed[] = {"{ 1 2 -999//}\n 4 5 6\n 7 8 9\n}", "{ 1 2 3 // }\n 4 5 6\n 7 8 9\n}",
-                                 "{ 1 2 3\n// }\n 4 5 6\n}"};
+    // Blocks whose first closing brace stands in a comment among the records,
+    // and heights written nan(...), the one real whose text may hold braces,
+    // quotes and comment marks.
+    const std::string fixed[] = {"{ 1 2 -999//}\n 4 5 6\n 7 8 9\n}",
+                                 "{ 1 2 3 // }\n 4 5 6\n 7 8 9\n}",
+                                 "{ 1 2 3\n// }\n 4 5 6\n}",
+                                 "{ 1 2 nan(}) 4 5 6 }",
+                                 "{ 1 2 nan({) 4 5 6 }\n}",
+                                 "{ 1 2 nan(//) }\n 4 5 6 }",
+                                 "{ 1 2 nan(\"}\") 4 5 6 }",
+                                 "{ 1 2 nan(\\) 4 5 6 } }",
+                                 "{ 1 2 nan(x) 4 5 6 }"};
     list_texts texts(21);
     std::mt19937 rng(5);
     for (const std::string& null_text : null_texts) {
@@ -334,7 +344,7 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
             // null text right before what follows the list.
             const std::string last = round % 4 == 0 ? " 1 2 " + null_text : "";
             const std::string text =
-                round < 3 ? fixed[round]
+                round < static_cast<int>(std::size(fixed)) ? fixed[round]
                           : prefixes[rng() % 4] + "{" +
                                 texts.list([&] { return point_3d(texts, null_text); }) + last +
                                 suffixes[rng() % 15];
