@@ -30,11 +30,20 @@ struct null_text_t {
     }
 };
 
-[[gnu::always_inline]] inline bool real_field(text_iterator& it, text_iterator end,
-                                              double& value) {
-    const text_iterator next = any_real(it, end, value);
-    if (next == it)
-        return false;
+// A real. With `paren`, a real written nan(...) sets it: such a text may
+// hold any byte up to its parenthesis, braces, quotes and comment marks
+// included. Only the rare shapes that common_real leaves can be one.
+[[gnu::always_inline]] inline bool real_field(text_iterator& it, text_iterator end, double& value,
+                                              bool* paren = nullptr) {
+    text_iterator next = common_real(it, end, value);
+    if (next == nullptr) {
+        next = scan_real(it, end);
+        if (next == it)
+            return false;
+        value = convert_real(it, next);
+        if (paren != nullptr && std::memchr(it, '(', static_cast<std::size_t>(next - it)))
+            *paren = true;
+    }
     it = next;
     return true;
 }
@@ -47,7 +56,8 @@ struct null_text_t {
 template <bool BraceEnds = false>
 [[gnu::always_inline]] inline bool end_rule_height(text_iterator& it, text_iterator end,
                                                    const null_text_t& null,
-                                                   boost::optional<double>& z) {
+                                                   boost::optional<double>& z,
+                                                   bool* paren = nullptr) {
     text_iterator after;
     if (null.at(it, end, after)) {
         if (after == end || (BraceEnds && *after == '}')) {
@@ -64,7 +74,7 @@ template <bool BraceEnds = false>
         }
     }
     double value;
-    if (!real_field(it, end, value))
+    if (!real_field(it, end, value, paren))
         return false;
     z = value;
     return true;
@@ -186,26 +196,28 @@ text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<poi
 }
 
 namespace {
+// `paren`, when given, is set when a real written nan(...) was passed.
 template <bool BraceEnds>
 text_iterator scan_3d(text_iterator pos, text_iterator end, text_iterator room_end,
-                      std::vector<point_3d_t>& list, const null_text_t& null) {
+                      std::vector<point_3d_t>& list, const null_text_t& null,
+                      bool* paren = nullptr) {
     if (null.size == 0) {
         return record_loop(pos, end, room_end, list,
-                           [](text_iterator& it, text_iterator e, point_3d_t& p) {
+                           [paren](text_iterator& it, text_iterator e, point_3d_t& p) {
                                double z;
-                               if (!(real_field(it, e, p.x) && blanks(it, e) &&
-                                     real_field(it, e, p.y) && blanks(it, e) &&
-                                     real_field(it, e, z)))
+                               if (!(real_field(it, e, p.x, paren) && blanks(it, e) &&
+                                     real_field(it, e, p.y, paren) && blanks(it, e) &&
+                                     real_field(it, e, z, paren)))
                                    return false;
                                p.z = z;
                                return true;
                            });
     }
     return record_loop(pos, end, room_end, list,
-                       [&null](text_iterator& it, text_iterator e, point_3d_t& p) {
-                           return real_field(it, e, p.x) && blanks(it, e) &&
-                                  real_field(it, e, p.y) && blanks(it, e) &&
-                                  end_rule_height<BraceEnds>(it, e, null, p.z);
+                       [&null, paren](text_iterator& it, text_iterator e, point_3d_t& p) {
+                           return real_field(it, e, p.x, paren) && blanks(it, e) &&
+                                  real_field(it, e, p.y, paren) && blanks(it, e) &&
+                                  end_rule_height<BraceEnds>(it, e, null, p.z, paren);
                        });
 }
 
@@ -242,16 +254,17 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point
     // The records are read up to the first byte that is no part of them.
     // Until there the loop has passed only numbers, the null text, blanks
     // and comments, so that byte is the closing brace or the search for it
-    // goes on from there.
+    // goes on from there; a nan(...) aside, which is seen to below.
     const text_iterator begin = skip_separators(open + 1, end);
     const void* brace = std::memchr(begin, '}', static_cast<std::size_t>(end - begin));
     const text_iterator room_end = brace ? static_cast<text_iterator>(brace) : end;
     const std::size_t had = list->size();
-    const text_iterator stop = scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text));
-    // A real written nan(...) may hold any byte up to its parenthesis, the
-    // block's own brace included, so a block whose records passed a '(' is
-    // read again after the search.
-    if (std::memchr(begin, '(', static_cast<std::size_t>(stop - begin)) != nullptr) {
+    bool paren = false;
+    const text_iterator stop =
+        scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text), &paren);
+    // A real written nan(...) may hold the block's own brace, so a block
+    // whose records passed one is read again after the search.
+    if (paren) {
         list->resize(had);
         return searched_first();
     }
