@@ -224,6 +224,46 @@ bool find_block(text_iterator pos, text_iterator end, block_range& range,
 // fast search is held to by the tests.
 bool find_block_bytewise(text_iterator pos, text_iterator end, block_range& range);
 
+// Counting a list's records, one a line as files are written: the lines
+// that start after a line end in [pos, end) and hold more than blanks, tabs
+// and CRs before `end`; false once there are more than `bound`.
+
+// The count line by line: the reference the fast count is held to, and the
+// count of short spans, where masks would cost more.
+inline bool count_record_lines_bytewise(text_iterator pos, text_iterator end, std::size_t bound,
+                                        std::size_t& lines) {
+    std::size_t count = 0;
+    text_iterator it = pos;
+    for (;;) {
+        const void* line_end = std::memchr(it, '\n', static_cast<std::size_t>(end - it));
+        if (line_end == nullptr)
+            break;
+        it = static_cast<text_iterator>(line_end) + 1;
+        while (it != end && (*it == ' ' || *it == '\t' || *it == '\r'))
+            ++it;
+        if (it == end)
+            break;
+        if (*it != '\n' && ++count > bound)
+            return false;
+    }
+    lines = count;
+    return true;
+}
+
+// The count 64 bytes at a time, for spans of 64 bytes and more (SSE2).
+bool count_record_lines_in_steps(text_iterator pos, text_iterator end, std::size_t bound,
+                                 std::size_t& lines);
+
+// The count as the room planner takes it.
+inline bool count_record_lines(text_iterator pos, text_iterator end, std::size_t bound,
+                               std::size_t& lines) {
+#if defined(__SSE2__)
+    if (end - pos >= 64)
+        return count_record_lines_in_steps(pos, end, bound, lines);
+#endif
+    return count_record_lines_bytewise(pos, end, bound, lines);
+}
+
 // ---------------------------------------------------------------------------
 // Numbers.
 
@@ -438,42 +478,11 @@ private:
         // holding a brace can put before the records.
         if (pos > end_)
             return false;
-        const std::size_t bound = 8 * size + 64;
         std::size_t lines = 0;
-        text_iterator it = pos;
-        for (;;) {
-            const void* line_end = std::memchr(it, '\n', static_cast<std::size_t>(end_ - it));
-            if (line_end == nullptr)
-                break;
-            it = pass_indent(static_cast<text_iterator>(line_end) + 1);
-            if (it == end_)
-                break;
-            if (*it != '\n' && ++lines > bound)
-                return false;
-        }
+        if (!count_record_lines(pos, end_, 8 * size + 64, lines))
+            return false;
         want = size + 1 + lines;
         return true;
-    }
-
-    // The blanks, tabs and CRs that start a line. Lines are indented, so
-    // sixteen bytes are looked at together where they can be.
-    text_iterator pass_indent(text_iterator it) const {
-#if defined(__SSE2__)
-        if (end_ - it >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
-            const __m128i indent =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-            const unsigned n = leading_unflagged(_mm_xor_si128(indent, _mm_set1_epi8(-1)));
-            if (n < 16)
-                return it + n;
-            it += 16;
-        }
-#endif
-        while (it != end_ && (*it == ' ' || *it == '\t' || *it == '\r'))
-            ++it;
-        return it;
     }
 
     // The records that the bytes left would hold at the size so far, with a

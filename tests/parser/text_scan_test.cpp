@@ -1,12 +1,14 @@
 // The shared scanning pieces: the table of character classes against the
 // sets the format gives and against the sixteen-byte classification, the
 // white-space skip against the Qi skipper, and the fast block search against
-// the byte-by-byte one.
+// the byte-by-byte one, and the record-line count against the line-by-line
+// one.
 #include "parser/common.h"
 #include "parser/grammar.h"
 #include "parser/text_scan.h"
 
 #include "tests/support/block_search.h"
+#include "tests/support/show.h"
 
 #include <boost/spirit/include/qi.hpp>
 
@@ -87,6 +89,31 @@ TEST(ScanBlock, FindsWhatTheBytewiseSearchFinds) {
     twelved_test::expect_block_searches_agree(
         19, [](auto b, auto e, auto& r) { return text_scan::find_block_bytewise(b, e, r); },
         [](auto b, auto e, auto& r) { return scan_block(b, e, r); });
+}
+
+// The record-line count against the line-by-line one: lines of records,
+// blank and indented lines, CR LF, lone CRs and long runs of indent across
+// the 64-byte steps, under bounds that cut the count short.
+TEST(RecordLines, CountsWhatTheLineByLineCountCounts) {
+    std::mt19937 rng(43);
+    const char* pieces[] = {"\n", "\r\n", " ", "\t", "\r", "    ", "1.5 2 3", "x",
+                            "                                                    ", "\n\n", "}"};
+    for (int round = 0; round < 60000; ++round) {
+        std::string text;
+        const std::size_t n = rng() % 80;
+        for (std::size_t i = 0; i < n; ++i)
+            text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+        const text_iterator b = text.data() + (text.empty() ? 0 : rng() % 3 % text.size());
+        const text_iterator e = text.data() + text.size();
+        const std::size_t bound = rng() % 4 == 0 ? rng() % 8 : 1000;
+        std::size_t want = 99, got = 99;
+        const bool want_ok = text_scan::count_record_lines_bytewise(b, e, bound, want);
+        const bool got_ok = text_scan::count_record_lines(b, e, bound, got);
+        ASSERT_EQ(got_ok, want_ok) << twelved_test::show(std::string(b, e));
+        if (want_ok) {
+            ASSERT_EQ(got, want) << twelved_test::show(std::string(b, e));
+        }
+    }
 }
 
 } // namespace
