@@ -239,10 +239,15 @@ private:
         if (string.breakline == 0) {
             if ((m_mask & mask_design_points) == 0)
                 return 0;
-            string_3d_t points;
-            static_cast<string_base_t&>(points) = string;
-            superDataTo3d(points, string.data);
-            addDesignPoints(m_collected, points, layer);
+            // A survey pickup is mostly such strings: their points are taken
+            // where they stand, without a copy of the string.
+            if (const auto* d3 = boost::get<super_data_3d_t>(&string.data)) {
+                addDesignPoints(m_collected, string, d3->points, layer);
+            } else {
+                string_3d_t points;
+                superDataTo3d(points, string.data);
+                addDesignPoints(m_collected, string, points.data, layer);
+            }
             return 0;
         }
         const bool filled = static_cast<bool>(string.solid_fill);
@@ -378,6 +383,11 @@ void setObjectLayer(DexLayer* layer, DexObject* object) {
 }
 
 void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, DexLayer* layer) {
+    addDesignPoints(collected, string, string.data, layer);
+}
+
+void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
+                     const std::vector<point_3d_t>& points, DexLayer* layer) {
     const bool rgb = colour_kind(string.colour) == vk_rgb;
     // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
     // does; the suffix is ASCII, so the 8-bit text is converted once whole.
@@ -386,7 +396,7 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
     text += '_';
     const std::size_t stem_length = text.size();
     std::size_t n = 0;
-    for (const point_3d_t& p : string.data) {
+    for (const point_3d_t& p : points) {
         ++n;
         owned<DexDesignPoint> point = make_owned<DexDesignPoint>();
         if (point == nullptr)

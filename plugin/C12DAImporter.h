@@ -15,6 +15,8 @@ class DexObject;
 class DexSurface;
 class DexAlignment;
 struct string_3d_t;
+struct string_base_t;
+struct point_3d_t;
 
 // Results of doImport.
 enum import_result : int {
@@ -63,6 +65,9 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset);
 // an unnamed string), n counting every point from 1 (also those whose point
 // could not be created).
 void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, DexLayer* layer);
+// The same for the points of a string whose name and colour are `string`'s.
+void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
+                     const std::vector<point_3d_t>& points, DexLayer* layer);
 
 // setLayer(layer, false) when both are given.
 void setObjectLayer(DexLayer* layer, DexObject* object);
