@@ -18,6 +18,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace brv::ie {
 
@@ -68,23 +69,20 @@ public:
     }
 
 private:
-    // Strings of one model usually come in runs: the layer the dictionary
-    // holds for the previous model is reused without converting or hashing
-    // the name again. Only a layer the dictionary holds is remembered, so a
-    // failed creation is tried again as before.
+    // Each model's layer is found once: later strings of that model, in a
+    // run or not, reuse it without converting or hashing the name again.
+    // Only a layer the dictionary holds is remembered, so a failed creation
+    // is tried again as before.
     DexLayer* layer_of(const string_base_t* string) {
         if (string == nullptr || string->model.empty())
             return nullptr;
-        if (m_last_layer != nullptr && string->model == m_last_model)
-            return m_last_layer;
+        const auto known = m_layers.find(string->model);
+        if (known != m_layers.end())
+            return known->second;
         DexLayer* layer = layer_for(m_data, string);
         DexDrawDictionary* dictionary = m_data.getIEDrawDictionary();
-        if (layer != nullptr && dictionary != nullptr && dictionary->findLayer(layer->getName()) == layer) {
-            m_last_model = string->model;
-            m_last_layer = layer;
-        } else {
-            m_last_layer = nullptr;
-        }
+        if (layer != nullptr && dictionary != nullptr && dictionary->findLayer(layer->getName()) == layer)
+            m_layers.emplace(string->model, layer);
         return layer;
     }
 
@@ -313,8 +311,7 @@ private:
     const DexFormat& m_format;
     std::uint32_t m_mask;
     CollectedObjects& m_collected;
-    std::string m_last_model;
-    DexLayer* m_last_layer = nullptr;
+    std::unordered_map<std::string, DexLayer*> m_layers;
 };
 } // namespace
 

@@ -247,6 +247,27 @@ TEST_F(ImportFixture, LayersAreCreatedOnceAndKeptEvenForStringsThatGiveNothing) 
     EXPECT_EQ(without.getCurDataset()->getObjectAt(0)->getLayer(), nullptr);
 }
 
+TEST_F(ImportFixture, InterleavedModelsShareTheirLayers) {
+    DexData data;
+    ASSERT_EQ(run_text(data,
+                       "string 2d { model roads data { 1 2 } } string 2d { model kerbs data { 1 2 } } "
+                       "string 2d { model roads data { 1 2 } } string 2d { model Roads data { 1 2 } } "
+                       "string 2d { model kerbs data { 1 2 } }",
+                       k_all),
+              26);
+    const DexDrawDictionary* layers = data.getIEDrawDictionary();
+    ASSERT_EQ(layers->getNumberOfLayers(), 3);
+    const DexDataset* set = data.getCurDataset();
+    ASSERT_EQ(set->getNumberOfElements(), 5);
+    std::string names;
+    for (int i = 0; i < 5; ++i)
+        names += narrow(set->getObjectAt(i)->getLayer()->getName()) + " ";
+    EXPECT_EQ(names, "roads kerbs roads Roads kerbs ");
+    EXPECT_EQ(set->getObjectAt(0)->getLayer(), set->getObjectAt(2)->getLayer());
+    EXPECT_EQ(set->getObjectAt(1)->getLayer(), set->getObjectAt(4)->getLayer());
+    EXPECT_NE(set->getObjectAt(0)->getLayer(), set->getObjectAt(3)->getLayer());
+}
+
 TEST_F(ImportFixture, DesignPointsCarryHeightsAndColour) {
     DexData data;
     ASSERT_EQ(run_text(data,
