@@ -122,3 +122,35 @@ TEST(CBrvString, AppendsCopiesAndMoves) {
     CBrvStringT<char> null_text(static_cast<const char*>(nullptr));
     EXPECT_STREQ(null_text.m_pszData, "");
 }
+
+// Empty strings share their text: each way of making, copying, moving,
+// growing and dropping one must leave every other string as it was (a
+// sanitizer build also sees a shared text freed).
+TEST(CBrvString, EmptyStringsStayApart) {
+    CBrvStringT<wchar_t> a;
+    CBrvStringT<wchar_t> b(L"");
+    CBrvStringT<wchar_t> c("", brv_text::CP_DEFAULT);
+    CBrvStringT<wchar_t> named(L"kerb");
+    named = a;
+    EXPECT_STREQ(named.m_pszData, L"");
+    a += L"x";
+    EXPECT_STREQ(a.m_pszData, L"x");
+    EXPECT_STREQ(b.m_pszData, L"");
+    EXPECT_STREQ(named.m_pszData, L"");
+    b = a;
+    c = std::move(a);
+    EXPECT_STREQ(a.m_pszData, L"");
+    EXPECT_STREQ(b.m_pszData, L"x");
+    EXPECT_STREQ(c.m_pszData, L"x");
+    {
+        CBrvStringT<wchar_t> gone(std::move(c));
+        CBrvStringT<wchar_t> empty_copy(named);
+        EXPECT_STREQ(gone.m_pszData, L"x");
+    }
+    EXPECT_STREQ(c.m_pszData, L"");
+    c += L"";
+    c += L"yz";
+    EXPECT_STREQ(c.m_pszData, L"yz");
+    EXPECT_EQ(c.GetLength(), 2u);
+    EXPECT_TRUE(a == CBrvStringT<wchar_t>());
+}

@@ -53,10 +53,29 @@ cp1252_table::cp1252_table() {
         wide[b] = static_cast<char16_t>(cp1252_to_unicode(static_cast<unsigned char>(b)));
 }
 
+namespace {
+// The text of every empty string that was not given one: making, moving and
+// clearing to empty allocate nothing. Never written: its one element is the
+// terminating zero.
+template <typename T> T* shared_empty() {
+    static T empty[1] = {T(0)};
+    return empty;
+}
+
+template <typename T> void release(T* data) {
+    if (data != shared_empty<T>())
+        delete[] data;
+}
+} // namespace
+
 template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
+    if (length == 0) {
+        m_pszData = shared_empty<T>();
+        m_nLength = 0;
+        return;
+    }
     T* data = new T[length + 1];
-    if (length)
-        std::memcpy(data, text, length * sizeof(T));
+    std::memcpy(data, text, length * sizeof(T));
     data[length] = T(0);
     m_pszData = data;
     m_nLength = length;
@@ -92,6 +111,10 @@ CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
         // Every byte is one character: the text is sized once and filled
         // from a table of the whole code page.
         static const cp1252_table table;
+        if (length == 0) {
+            assign(nullptr, 0);
+            return;
+        }
         T* data = new T[length + 1];
         for (std::size_t i = 0; i < length; ++i)
             data[i] = static_cast<T>(table.wide[static_cast<unsigned char>(text[i])]);
@@ -118,7 +141,7 @@ template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(const CBrvString
     if (this != &other) {
         T* old = m_pszData;
         assign(other.m_pszData, other.m_nLength);
-        delete[] old;
+        release(old);
     }
     return *this;
 }
@@ -136,7 +159,7 @@ template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(CBrvStringT&& ot
 }
 
 template <typename T> CBrvStringT<T>::~CBrvStringT() {
-    delete[] m_pszData;
+    release(m_pszData);
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator+=(const T* text) {
@@ -147,7 +170,7 @@ template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator+=(const T* text) 
     std::memcpy(data, m_pszData, m_nLength * sizeof(T));
     std::memcpy(data + m_nLength, text, add * sizeof(T));
     data[m_nLength + add] = T(0);
-    delete[] m_pszData;
+    release(m_pszData);
     m_pszData = data;
     m_nLength += add;
     return *this;

@@ -15,7 +15,8 @@ char32_t cp1252_to_unicode(unsigned char byte);
 bool unicode_to_cp1252(char32_t code_point, unsigned char& byte);
 
 // A NUL-terminated text. The first member is the pointer to the text: callers
-// read it directly. The text is always allocated (never null).
+// read it directly. The text is never null; empty strings share one
+// zero that nobody writes.
 template <typename T> class CBrvStringT {
 public:
     using other_char = typename std::conditional<sizeof(T) == 1, wchar_t, char>::type;
