@@ -190,6 +190,34 @@ TEST_F(Win32FileIo, TextStreamCarriesACarriageReturnAcrossItsBuffer) {
     EXPECT_EQ(read_rest(stream), std::string(65534, 'x') + "\ny\r");
 }
 
+TEST_F(Win32FileIo, TextStreamReadsWholeFilesAcrossItsPieces) {
+    // A whole file is read and translated in pieces of a power of two bytes:
+    // a CR ends every 4 KiB counted from byte 0 and from byte 3, so each
+    // piece ends on one, whatever its size, followed by LF, by a letter, by a
+    // CR or by CR LF; one file also has a Ctrl-Z far past the first piece.
+    // Read from the start and, as after a byte-order mark, from byte 3.
+    const char* const after[] = {"\n", "y", "\r", "\r\n"};
+    for (int variant = 0; variant < 5; ++variant) {
+        std::string bytes(1300000, 'x');
+        for (std::size_t k = 1; k * 4096 + 8 < bytes.size(); ++k)
+            for (const std::size_t from : {0, 3}) {
+                const std::size_t cr = k * 4096 + from - 1;
+                bytes[cr] = '\r';
+                const std::string next = after[(k + from + variant) % 4];
+                bytes.replace(cr + 1, next.size(), next);
+            }
+        if (variant == 4)
+            bytes[700001] = '\x1a';
+        write("pieces.txt", bytes);
+        for (const std::size_t from : {std::size_t(0), std::size_t(3)}) {
+            win32::wifstream_text stream(wide(L"pieces.txt").c_str());
+            ASSERT_TRUE(stream.seekg(static_cast<std::streamoff>(from)));
+            EXPECT_EQ(read_rest(stream), text_mode(bytes.substr(from))) << variant << " " << from;
+            EXPECT_FALSE(stream.bad());
+        }
+    }
+}
+
 TEST_F(Win32FileIo, TextStreamSeeksToByteOffsets) {
     write("s.txt", "\xef\xbb\xbf"
                    "ab\r\ncd\x1a"

@@ -70,6 +70,8 @@ bool binary_mode(const wchar_t* mode, std::string& out) {
 }
 
 constexpr std::size_t k_stream_buffer = 1 << 16;
+// The bytes read and translated at a time when a file is read whole.
+constexpr std::size_t k_text_piece = 1 << 18;
 
 // The output test switches; `no_limit` when writes are not cut short.
 constexpr std::size_t k_no_limit = static_cast<std::size_t>(-1);
@@ -217,15 +219,15 @@ inline void move_down(char* out, const char* in, std::size_t n) {
 }
 } // namespace
 
-std::size_t text_filebuf::translate(char* data, std::size_t size, bool at_end) {
-    if (const void* ctrl_z = std::memchr(data, 0x1A, size)) {
-        size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
+std::size_t text_filebuf::translate(char* const out_start, const char* in, std::size_t size,
+                                    bool at_end) {
+    if (const void* ctrl_z = std::memchr(in, 0x1A, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - in);
         ended_ = true;
         at_end = true;
     }
-    char* out = data;
-    const char* in = data;
-    const char* const stop = data + size;
+    char* out = out_start;
+    const char* const stop = in + size;
     while (in < stop) {
         const char* const cr = next_cr(in, stop);
         const std::size_t run = static_cast<std::size_t>(cr - in);
@@ -244,7 +246,7 @@ std::size_t text_filebuf::translate(char* data, std::size_t size, bool at_end) {
         }
         in = cr + 1;
     }
-    return static_cast<std::size_t>(out - data);
+    return static_cast<std::size_t>(out - out_start);
 }
 
 text_filebuf::int_type text_filebuf::underflow() {
@@ -266,7 +268,7 @@ text_filebuf::int_type text_filebuf::underflow() {
             read_error_ = read_error_ || got < 0;
         }
         const std::size_t length =
-            translate(base, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
+            translate(base, base, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
         if (length > 0) {
             setg(base, base, base + length);
             return traits_type::to_int_type(*base);
@@ -299,15 +301,32 @@ bool text_filebuf::append_rest(std::string& text) {
         if (held)
             data[0] = '\r';
         pending_cr_ = false;
+        // Read and translated piece by piece, so that the Ctrl-Z search and
+        // the moves run on bytes still in cache, not on a whole file that no
+        // longer fits; a CR that ends a piece waits for the byte after it.
         std::size_t filled = held;
+        std::size_t done = 0;
+        std::size_t out = 0;
         long got = 1;
-        while (filled < held + chunk && (got = read_raw(data + filled, held + chunk - filled)) > 0)
+        while (!ended_ && filled < held + chunk) {
+            got = read_raw(data + filled, std::min(k_text_piece, held + chunk - filled));
+            if (got <= 0)
+                break;
             filled += static_cast<std::size_t>(got);
+            // The piece ends on a byte other than CR, or on a CR held back:
+            // a CR before that one is known to stay, as at the end.
+            const std::size_t upto = data[filled - 1] == '\r' ? filled - 1 : filled;
+            out += translate(data + out, data + done, upto - done, true);
+            done = upto;
+        }
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
+            out += translate(data + out, data + done, filled - done, true);
+        } else if (!ended_) {
+            out += translate(data + out, data + done, filled - done, false);
         }
-        text.resize(start + translate(data, filled, got <= 0));
+        text.resize(start + out);
         chunk = k_stream_buffer;
     }
     return !read_error_;

@@ -60,10 +60,11 @@ protected:
 private:
     // Reads up to `size` bytes; 0 at the end of the file; -1 on an error.
     long read_raw(char* into, std::size_t size);
-    // Turns `size` bytes of the file at `data` into text in place and gives
-    // the text's length. A CR at their end is held back until the next byte
-    // is known, unless `at_end` says that no byte follows.
-    std::size_t translate(char* data, std::size_t size, bool at_end);
+    // Turns `size` bytes of the file at `in` into text at `out` (at or
+    // before `in`, so in place too) and gives the text's length. A CR at
+    // their end is held back until the next byte is known, unless `at_end`
+    // says that no byte follows.
+    std::size_t translate(char* out, const char* in, std::size_t size, bool at_end);
 
     int fd_ = -1;
     std::vector<char> buffer_;
