@@ -14,11 +14,12 @@
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 namespace brv::ie {
 
@@ -69,20 +70,23 @@ public:
     }
 
 private:
-    // Each model's layer is found once: later strings of that model, in a
-    // run or not, reuse it without converting or hashing the name again.
+    // Strings of a few models come in runs or interleaved: each model's layer
+    // stays in a small table by the model's text, so a string whose model is
+    // there gets it without converting or hashing the name as the host does.
     // Only a layer the dictionary holds is remembered, so a failed creation
     // is tried again as before.
     DexLayer* layer_of(const string_base_t* string) {
         if (string == nullptr || string->model.empty())
             return nullptr;
-        const auto known = m_layers.find(string->model);
-        if (known != m_layers.end())
-            return known->second;
+        layer_slot& slot = m_layers[std::hash<std::string>()(string->model) % k_layer_slots];
+        if (slot.layer != nullptr && slot.model == string->model)
+            return slot.layer;
         DexLayer* layer = layer_for(m_data, string);
         DexDrawDictionary* dictionary = m_data.getIEDrawDictionary();
-        if (layer != nullptr && dictionary != nullptr && dictionary->findLayer(layer->getName()) == layer)
-            m_layers.emplace(string->model, layer);
+        if (layer != nullptr && dictionary != nullptr && dictionary->findLayer(layer->getName()) == layer) {
+            slot.model = string->model;
+            slot.layer = layer;
+        }
         return layer;
     }
 
@@ -311,7 +315,12 @@ private:
     const DexFormat& m_format;
     std::uint32_t m_mask;
     CollectedObjects& m_collected;
-    std::unordered_map<std::string, DexLayer*> m_layers;
+    struct layer_slot {
+        std::string model;
+        DexLayer* layer = nullptr;
+    };
+    static constexpr std::size_t k_layer_slots = 64;
+    std::array<layer_slot, k_layer_slots> m_layers;
 };
 } // namespace
 

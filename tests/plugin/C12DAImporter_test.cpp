@@ -266,6 +266,21 @@ TEST_F(ImportFixture, InterleavedModelsShareTheirLayers) {
     EXPECT_EQ(set->getObjectAt(0)->getLayer(), set->getObjectAt(2)->getLayer());
     EXPECT_EQ(set->getObjectAt(1)->getLayer(), set->getObjectAt(4)->getLayer());
     EXPECT_NE(set->getObjectAt(0)->getLayer(), set->getObjectAt(3)->getLayer());
+
+    // More models than the importer keeps at hand, each used twice, far apart.
+    DexData many;
+    std::string text;
+    for (int round = 0; round < 2; ++round)
+        for (int m = 0; m < 300; ++m)
+            text += "string 2d { model m" + std::to_string(m) + " data { 1 2 } } ";
+    ASSERT_EQ(run_text(many, text, k_all), 26);
+    ASSERT_EQ(many.getIEDrawDictionary()->getNumberOfLayers(), 300);
+    const DexDataset* lines = many.getCurDataset();
+    ASSERT_EQ(lines->getNumberOfElements(), 600);
+    for (int m = 0; m < 300; ++m) {
+        ASSERT_EQ(lines->getObjectAt(m)->getLayer(), lines->getObjectAt(m + 300)->getLayer()) << m;
+        ASSERT_EQ(narrow(lines->getObjectAt(m)->getLayer()->getName()), "m" + std::to_string(m));
+    }
 }
 
 TEST_F(ImportFixture, DesignPointsCarryHeightsAndColour) {
