@@ -771,13 +771,8 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
         return false;
     text_iterator it = pos;
     skip(it, end);
-    // The common shape is read and converted in one go; the rest goes the
-    // way of double_ and then the conversion.
     double d = 0.0;
-    text_iterator real_end = text_scan::common_real(it, end, d);
-    const bool converted = real_end != nullptr;
-    if (!converted)
-        real_end = scan_real(it, end);
+    const text_iterator real_end = text_scan::any_real(it, end, d);
     const std::size_t n = null_text.size();
     if (n != 0 && static_cast<std::size_t>(end - it) >= n &&
         std::memcmp(it, null_text.data(), n) == 0 && static_cast<std::size_t>(real_end - it) <= n) {
@@ -789,8 +784,6 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
     }
     if (real_end == it)
         return false;
-    if (!converted)
-        d = convert_real(it, real_end);
     it = real_end;
     skip(it, end);
     value = d;
