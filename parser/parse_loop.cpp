@@ -148,8 +148,8 @@ private:
 
 // One object statement: `string` with its kind word, or `tin`.
 bool read_object_statement(parse_context_t& context, text_iterator& pos, text_iterator end,
-                           std::int32_t keyword, std::int32_t mask,
-                           std::vector<boost::shared_ptr<root_12d_t>>& objects, reporter& report) {
+                           std::int32_t keyword, std::int32_t mask, const object_sink& sink,
+                           reporter& report) {
     const auto& kinds = kind_keyword_map();
     std::int32_t kind_word = keyword;
     if (keyword == kw_string && !read_keyword(pos, end, kind_word)) {
@@ -183,10 +183,16 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
         return false;
     }
     report.object_read(kind_word, object.get());
-    objects.push_back(std::move(object));
-    return true;
+    return sink(std::move(object));
 }
 } // namespace
+
+object_sink appending_to(std::vector<boost::shared_ptr<root_12d_t>>& objects) {
+    return [&objects](boost::shared_ptr<root_12d_t>&& object) {
+        objects.push_back(std::move(object));
+        return true;
+    };
+}
 
 bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterator end,
                       root_12d_t* object) {
@@ -209,6 +215,11 @@ bool read_object_body(parse_context_t& context, text_iterator& pos, text_iterato
 // this system writes state `null -999`, the default, so they read as before.
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
                     std::vector<boost::shared_ptr<root_12d_t>>& objects, read_report_t* report) {
+    return parse_12d_text(pos, end, import_mask, appending_to(objects), report);
+}
+
+bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
+                    const object_sink& sink, read_report_t* report) {
     parse_context_t context;
     set_import_mask(context,
                     import_mask ? static_cast<std::int32_t>(*import_mask & mask_read_kinds) : 0);
@@ -263,7 +274,7 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         }
         case kw_string:
         case kw_tin:
-            result = read_object_statement(context, pos, end, token, mask, objects, tell);
+            result = read_object_statement(context, pos, end, token, mask, sink, tell);
             break;
         default:
             result = skip_entry(pos, end);

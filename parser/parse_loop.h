@@ -3,6 +3,7 @@
 
 #include "parser/common.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
@@ -14,6 +15,13 @@ struct root_12d_t;
 struct parse_context_t;
 struct read_report_t;
 
+// Takes each object as soon as its statement is read, in text order; false
+// stops the read there (the read then answers false).
+using object_sink = boost::function<bool(boost::shared_ptr<root_12d_t>&&)>;
+
+// A sink that appends each object to `objects`, which must outlive it.
+object_sink appending_to(std::vector<boost::shared_ptr<root_12d_t>>& objects);
+
 // Reads the statements from `pos` to `end`, appending one object per object
 // statement read, in text order. `import_mask` is read once, at the start.
 // False as soon as anything fails; the objects appended before stay.
@@ -23,6 +31,11 @@ struct read_report_t;
 bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
                     std::vector<boost::shared_ptr<root_12d_t>>& objects,
                     read_report_t* report = nullptr);
+
+// The same, each object handed to `sink` instead of appended, so that a
+// caller can be done with it before the next one is read.
+bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* import_mask,
+                    const object_sink& sink, read_report_t* report = nullptr);
 
 // Hands the braced body at `pos` to the reader of the object's kind (its
 // kind_id and typed view); false for no object or a kind outside 7 to 20.

@@ -7,8 +7,7 @@
 namespace brv::ie {
 
 namespace {
-bool read_file(const wchar_t* path, const std::uint32_t* import_mask,
-               std::vector<boost::shared_ptr<root_12d_t>>& objects,
+bool read_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
                std::vector<read_notice_t>* notices) {
     std::string text;
     if (!load_12d_text(path, text)) {
@@ -24,9 +23,9 @@ bool read_file(const wchar_t* path, const std::uint32_t* import_mask,
     text_iterator pos = text.data();
     const text_iterator end = pos + text.size();
     if (notices == nullptr)
-        return parse_12d_text(pos, end, import_mask, objects);
+        return parse_12d_text(pos, end, import_mask, sink);
     read_report_t report;
-    const bool read = parse_12d_text(pos, end, import_mask, objects, &report);
+    const bool read = parse_12d_text(pos, end, import_mask, sink, &report);
     // Places become lines and columns only here, while the text is at hand.
     try {
         std::vector<read_notice_t> found = resolve_report(text.data(), end, report);
@@ -40,13 +39,18 @@ bool read_file(const wchar_t* path, const std::uint32_t* import_mask,
 
 bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
                    std::vector<boost::shared_ptr<root_12d_t>>& objects) {
-    return read_file(path, import_mask, objects, nullptr);
+    return read_file(path, import_mask, appending_to(objects), nullptr);
 }
 
 bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
                    std::vector<boost::shared_ptr<root_12d_t>>& objects,
                    std::vector<read_notice_t>& notices) {
-    return read_file(path, import_mask, objects, &notices);
+    return read_file(path, import_mask, appending_to(objects), &notices);
+}
+
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
+                   std::vector<read_notice_t>& notices) {
+    return read_file(path, import_mask, sink, &notices);
 }
 
 } // namespace brv::ie

@@ -6,6 +6,7 @@
 
 #include "parser/common.h"
 #include "parser/log_codes.h"
+#include "parser/parse_loop.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -67,6 +68,11 @@ void log_read_notices(const std::vector<read_notice_t>& notices);
 // fails gives one refusal without a place.
 bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
                    std::vector<boost::shared_ptr<root_12d_t>>& objects,
+                   std::vector<read_notice_t>& notices);
+
+// The same, each object handed to `sink` as soon as it is read
+// (parse_12d_text), so that the caller can be done with it before the next.
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
                    std::vector<read_notice_t>& notices);
 
 // ---------------------------------------------------------------------------

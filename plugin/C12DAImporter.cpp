@@ -20,6 +20,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace brv::ie {
 
@@ -37,30 +38,95 @@ bool supports(const DexFormat& format, EDexDataType a, EDexDataType b = eDexData
     return format.isDataTypeSupported(a) || format.isDataTypeSupported(b);
 }
 
-// The layer of a string's model, found or created and registered at once.
-DexLayer* layer_for(DexData& data, const string_base_t* string) {
-    if (string == nullptr || string->model.empty())
-        return nullptr;
-    const CBrvStringW name = wide(string->model);
-    DexDrawDictionary* dictionary = data.getIEDrawDictionary();
-    if (dictionary == nullptr)
-        return nullptr;
-    if (DexLayer* found = dictionary->findLayer(name))
-        return found;
-    owned<DexLayer> layer = make_owned<DexLayer>();
-    if (layer == nullptr)
-        return nullptr;
-    layer->setName(name);
-    dictionary->addLayer(layer.get());
-    return layer.release();
+// The layers and alignment parts that an import registers with the host's
+// dictionaries. Objects are converted while the file is still being read, so
+// the registrations wait until the read has gone to the end (or a conversion
+// stopped the import): a file refused partway leaves the dictionaries as they
+// were. A waiting layer is found by its name as the host compares names
+// (CBrvStringW's ==), after the host's own layers.
+class held_registrations {
+public:
+    explicit held_registrations(DexData& data) : m_data(data) {}
+    held_registrations(const held_registrations&) = delete;
+    held_registrations& operator=(const held_registrations&) = delete;
+    ~held_registrations() {
+        for (DexLayer* layer : m_layers)
+            delete layer; // never registered; the objects on it are gone
+    }
+
+    // The layer of a string's model, found or created; null for no model, no
+    // dictionary or a layer that cannot be allocated.
+    DexLayer* layer_for(const string_base_t* string) {
+        if (string == nullptr || string->model.empty())
+            return nullptr;
+        const CBrvStringW name = wide(string->model);
+        DexDrawDictionary* dictionary = m_data.getIEDrawDictionary();
+        if (dictionary == nullptr)
+            return nullptr;
+        if (DexLayer* found = dictionary->findLayer(name))
+            return found;
+        const std::wstring key = key_of(name);
+        const auto same = m_waiting.equal_range(key);
+        for (auto i = same.first; i != same.second; ++i)
+            if (m_layers[i->second]->getName() == name)
+                return m_layers[i->second];
+        owned<DexLayer> layer = make_owned<DexLayer>();
+        if (layer == nullptr)
+            return nullptr;
+        layer->setName(name);
+        m_layers.push_back(layer.get());
+        DexLayer* made = layer.release();
+        try {
+            m_waiting.emplace(key, m_layers.size() - 1);
+        } catch (...) {
+            m_layers.pop_back();
+            delete made;
+            throw;
+        }
+        return made;
+    }
+
+    // Registers the waiting layers and the parts of the collected alignments
+    // (horizontal, then vertical), each in the order made, as an import that
+    // registered them at once would have.
+    void register_all(const CollectedObjects& collected) {
+        if (DexDrawDictionary* dictionary = m_data.getIEDrawDictionary()) {
+            for (std::size_t i = m_registered; i < m_layers.size(); ++i) {
+                dictionary->addLayer(m_layers[i]);
+                m_layers[i] = nullptr;
+                m_registered = i + 1;
+            }
+        }
+        if (DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary())
+            registerAlignmentParts(collected, parts);
+    }
+
+private:
+    // Equal names have equal text up to their first NUL.
+    static std::wstring key_of(const CBrvStringW& name) { return std::wstring(name.GetString()); }
+
+    DexData& m_data;
+    std::vector<DexLayer*> m_layers; // owned until registered (then null)
+    std::size_t m_registered = 0;
+    std::unordered_multimap<std::wstring, std::size_t> m_waiting;
+};
+
+// After an early return the layers and parts made before it stay registered;
+// running out of memory on the way registers what it can.
+void register_after_failure(held_registrations& registrations, const CollectedObjects& collected) {
+    try {
+        registrations.register_all(collected);
+    } catch (...) {
+    }
 }
 
 // What one parsed object gives; -9997 when an allocation it needs fails.
 class object_converter {
 public:
     object_converter(DexData& data, const DexFormat& format, std::uint32_t mask,
-                     CollectedObjects& collected)
-        : m_data(data), m_format(format), m_mask(mask), m_collected(collected) {}
+                     CollectedObjects& collected, held_registrations& registrations)
+        : m_data(data), m_format(format), m_mask(mask), m_collected(collected),
+          m_registrations(registrations) {}
 
     int convert(root_12d_t& object) {
         string_base_t* base = nullptr;
@@ -73,17 +139,15 @@ private:
     // Strings of a few models come in runs or interleaved: each model's layer
     // stays in a small table by the model's text, so a string whose model is
     // there gets it without converting or hashing the name as the host does.
-    // Only a layer the dictionary holds is remembered, so a failed creation
-    // is tried again as before.
+    // A failed creation is not remembered, so it is tried again as before.
     DexLayer* layer_of(const string_base_t* string) {
         if (string == nullptr || string->model.empty())
             return nullptr;
         layer_slot& slot = m_layers[std::hash<std::string>()(string->model) % k_layer_slots];
         if (slot.layer != nullptr && slot.model == string->model)
             return slot.layer;
-        DexLayer* layer = layer_for(m_data, string);
-        DexDrawDictionary* dictionary = m_data.getIEDrawDictionary();
-        if (layer != nullptr && dictionary != nullptr && dictionary->findLayer(layer->getName()) == layer) {
+        DexLayer* layer = m_registrations.layer_for(string);
+        if (layer != nullptr) {
             slot.model = string->model;
             slot.layer = layer;
         }
@@ -215,18 +279,11 @@ private:
         if (alignment == nullptr)
             return import_no_memory;
         convertAlignment(alignment.get(), string);
-        IDexAlignmentPart* horizontal = alignment->getAlignmentPart(0);
-        IDexAlignmentPart* vertical = alignment->getAlignmentPart(1);
-        if (horizontal == nullptr) {
-            if (vertical != nullptr)
+        // Its parts are registered with the collected alignments' parts.
+        if (alignment->getAlignmentPart(0) == nullptr) {
+            if (alignment->getAlignmentPart(1) != nullptr)
                 brv_logging::brv_err_log(codes::source, codes::vertical_only, "");
             return 0;
-        }
-        DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary();
-        if (parts != nullptr) {
-            parts->addAlignmentPart(horizontal);
-            if (vertical != nullptr)
-                parts->addAlignmentPart(vertical);
         }
         m_collected.add(alignment.release());
         return 0;
@@ -304,9 +361,7 @@ private:
             return 0;
         owned<DexHorizontalAlignment> part(builder.takePart());
         part->setName(name);
-        if (DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary())
-            parts->addAlignmentPart(part.get());
-        alignment->setAlignmentPart(part.release());
+        alignment->setAlignmentPart(part.release()); // registered when collected ones are
         m_collected.add(alignment.release());
         return 0;
     }
@@ -315,6 +370,7 @@ private:
     const DexFormat& m_format;
     std::uint32_t m_mask;
     CollectedObjects& m_collected;
+    held_registrations& m_registrations;
     struct layer_slot {
         std::string model;
         DexLayer* layer = nullptr;
@@ -381,6 +437,16 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
         }
     }
     collected.m_items.clear();
+}
+
+void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentPartsDictionary* parts) {
+    for (const auto& i : collected.m_items) {
+        if (i.what != CollectedObjects::kind::alignment || i.alignment == nullptr)
+            continue;
+        for (int part = 0; part < 2; ++part)
+            if (IDexAlignmentPart* held = i.alignment->getAlignmentPart(part))
+                parts->addAlignmentPart(held);
+    }
 }
 
 void setObjectLayer(DexLayer* layer, DexObject* object) {
@@ -452,30 +518,46 @@ int C12DAImporter::import(int& failure) {
     const std::uint32_t mask = import_mask_for(*m_pFormat);
     if (mask == 0)
         return import_nothing;
-    std::vector<boost::shared_ptr<root_12d_t>> objects;
+    held_registrations registrations(*m_pData);
+    CollectedObjects collected;
+    object_converter converter(*m_pData, *m_pFormat, mask, collected, registrations);
+    // Each object is converted as soon as it is read and released at once,
+    // while it is still in the cache: the parsed file is never held whole,
+    // and the host objects made of it are only handed over once the read has
+    // held to the end.
+    int stopped = 0;
+    const object_sink convert = [&](boost::shared_ptr<root_12d_t>&& object) {
+        if (DexData::stopProcess_) {
+            stopped = import_stopped;
+            return false;
+        }
+        failure = import_no_memory;
+        const boost::shared_ptr<root_12d_t> taken = std::move(object);
+        stopped = converter.convert(*taken);
+        failure = import_read_failed;
+        return stopped == 0;
+    };
     // Where a refused file stopped, and each list cut short, go to the log.
     std::vector<read_notice_t> notices;
-    const bool read = read_12d_file(m_path.m_pszData, &mask, objects, notices);
+    bool read = false;
+    try {
+        read = read_12d_file(m_path.m_pszData, &mask, convert, notices);
+    } catch (...) {
+        // A conversion that failed leaves registered what it made before, as
+        // an early return does; a failed read registers nothing.
+        if (failure == import_no_memory)
+            register_after_failure(registrations, collected);
+        throw;
+    }
     log_read_notices(notices);
+    if (stopped != 0) {
+        register_after_failure(registrations, collected);
+        return stopped;
+    }
     if (!read)
         return import_read_failed;
     failure = import_no_memory;
-    if (objects.empty())
-        return import_nothing;
-    CollectedObjects collected;
-    object_converter converter(*m_pData, *m_pFormat, mask, collected);
-    for (auto& object : objects) {
-        if (DexData::stopProcess_)
-            return import_stopped;
-        const int result = converter.convert(*object);
-        // The host objects hold copies of what they took from it: the parsed
-        // object goes at once, so the parsed file and the host objects made
-        // of it are never held whole at the same time.
-        object.reset();
-        if (result != 0)
-            return result;
-    }
-    objects.clear();
+    registrations.register_all(collected);
     if (collected.empty())
         return import_nothing;
     addToDataset(collected, m_pData->getCurDataset());

@@ -14,6 +14,7 @@ class DexLayer;
 class DexObject;
 class DexSurface;
 class DexAlignment;
+class DexAlignmentPartsDictionary;
 struct string_3d_t;
 struct string_base_t;
 struct point_3d_t;
@@ -30,7 +31,7 @@ enum import_result : int {
 // The host objects an import has created so far, in creation order. Until
 // they are handed to the dataset the list owns them: whatever is still in it
 // when it is destroyed (an early return or an exception) is destroyed too.
-// An alignment may be destroyed so: its registered parts stay held by the
+// An alignment may be destroyed so: parts registered before stay held by the
 // parts dictionary.
 class CollectedObjects {
 public:
@@ -47,6 +48,10 @@ public:
 
     // Hands every object to the dataset, in order, and empties the list.
     friend void addToDataset(CollectedObjects& collected, DexDataset* dataset);
+    // Registers the parts of each collected alignment (horizontal, then
+    // vertical) with the dictionary, in the order collected.
+    friend void registerAlignmentParts(const CollectedObjects& collected,
+                                       DexAlignmentPartsDictionary* parts);
 
 private:
     enum class kind { drawable, surface, alignment };
@@ -60,6 +65,7 @@ private:
 };
 
 void addToDataset(CollectedObjects& collected, DexDataset* dataset);
+void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentPartsDictionary* parts);
 
 // One design point per point of the string, named "<name>_<n>" ("Pos" for
 // an unnamed string), n counting every point from 1 (also those whose point
@@ -76,8 +82,8 @@ class C12DAImporter : public DexImporterImpl {
 public:
     C12DAImporter(DexData* data, const CBrvStringW& path, const DexFormat* format);
     ~C12DAImporter() override;
-    // Never throws: an exception while the file is read gives -9990, one
-    // after it (out of memory in a conversion or the hand-over) -9997.
+    // Never throws: an exception of the reader gives -9990, one of a
+    // conversion, the registrations or the hand-over (out of memory) -9997.
     int doImport() override;
 
 private:

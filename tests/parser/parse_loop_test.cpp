@@ -312,7 +312,7 @@ TEST(ParseLoop, ConcurrentFirstReadsAgree) {
 
 TEST(Sample, TheShippedExampleReadsWhole) {
     // Colour names are found through this binary's embedded table.
-    set_module_instance(win32::module_handle_of(reinterpret_cast<const void*>(&parse_12d_text)));
+    set_module_instance(win32::module_handle_of(reinterpret_cast<const void*>(&read_object_body)));
     const std::wstring path = []() {
         std::string p = std::string(TWELVED_SOURCE_DIR) + "/examples/sample.12da";
         return std::wstring(p.begin(), p.end());

@@ -117,6 +117,19 @@ std::string summary(const DexData& data) {
     return out.str();
 }
 
+// The layers and the alignment parts the host's dictionaries hold, in order.
+std::string registered(const DexData& data) {
+    std::ostringstream out;
+    const DexDrawDictionary* layers = data.getIEDrawDictionary();
+    for (int i = 0; i < layers->getNumberOfLayers(); ++i)
+        out << "layer '" << narrow(layers->getLayerAt(i)->getName()) << "'\n";
+    const DexAlignmentPartsDictionary* parts = data.getIEAlignmentPartsDictionary();
+    for (int i = 0; i < parts->getNumberOfParts(); ++i)
+        out << "part " << (parts->getPartAt(i)->getPartType() == eDexPartVertical ? "V" : "H")
+            << " '" << narrow(parts->getPartAt(i)->getName()) << "'\n";
+    return out.str();
+}
+
 const std::vector<EDexDataType> k_all = {eDexDataAll};
 } // namespace
 
@@ -378,6 +391,57 @@ TEST_F(ImportFixture, StopInsideTrianglesKeepsThePartialSurface) {
     }
 }
 
+TEST_F(ImportFixture, RegistrationsWaitForTheReadToHold) {
+    // Objects are converted while the file is still being read; the layers
+    // and alignment parts they made reach the dictionaries only once the read
+    // has held to the end, in the order made. A file refused after them
+    // leaves the dictionaries as they were; an import stopped early keeps
+    // what it made before the stop registered.
+    const std::string objects =
+        "string 2d { model roads data { 1 2 } } "
+        "string alignment { name al hipdata { 0 0 0 100 0 0 } vipdata { 0 1 0 100 2 0 } } "
+        "string super { model kerbs name g data_2d { 0 0 10 0 } geometry_data { straight { } } } "
+        "string 2d { model Roads data { 1 2 } } string 2d { model roads data { 3 4 } } ";
+    const std::string all = "layer 'roads'\nlayer 'kerbs'\nlayer 'Roads'\npart H 'al'\n"
+                            "part V 'al'\npart H 'g'\n";
+    {
+        DexData data;
+        ASSERT_EQ(run_text(data, objects, k_all), 26);
+        EXPECT_EQ(registered(data), all);
+        EXPECT_EQ(data.getCurDataset()->getNumberOfElements(), 3);
+        EXPECT_EQ(data.getCurDataset()->getNumberOfAlignments(), 2);
+    }
+    {
+        DexData data;
+        EXPECT_EQ(run_text(data, objects + "string 2d { model late name }", k_all), -9990);
+        EXPECT_EQ(registered(data), "");
+        EXPECT_EQ(summary(data), "");
+    }
+    {
+        // A layer the host has already is found, not made again.
+        DexData data;
+        auto* kerbs = new DexLayer();
+        kerbs->setName(CBrvStringW(L"kerbs"));
+        ASSERT_TRUE(data.getIEDrawDictionary()->addLayer(kerbs));
+        ASSERT_EQ(run_text(data, objects, k_all), 26);
+        EXPECT_EQ(registered(data), "layer 'kerbs'\nlayer 'roads'\nlayer 'Roads'\npart H 'al'\n"
+                                    "part V 'al'\npart H 'g'\n");
+    }
+    // Polls: the start, then one before each object.
+    for (unsigned long polls = 1; polls < 6; ++polls) {
+        DexData data;
+        write(objects);
+        dexcore::testing::raise_stop_after_polls(polls);
+        ASSERT_EQ(run(data, k_all), -9996) << polls;
+        EXPECT_EQ(summary(data), "") << polls;
+        const std::string made[] = {
+            "", "layer 'roads'\n", "layer 'roads'\npart H 'al'\npart V 'al'\n",
+            "layer 'roads'\nlayer 'kerbs'\npart H 'al'\npart V 'al'\npart H 'g'\n",
+            "layer 'roads'\nlayer 'kerbs'\nlayer 'Roads'\npart H 'al'\npart V 'al'\npart H 'g'\n"};
+        EXPECT_EQ(registered(data), made[polls - 1]) << polls;
+    }
+}
+
 TEST_F(ImportFixture, StopSweepOverTheSample) {
     const std::string sample = std::string(TWELVED_SOURCE_DIR) + "/examples/sample.12da";
     std::ifstream in(sample, std::ios::binary);
@@ -451,10 +515,10 @@ bool starts_each_list(const std::string& part, const std::string& whole) {
 TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
     // Every operator new of the import made to fail in turn: no exception
     // leaves the importer, and nothing created is leaked (the sanitizer build
-    // checks leaks). Out of memory while the file is read is a failed read
-    // (-9990); from the first conversion on it is -9997 and nothing is added.
-    // The one exception: the host's own list growing while the objects are
-    // handed over; what it took before that stays, in order.
+    // checks leaks). Out of memory in the reader is a failed read (-9990),
+    // which registers nothing; in a conversion it is -9997. Either way nothing
+    // is added, with one exception: the host's own list growing while the
+    // objects are handed over; what it took before that stays, in order.
     write_sample_with_points();
     std::string full;
     {
@@ -472,7 +536,7 @@ TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
             break;
         }
         if (result == -9990) {
-            EXPECT_EQ(memory_failures, 0) << n << ": a failed read after the read";
+            EXPECT_EQ(registered(data), "") << n;
             ++read_failures;
         } else {
             ASSERT_EQ(result, -9997) << n;
