@@ -65,7 +65,7 @@ public:
             return nullptr;
         if (DexLayer* found = dictionary->findLayer(name))
             return found;
-        const std::wstring key = key_of(name);
+        const std::size_t key = key_of(name);
         const auto same = m_waiting.equal_range(key);
         for (auto i = same.first; i != same.second; ++i)
             if (m_layers[i->second]->getName() == name)
@@ -102,13 +102,20 @@ public:
     }
 
 private:
-    // Equal names have equal text up to their first NUL.
-    static std::wstring key_of(const CBrvStringW& name) { return std::wstring(name.GetString()); }
+    // Equal names have equal lengths and equal text up to their first NUL:
+    // FNV-1a over both.
+    static std::size_t key_of(const CBrvStringW& name) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const wchar_t* c = name.GetString(); *c != 0; ++c)
+            h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ull;
+        return static_cast<std::size_t>((h ^ static_cast<std::uint64_t>(name.GetLength())) *
+                                        1099511628211ull);
+    }
 
     DexData& m_data;
     std::vector<DexLayer*> m_layers; // owned until registered (then null)
     std::size_t m_registered = 0;
-    std::unordered_multimap<std::wstring, std::size_t> m_waiting;
+    std::unordered_multimap<std::size_t, std::size_t> m_waiting; // key_of -> index
 };
 
 // After an early return the layers and parts made before it stay registered;

@@ -283,6 +283,19 @@ TEST(DexGeometry, StationsKeepWhatIsSet) {
     s.setPosition(1, 2, 3); // a new position has a height again
     EXPECT_TRUE(s.isHeightDefined());
     EXPECT_EQ(s.getHeight(), 3.0);
+    // Notes and bulge are kept apart from each other.
+    s.setNotes(CBrvStringW());
+    EXPECT_TRUE(s.getNotes().IsEmpty());
+    EXPECT_TRUE(s.hasBulge());
+    EXPECT_EQ(s.getBulge(), -0.25);
+    DexStation noted(2, eDexCSPlaneGrid);
+    noted.setNotes(CBrvStringW(L"edge"));
+    EXPECT_FALSE(noted.hasBulge());
+    EXPECT_EQ(noted.getBulge(), 0.0);
+    noted.setNotes(CBrvStringW());
+    EXPECT_TRUE(noted.getNotes().IsEmpty());
+    noted.setBulge(0.0);
+    EXPECT_TRUE(noted.hasBulge());
 
     DexTriangle t;
     EXPECT_EQ(t.getPosition(0), -1);
@@ -604,6 +617,17 @@ TEST(DexDataset, ManyObjectsKeepTheirOrderAndAreAddedOnce) {
     EXPECT_EQ(set.getObjectAt(count), nullptr);
     EXPECT_EQ(set.getObjectAt(-1), nullptr);
     EXPECT_EQ(parts.getPartAt(count), nullptr);
+
+    // Repeats between new ones: each refused at once.
+    DexData mixed;
+    DexDataset& m = *mixed.getCurDataset();
+    for (int i = 0; i < 100; ++i) {
+        DexObject* point = make<DexDesignPoint>();
+        ASSERT_TRUE(m.add(point)) << i;
+        ASSERT_FALSE(m.add(point)) << i;
+        ASSERT_FALSE(m.add(m.getObjectAt(i / 2))) << i;
+    }
+    ASSERT_EQ(m.getNumberOfElements(), 100);
 
     // One object in two datasets is held by both.
     DexData other;

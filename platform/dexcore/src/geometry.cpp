@@ -9,10 +9,15 @@ void DexPosition3D::setCoordinates(double y, double x, double z) {
 }
 
 DexStation::DexStation(const DexStation& other)
-    : DexPosition3D(other), m_bulge(other.m_bulge),
-      m_notes(other.m_notes ? std::make_unique<CBrvStringW>(*other.m_notes) : nullptr),
-      m_kind(other.m_kind), m_csType(other.m_csType), m_heightDefined(other.m_heightDefined),
-      m_hasBulge(other.m_hasBulge) {}
+    : DexPosition3D(other),
+      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr),
+      m_kind(other.m_kind), m_csType(other.m_csType), m_heightDefined(other.m_heightDefined) {}
+
+DexStation::Extras& DexStation::extras() {
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
 
 DexStation& DexStation::operator=(const DexStation& other) {
     if (this != &other) {
@@ -23,17 +28,17 @@ DexStation& DexStation::operator=(const DexStation& other) {
 }
 
 void DexStation::setNotes(const CBrvStringW& notes) {
-    if (notes.IsEmpty())
-        m_notes.reset();
-    else if (m_notes)
-        *m_notes = notes;
-    else
-        m_notes = std::make_unique<CBrvStringW>(notes);
+    if (!notes.IsEmpty())
+        extras().notes = notes;
+    else if (m_extras && !m_extras->hasBulge)
+        m_extras.reset();
+    else if (m_extras)
+        m_extras->notes = CBrvStringW();
 }
 
 const CBrvStringW& DexStation::getNotes() const {
     static const CBrvStringW noNotes;
-    return m_notes ? *m_notes : noNotes;
+    return m_extras ? m_extras->notes : noNotes;
 }
 
 void DexStation::setPosition(double y, double x, double z) {
@@ -42,8 +47,9 @@ void DexStation::setPosition(double y, double x, double z) {
 }
 
 void DexStation::setBulge(double bulge) {
-    m_bulge = bulge;
-    m_hasBulge = true;
+    Extras& held = extras();
+    held.bulge = bulge;
+    held.hasBulge = true;
 }
 
 namespace utils {

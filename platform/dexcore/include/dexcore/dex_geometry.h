@@ -26,7 +26,7 @@ protected:
 
 // A station of a line, an arc centre or a design point: a position whose
 // height may be undefined, with optional notes and an optional bulge. A
-// station without notes holds no heap memory: lines of many stations cost
+// station with neither holds no heap memory: lines of many stations cost
 // about their coordinates.
 class DexStation : public DexPosition3D {
 public:
@@ -59,16 +59,23 @@ public:
     // The bulge of the arc from this station to the next one of its line:
     // tan(sweep / 4), positive when the arc turns clockwise on the map.
     void setBulge(double bulge);
-    bool hasBulge() const { return m_hasBulge; }
-    double getBulge() const { return m_bulge; }
+    bool hasBulge() const { return m_extras && m_extras->hasBulge; }
+    double getBulge() const { return m_extras ? m_extras->bulge : 0.0; }
 
 private:
-    double m_bulge = 0.0;
-    std::unique_ptr<CBrvStringW> m_notes; // null: no notes
+    // What few stations have, kept apart so that the stations of a long line
+    // stay small.
+    struct Extras {
+        CBrvStringW notes;
+        double bulge = 0.0;
+        bool hasBulge = false;
+    };
+    Extras& extras();
+
+    std::unique_ptr<Extras> m_extras; // null: no notes and no bulge
     unsigned int m_kind = eDexStationUndefined;
     EDexCSType m_csType = eDexCSUndefined;
     bool m_heightDefined = true;
-    bool m_hasBulge = false;
 };
 
 // A triangle of a surface: three 0-based position numbers. A corner not yet

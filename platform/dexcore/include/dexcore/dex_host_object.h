@@ -100,24 +100,28 @@ private:
 
 namespace detail {
 
-// A list of held objects in the order of adding, each at most once; whether
-// an object is in it is answered in expected constant time.
+// A list of held objects in the order of adding, each at most once; adding
+// takes expected constant time. An object that nobody holds yet cannot be in
+// the list, so only one already held is looked up: a dataset taking a
+// million new objects hashes none of them.
 template <typename T> class DexHeldList {
 public:
     // Holds and appends the object; false for null and for one already in
     // the list (nothing changes then).
     bool append(T* object) {
-        if (!object || !m_members.insert(object).second)
+        if (!object)
             return false;
-        try {
-            m_items.emplace_back(object);
-        } catch (...) {
-            m_members.erase(object);
-            throw;
-        }
+        if (object->isHeldByHost() && contains(object))
+            return false;
+        m_items.emplace_back(object);
         return true;
     }
-    bool contains(const T* object) const { return m_members.count(object) != 0; }
+    bool contains(const T* object) const {
+        // The index catches up with the list only when it is asked.
+        for (; m_indexed < m_items.size(); ++m_indexed)
+            m_members.insert(m_items[m_indexed].get());
+        return m_members.count(object) != 0;
+    }
     int size() const { return static_cast<int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
     // Null outside 0 .. size() - 1.
@@ -130,7 +134,9 @@ public:
 
 private:
     std::vector<DexHostRef<T>> m_items;
-    std::unordered_set<const T*> m_members;
+    // The members m_items[0 .. m_indexed - 1].
+    mutable std::unordered_set<const T*> m_members;
+    mutable std::size_t m_indexed = 0;
 };
 
 } // namespace detail
