@@ -15,7 +15,8 @@
 //
 // The summary gives import / read (also timed side by side, round by round,
 // for the tin and the many-vertex strings), the time of the larger
-// one-vertex import over the smaller, and the peak memory of an import of
+// one-vertex import over the smaller (in this process, and with each import
+// in a process of its own), and the peak memory of an import of
 // the many-vertex strings over the file's size (from a process of its own that only
 // imports: `twelved_import_bench --child import FILE` prints its peak in kB).
 #include "inputs.h"
@@ -38,7 +39,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
 
 namespace {
 
@@ -137,8 +137,16 @@ std::string g_self;
 
 // `--child import FILE`: imports FILE with every data type, keeps the
 // dataset until the peak is taken, prints the peak in kB. `--child idle
-// FILE` only prints it.
+// FILE` only prints it. `--child timed FILE` prints the microseconds of the
+// import alone, as import_seconds takes them.
 int run_child(const std::string& mode, const std::string& path) {
+    if (mode == "timed") {
+        input_t input;
+        input.path = path;
+        const double seconds = import_seconds(input);
+        std::printf("%ld\n", seconds < 0 ? -1L : static_cast<long>(seconds * 1e6));
+        return seconds < 0 ? 1 : 0;
+    }
     int result = 0;
     DexData data;
     if (mode == "import") {
@@ -152,11 +160,19 @@ int run_child(const std::string& mode, const std::string& path) {
     return result;
 }
 
+// One import in a process of its own, in seconds, or -1. A user's import
+// starts so: in one process an import after a larger one finds its heap
+// already mapped and its pages already faulted in.
+double fresh_import_seconds(const input_t& input) {
+    const long us = twelved_bench::child_number(g_self, "timed", input.path);
+    return us < 0 ? -1 : static_cast<double>(us) / 1e6;
+}
+
 void peak_memory(benchmark::State& state, const input_t* input) {
     long idle = 0, peak = 0;
     for (auto _ : state) {
-        idle = twelved_bench::child_peak_kb(g_self, "idle", input->path);
-        peak = twelved_bench::child_peak_kb(g_self, "import", input->path);
+        idle = twelved_bench::child_number(g_self, "idle", input->path);
+        peak = twelved_bench::child_number(g_self, "import", input->path);
     }
     if (idle < 0 || peak < 0) {
         state.SkipWithError("the importing process failed");
@@ -235,6 +251,11 @@ public:
              "<= 4.5");
         std::printf("    (rounds from %.3f to %.3f)\n", counter(pl, "large_over_small_min"),
                     counter(pl, "large_over_small_max"));
+        const std::string pf = "paired/one_vertex_fresh_large_over_small/iterations:7";
+        line("  the same, each import in a process of its own (median of 7)",
+             counter(pf, "large_over_small"), "<= 4.5");
+        std::printf("    (rounds from %.3f to %.3f)\n", counter(pf, "large_over_small_min"),
+                    counter(pf, "large_over_small_max"));
         line("import / read_12d_file, one-vertex strings on " + m_models + " models",
              ratio("import/models/manual_time", "read_12d_file/models"), "(linear in layers)");
         line("import / read_12d_file, " + m_small + " one-vertex strings",
@@ -353,6 +374,14 @@ int main(int argc, char** argv) {
                       })
         ->Unit(ms)
         ->Iterations(5);
+    RegisterBenchmark("paired/one_vertex_fresh_large_over_small",
+                      [](benchmark::State& state) {
+                          paired(
+                              state, [] { return fresh_import_seconds(g_one_large); },
+                              [] { return fresh_import_seconds(g_one_small); }, "large_over_small");
+                      })
+        ->Unit(ms)
+        ->Iterations(7);
     RegisterBenchmark("read_12d_file/models", read_only, &g_models)->Unit(ms);
     RegisterBenchmark("import/models", import_into_dataset, &g_models)->Unit(ms)->UseManualTime();
     RegisterBenchmark("peak_memory/import_super_many", peak_memory, &g_many)

@@ -256,7 +256,7 @@ long own_peak_kb() {
     return kb;
 }
 
-long child_peak_kb(const std::string& self, const std::string& mode, const std::string& path) {
+long child_number(const std::string& self, const std::string& mode, const std::string& path) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;

@@ -41,8 +41,8 @@ std::size_t write_super_strings(const std::string& path, const super_shape_t& sh
 // The high-water mark of this process's resident memory, in kB, or -1.
 long own_peak_kb();
 
-// Runs the program `self` as `--child <mode> <path>` and gives the peak in kB
-// that it prints, or -1.
-long child_peak_kb(const std::string& self, const std::string& mode, const std::string& path);
+// Runs the program `self` as `--child <mode> <path>` and gives the number it
+// prints (a peak in kB, a time in microseconds), or -1.
+long child_number(const std::string& self, const std::string& mode, const std::string& path);
 
 } // namespace twelved_bench

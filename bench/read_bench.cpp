@@ -392,8 +392,8 @@ int run_child(const std::string& mode, const std::string& path) {
 void peak_memory(benchmark::State& state, const std::string* path, const std::size_t* bytes) {
     long idle = 0, peak = 0;
     for (auto _ : state) {
-        idle = twelved_bench::child_peak_kb(g_self, "idle", *path);
-        peak = twelved_bench::child_peak_kb(g_self, "read_12d_file", *path);
+        idle = twelved_bench::child_number(g_self, "idle", *path);
+        peak = twelved_bench::child_number(g_self, "read_12d_file", *path);
     }
     if (idle < 0 || peak < 0) {
         state.SkipWithError("the reading process failed");
