@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -186,6 +186,43 @@ inline const char* next_cr(const char* in, const char* stop) {
     return in;
 }
 
+#if defined(__SSE2__)
+// Drops the CR of each CR LF sixteen bytes at a time, while a byte past the
+// block is there to tell whether a CR at its end goes; the rest is left to
+// the line-by-line loop. `out` never passes `in`, and each store stays within
+// bytes already loaded, so the text can be translated in place.
+inline void drop_crlf_blocks(char*& out, const char*& in, const char* stop) {
+    // Bytes from 16 - p on: 0xFF from position p of a load.
+    alignas(16) static const unsigned char from_position[32] = {
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (stop - in >= 17) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+        unsigned drop = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))) &
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lf)));
+        __m128i kept = v;
+        std::size_t length = 16;
+        // From the highest CR down, the bytes after each move one place down.
+        while (drop != 0) {
+            const int p = 31 - __builtin_clz(drop);
+            drop &= ~(1u << p);
+            const __m128i upper =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from_position + 16 - p));
+            kept = _mm_or_si128(_mm_andnot_si128(upper, kept),
+                                _mm_and_si128(upper, _mm_srli_si128(kept, 1)));
+            --length;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), kept);
+        out += length;
+        in += 16;
+    }
+}
+#endif
+
 // memmove for a run moved towards the front (`out` before `in`), without a
 // call for the short runs of text lines. Every load of a step comes before
 // its store, and no store reaches past the bytes already loaded.
@@ -228,6 +265,9 @@ std::size_t text_filebuf::translate(char* const out_start, const char* in, std::
     }
     char* out = out_start;
     const char* const stop = in + size;
+#if defined(__SSE2__)
+    drop_crlf_blocks(out, in, stop);
+#endif
     while (in < stop) {
         const char* const cr = next_cr(in, stop);
         const std::size_t run = static_cast<std::size_t>(cr - in);
