@@ -14,6 +14,15 @@ bool dataset_empty(const brv::ie::DexData& data) {
            set->getNumberOfAlignments() == 0;
 }
 
+// Objects are converted while the file is read; a refused file registers
+// nothing all the same.
+bool dictionaries_empty(const brv::ie::DexData& data) {
+    const brv::ie::DexDrawDictionary* layers = data.getIEDrawDictionary();
+    const brv::ie::DexAlignmentPartsDictionary* parts = data.getIEAlignmentPartsDictionary();
+    return (layers == nullptr || layers->getNumberOfLayers() == 0) &&
+           (parts == nullptr || parts->getNumberOfParts() == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case -9990:
         if (!dataset_empty(host))
             twelved_fuzz::fail("a result without objects left objects in the dataset");
+        if (result == -9990 && !dictionaries_empty(host))
+            twelved_fuzz::fail("a refused file left layers or alignment parts registered");
         break;
     default:
         // Nothing runs out of memory or stops here.
