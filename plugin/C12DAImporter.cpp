@@ -531,24 +531,48 @@ int C12DAImporter::import(int& failure) {
     // Each object is converted as soon as it is read and released at once,
     // while it is still in the cache: the parsed file is never held whole,
     // and the host objects made of it are only handed over once the read has
-    // held to the end.
+    // held to the end. A tin is one large object that gains nothing from
+    // that: it waits, with all that follows it (conversions stay in file
+    // order), until the read is over and the text gone, so that the text,
+    // the parsed tin and the host's surface are never held at once.
     int stopped = 0;
-    const object_sink convert = [&](boost::shared_ptr<root_12d_t>&& object) {
+    const auto convert = [&](const boost::shared_ptr<root_12d_t>& object) {
         if (DexData::stopProcess_) {
             stopped = import_stopped;
             return false;
         }
-        failure = import_no_memory;
-        const boost::shared_ptr<root_12d_t> taken = std::move(object);
-        stopped = converter.convert(*taken);
-        failure = import_read_failed;
+        stopped = converter.convert(*object);
         return stopped == 0;
+    };
+    std::vector<boost::shared_ptr<root_12d_t>> waiting;
+    const object_sink take = [&](boost::shared_ptr<root_12d_t>&& object) {
+        tin_t* tin = nullptr;
+        if (waiting.empty())
+            object->as_tin(tin);
+        if (!waiting.empty() || tin != nullptr) {
+            waiting.push_back(std::move(object));
+            return true;
+        }
+        const boost::shared_ptr<root_12d_t> taken = std::move(object);
+        failure = import_no_memory;
+        const bool go_on = convert(taken);
+        failure = import_read_failed;
+        return go_on;
     };
     // Where a refused file stopped, and each list cut short, go to the log.
     std::vector<read_notice_t> notices;
-    bool read = false;
     try {
-        read = read_12d_file(m_path.m_pszData, &mask, convert, notices);
+        const bool read = read_12d_file(m_path.m_pszData, &mask, take, notices);
+        log_read_notices(notices);
+        if (stopped == 0 && !read)
+            return import_read_failed;
+        failure = import_no_memory;
+        for (auto& object : waiting) {
+            const boost::shared_ptr<root_12d_t> taken = std::move(object);
+            if (stopped != 0 || !convert(taken))
+                break;
+        }
+        waiting.clear();
     } catch (...) {
         // A conversion that failed leaves registered what it made before, as
         // an early return does; a failed read registers nothing.
@@ -556,14 +580,10 @@ int C12DAImporter::import(int& failure) {
             register_after_failure(registrations, collected);
         throw;
     }
-    log_read_notices(notices);
     if (stopped != 0) {
         register_after_failure(registrations, collected);
         return stopped;
     }
-    if (!read)
-        return import_read_failed;
-    failure = import_no_memory;
     registrations.register_all(collected);
     if (collected.empty())
         return import_nothing;

@@ -262,12 +262,13 @@ TEST_F(ImportFixture, LayersAreCreatedOnceAndKeptEvenForStringsThatGiveNothing) 
 
 TEST_F(ImportFixture, InterleavedModelsShareTheirLayers) {
     DexData data;
-    ASSERT_EQ(run_text(data,
-                       "string 2d { model roads data { 1 2 } } string 2d { model kerbs data { 1 2 } } "
-                       "string 2d { model roads data { 1 2 } } string 2d { model Roads data { 1 2 } } "
-                       "string 2d { model kerbs data { 1 2 } }",
-                       k_all),
-              26);
+    ASSERT_EQ(
+        run_text(data,
+                 "string 2d { model roads data { 1 2 } } string 2d { model kerbs data { 1 2 } } "
+                 "string 2d { model roads data { 1 2 } } string 2d { model Roads data { 1 2 } } "
+                 "string 2d { model kerbs data { 1 2 } }",
+                 k_all),
+        26);
     const DexDrawDictionary* layers = data.getIEDrawDictionary();
     ASSERT_EQ(layers->getNumberOfLayers(), 3);
     const DexDataset* set = data.getCurDataset();
@@ -589,4 +590,39 @@ TEST_F(ImportFixture, TheParsedFileAndItsHostObjectsAreNeverHeldWholeAtOnce) {
     RecordProperty("parsed_bytes", static_cast<int>(parsed));
     RecordProperty("host_bytes", static_cast<int>(host));
     RecordProperty("peak_bytes", static_cast<int>(peak));
+}
+
+TEST_F(ImportFixture, ATinWaitsForTheTextToGo) {
+    // The strings before a tin are converted while the file is read; the tin
+    // waits until the read is over, so the text, the parsed tin and the
+    // host's surface are never held all three at once.
+    std::string text = "string 2d { name before data { 1 2 } }\ntin { name t points {\n";
+    for (int i = 0; i < 20000; ++i)
+        text += std::to_string(i % 100) + " " + std::to_string(i / 100) + " 1\n";
+    text += "} triangles {\n";
+    for (int i = 0; i + 101 < 20000; i += 2)
+        text += std::to_string(i + 1) + " " + std::to_string(i + 2) + " " +
+                std::to_string(i + 101) + "\n";
+    text += "} }\nstring 2d { name after data { 3 4 } }\n";
+    write(text);
+    const std::wstring wide(m_path.begin(), m_path.end());
+    std::size_t parsed = 0;
+    {
+        const std::uint32_t mask = 7;
+        std::vector<boost::shared_ptr<root_12d_t>> objects;
+        const std::size_t before = new_live_bytes();
+        ASSERT_TRUE(read_12d_file(wide.c_str(), &mask, objects));
+        parsed = new_live_bytes() - before;
+    }
+    DexData data;
+    const std::size_t before = new_live_bytes();
+    restart_new_peak();
+    ASSERT_EQ(run(data, k_all), 26);
+    const std::size_t host = new_live_bytes() - before;
+    const std::size_t peak = new_peak_bytes() - before;
+    EXPECT_EQ(summary(data), "object 4 'before' stations 1\nobject 4 'after' stations 1\n"
+                             "surface 't' 20000/9950\n");
+    EXPECT_LT(peak, text.size() + parsed + host - std::min(text.size(), host) / 2)
+        << "text " << text.size() << " B, parsed " << parsed << " B, host objects " << host
+        << " B, peak " << peak << " B";
 }
