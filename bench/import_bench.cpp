@@ -17,8 +17,8 @@
 // for the tin and the many-vertex strings), the time of the larger
 // one-vertex import over the smaller (in this process, and with each import
 // in a process of its own), and the peak memory of an import of
-// the many-vertex strings over the file's size (from a process of its own that only
-// imports: `twelved_import_bench --child import FILE` prints its peak in kB).
+// the many-vertex strings and of the larger one-vertex file over the file's size (from a process of
+// its own that only imports: `twelved_import_bench --child import FILE` prints its peak in kB).
 #include "inputs.h"
 
 #include "parser/file_reading.h"
@@ -261,13 +261,18 @@ public:
         line("import / read_12d_file, " + m_small + " one-vertex strings",
              ratio("import/one_vertex_small/manual_time", "read_12d_file/one_vertex_small"),
              "(no target)");
-        const std::string pm = "peak_memory/import_super_many/iterations:1";
-        line("peak RSS of importing many-vertex super strings / file size",
-             counter(pm, "peak_per_file_byte"), "<= 2.5");
-        if (counter(pm, "peak_MB") > 0)
-            std::printf(
-                "    (peak %.1f MB, of which %.1f MB above an idle process; file %.1f MB)\n",
-                counter(pm, "peak_MB"), counter(pm, "peak_over_idle_MB"), counter(pm, "file_MB"));
+        const auto peak_line = [&](const std::string& name, const std::string& what) {
+            line("peak RSS of importing " + what + " / file size",
+                 counter(name, "peak_per_file_byte"), "<= 2.5");
+            if (counter(name, "peak_MB") > 0)
+                std::printf(
+                    "    (peak %.1f MB, of which %.1f MB above an idle process; file %.1f MB)\n",
+                    counter(name, "peak_MB"), counter(name, "peak_over_idle_MB"),
+                    counter(name, "file_MB"));
+        };
+        peak_line("peak_memory/import_super_many/iterations:1", "many-vertex super strings");
+        peak_line("peak_memory/import_one_vertex_large/iterations:1",
+                  m_large + " one-vertex strings");
     }
 
     std::string m_small, m_large, m_models;
@@ -384,6 +389,9 @@ int main(int argc, char** argv) {
         ->Iterations(7);
     RegisterBenchmark("read_12d_file/models", read_only, &g_models)->Unit(ms);
     RegisterBenchmark("import/models", import_into_dataset, &g_models)->Unit(ms)->UseManualTime();
+    RegisterBenchmark("peak_memory/import_one_vertex_large", peak_memory, &g_one_large)
+        ->Unit(ms)
+        ->Iterations(1);
     RegisterBenchmark("peak_memory/import_super_many", peak_memory, &g_many)
         ->Unit(ms)
         ->Iterations(1);
