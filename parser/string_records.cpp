@@ -223,7 +223,11 @@ text_iterator scan_3d(text_iterator pos, text_iterator end, text_iterator room_e
 
 // Whether a text holds none of the bytes that the block search heeds.
 bool plain_for_blocks(const std::string& text) {
-    return text.find_first_of("{}\"/\\") == std::string::npos;
+    // Asked once a block: a loop over the few bytes, not a search per byte.
+    for (const char c : text)
+        if (c == '{' || c == '}' || c == '"' || c == '/' || c == '\\')
+            return false;
+    return true;
 }
 } // namespace
 
