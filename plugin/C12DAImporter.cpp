@@ -20,7 +20,6 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 namespace brv::ie {
 
@@ -65,24 +64,19 @@ public:
             return nullptr;
         if (DexLayer* found = dictionary->findLayer(name))
             return found;
-        const std::size_t key = key_of(name);
-        const auto same = m_waiting.equal_range(key);
-        for (auto i = same.first; i != same.second; ++i)
-            if (m_layers[i->second]->getName() == name)
-                return m_layers[i->second];
+        const std::uint64_t key = key_of(name);
+        if (DexLayer* waiting = find_waiting(key, name))
+            return waiting;
         owned<DexLayer> layer = make_owned<DexLayer>();
         if (layer == nullptr)
             return nullptr;
         layer->setName(name);
+        // Room first, so that nothing can fail once the layer is listed.
+        if ((m_layers.size() + 1) * 2 > m_waiting.size())
+            grow_waiting();
         m_layers.push_back(layer.get());
         DexLayer* made = layer.release();
-        try {
-            m_waiting.emplace(key, m_layers.size() - 1);
-        } catch (...) {
-            m_layers.pop_back();
-            delete made;
-            throw;
-        }
+        place_waiting(m_waiting, key, static_cast<std::uint32_t>(m_layers.size()));
         return made;
     }
 
@@ -104,18 +98,56 @@ public:
 private:
     // Equal names have equal lengths and equal text up to their first NUL:
     // FNV-1a over both.
-    static std::size_t key_of(const CBrvStringW& name) {
+    static std::uint64_t key_of(const CBrvStringW& name) {
         std::uint64_t h = 14695981039346656037ull;
         for (const wchar_t* c = name.GetString(); *c != 0; ++c)
             h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ull;
-        return static_cast<std::size_t>((h ^ static_cast<std::uint64_t>(name.GetLength())) *
-                                        1099511628211ull);
+        h = (h ^ static_cast<std::uint64_t>(name.GetLength())) * 1099511628211ull;
+        return h ^ (h >> 32); // the table indexes by the low bits
+    }
+
+    // The waiting layers by key_of, open addressing: a lookup is about one
+    // read of the table, also for a file whose every string has a model of
+    // its own.
+    struct waiting_slot {
+        std::uint64_t key = 0;
+        std::uint32_t number = 0; // the layer's place in m_layers plus 1; 0 empty
+    };
+
+    DexLayer* find_waiting(std::uint64_t key, const CBrvStringW& name) const {
+        if (m_waiting.empty())
+            return nullptr;
+        const std::size_t mask = m_waiting.size() - 1;
+        for (std::size_t i = key & mask; m_waiting[i].number != 0; i = (i + 1) & mask) {
+            const waiting_slot& slot = m_waiting[i];
+            DexLayer* layer = m_layers[slot.number - 1];
+            if (slot.key == key && layer != nullptr && layer->getName() == name)
+                return layer;
+        }
+        return nullptr;
+    }
+
+    static void place_waiting(std::vector<waiting_slot>& table, std::uint64_t key,
+                              std::uint32_t number) {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = key & mask;
+        while (table[i].number != 0)
+            i = (i + 1) & mask;
+        table[i] = {key, number};
+    }
+
+    void grow_waiting() {
+        std::vector<waiting_slot> grown(m_waiting.empty() ? 64 : m_waiting.size() * 2);
+        for (const waiting_slot& slot : m_waiting)
+            if (slot.number != 0)
+                place_waiting(grown, slot.key, slot.number);
+        m_waiting.swap(grown);
     }
 
     DexData& m_data;
     std::vector<DexLayer*> m_layers; // owned until registered (then null)
     std::size_t m_registered = 0;
-    std::unordered_multimap<std::size_t, std::size_t> m_waiting; // key_of -> index
+    std::vector<waiting_slot> m_waiting; // a power of two long, at most half full
 };
 
 // After an early return the layers and parts made before it stay registered;
