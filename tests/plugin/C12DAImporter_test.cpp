@@ -75,6 +75,41 @@ protected:
         return result;
     }
 
+    // What reading the written file holds once it is read.
+    struct parsed_t {
+        bool read = false;
+        std::size_t objects = 0;
+        std::size_t bytes = 0;
+    };
+    parsed_t parse_written() const {
+        const std::wstring wide(m_path.begin(), m_path.end());
+        const std::uint32_t mask = 7;
+        std::vector<boost::shared_ptr<root_12d_t>> objects;
+        const std::size_t before = new_live_bytes();
+        parsed_t parsed;
+        parsed.read = read_12d_file(wide.c_str(), &mask, objects);
+        parsed.objects = objects.size();
+        parsed.bytes = new_live_bytes() - before;
+        return parsed;
+    }
+
+    // An import of every data type, with what the host holds after it and
+    // the most the import held at once.
+    struct imported_t {
+        int result = 0;
+        std::size_t host_bytes = 0;
+        std::size_t peak_bytes = 0;
+    };
+    imported_t import_measured(DexData& data) {
+        const std::size_t before = new_live_bytes();
+        restart_new_peak();
+        imported_t imported;
+        imported.result = run(data, {eDexDataAll});
+        imported.host_bytes = new_live_bytes() - before;
+        imported.peak_bytes = new_peak_bytes() - before;
+        return imported;
+    }
+
     void write_sample_with_points() {
         const std::string sample = std::string(TWELVED_SOURCE_DIR) + "/examples/sample.12da";
         std::ifstream in(sample, std::ios::binary);
@@ -568,26 +603,17 @@ TEST_F(ImportFixture, TheParsedFileAndItsHostObjectsAreNeverHeldWholeAtOnce) {
         text += "} }\n";
     }
     write(text);
-    const std::wstring wide(m_path.begin(), m_path.end());
-    std::size_t parsed = 0;
-    {
-        const std::uint32_t mask = 7;
-        std::vector<boost::shared_ptr<root_12d_t>> objects;
-        const std::size_t before = new_live_bytes();
-        ASSERT_TRUE(read_12d_file(wide.c_str(), &mask, objects));
-        ASSERT_EQ(objects.size(), 200u);
-        parsed = new_live_bytes() - before;
-    }
+    const parsed_t parsed = parse_written();
+    ASSERT_TRUE(parsed.read);
+    ASSERT_EQ(parsed.objects, 200u);
     DexData data;
-    const std::size_t before = new_live_bytes();
-    restart_new_peak();
-    ASSERT_EQ(run(data, k_all), 26);
-    const std::size_t host = new_live_bytes() - before;
-    const std::size_t peak = new_peak_bytes() - before;
+    const imported_t imported = import_measured(data);
+    ASSERT_EQ(imported.result, 26);
     ASSERT_EQ(data.getCurDataset()->getNumberOfElements(), 200);
-    EXPECT_LT(peak, parsed + host * 3 / 4)
-        << "parsed " << parsed << " B, host objects " << host << " B, peak " << peak << " B";
-    RecordProperty("parsed_bytes", static_cast<int>(parsed));
+    const std::size_t host = imported.host_bytes, peak = imported.peak_bytes;
+    EXPECT_LT(peak, parsed.bytes + host * 3 / 4)
+        << "parsed " << parsed.bytes << " B, host objects " << host << " B, peak " << peak << " B";
+    RecordProperty("parsed_bytes", static_cast<int>(parsed.bytes));
     RecordProperty("host_bytes", static_cast<int>(host));
     RecordProperty("peak_bytes", static_cast<int>(peak));
 }
@@ -605,24 +631,15 @@ TEST_F(ImportFixture, ATinWaitsForTheTextToGo) {
                 std::to_string(i + 101) + "\n";
     text += "} }\nstring 2d { name after data { 3 4 } }\n";
     write(text);
-    const std::wstring wide(m_path.begin(), m_path.end());
-    std::size_t parsed = 0;
-    {
-        const std::uint32_t mask = 7;
-        std::vector<boost::shared_ptr<root_12d_t>> objects;
-        const std::size_t before = new_live_bytes();
-        ASSERT_TRUE(read_12d_file(wide.c_str(), &mask, objects));
-        parsed = new_live_bytes() - before;
-    }
+    const parsed_t parsed = parse_written();
+    ASSERT_TRUE(parsed.read);
     DexData data;
-    const std::size_t before = new_live_bytes();
-    restart_new_peak();
-    ASSERT_EQ(run(data, k_all), 26);
-    const std::size_t host = new_live_bytes() - before;
-    const std::size_t peak = new_peak_bytes() - before;
+    const imported_t imported = import_measured(data);
+    ASSERT_EQ(imported.result, 26);
     EXPECT_EQ(summary(data), "object 4 'before' stations 1\nobject 4 'after' stations 1\n"
                              "surface 't' 20000/9950\n");
-    EXPECT_LT(peak, text.size() + parsed + host - std::min(text.size(), host) / 2)
-        << "text " << text.size() << " B, parsed " << parsed << " B, host objects " << host
+    const std::size_t host = imported.host_bytes, peak = imported.peak_bytes;
+    EXPECT_LT(peak, text.size() + parsed.bytes + host - std::min(text.size(), host) / 2)
+        << "text " << text.size() << " B, parsed " << parsed.bytes << " B, host objects " << host
         << " B, peak " << peak << " B";
 }
