@@ -169,23 +169,6 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
 }
 
 namespace {
-// The next CR at or after `in`, or `stop`.
-inline const char* next_cr(const char* in, const char* stop) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (stop - in >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        if (hits != 0)
-            return in + __builtin_ctz(hits);
-        in += 16;
-    }
-#endif
-    while (in != stop && *in != '\r')
-        ++in;
-    return in;
-}
-
 #if defined(__SSE2__)
 // Drops the CR of each CR LF sixteen bytes at a time, while a byte past the
 // block is there to tell whether a CR at its end goes; the rest is left to
@@ -223,37 +206,6 @@ inline void drop_crlf_blocks(char*& out, const char*& in, const char* stop) {
 }
 #endif
 
-// memmove for a run moved towards the front (`out` before `in`), without a
-// call for the short runs of text lines. Every load of a step comes before
-// its store, and no store reaches past the bytes already loaded.
-inline void move_down(char* out, const char* in, std::size_t n) {
-    if (n >= 16) {
-#if defined(__SSE2__)
-        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
-        for (std::size_t i = 0; i + 16 <= n; i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16), last);
-#else
-        std::memmove(out, in, n);
-#endif
-    } else if (n >= 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, in, 8);
-        std::memcpy(&b, in + n - 8, 8);
-        std::memcpy(out, &a, 8);
-        std::memcpy(out + n - 8, &b, 8);
-    } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, in, 4);
-        std::memcpy(&b, in + n - 4, 4);
-        std::memcpy(out, &a, 4);
-        std::memcpy(out + n - 4, &b, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = in[i];
-    }
-}
 } // namespace
 
 std::size_t text_filebuf::translate(char* const out_start, const char* in, std::size_t size,
@@ -268,11 +220,13 @@ std::size_t text_filebuf::translate(char* const out_start, const char* in, std::
 #if defined(__SSE2__)
     drop_crlf_blocks(out, in, stop);
 #endif
+    // What the blocks leave (all of it without SSE2), line by line.
     while (in < stop) {
-        const char* const cr = next_cr(in, stop);
+        const void* found = std::memchr(in, '\r', static_cast<std::size_t>(stop - in));
+        const char* const cr = found ? static_cast<const char*>(found) : stop;
         const std::size_t run = static_cast<std::size_t>(cr - in);
         if (out != in)
-            move_down(out, in, run);
+            std::memmove(out, in, run);
         out += run;
         if (cr == stop)
             break;
