@@ -85,10 +85,11 @@ public:
     // registered them at once would have.
     void register_all(const CollectedObjects& collected) {
         if (DexDrawDictionary* dictionary = m_data.getIEDrawDictionary()) {
-            for (std::size_t i = m_registered; i < m_layers.size(); ++i) {
-                dictionary->addLayer(m_layers[i]);
-                m_layers[i] = nullptr;
-                m_registered = i + 1;
+            for (DexLayer*& layer : m_layers) {
+                if (layer == nullptr)
+                    continue;
+                dictionary->addLayer(layer);
+                layer = nullptr;
             }
         }
         if (DexAlignmentPartsDictionary* parts = m_data.getIEAlignmentPartsDictionary())
@@ -146,7 +147,6 @@ private:
 
     DexData& m_data;
     std::vector<DexLayer*> m_layers; // owned until registered (then null)
-    std::size_t m_registered = 0;
     std::vector<waiting_slot> m_waiting; // a power of two long, at most half full
 };
 
