@@ -420,30 +420,28 @@ private:
 } // namespace
 
 CollectedObjects::~CollectedObjects() {
-    for (auto& i : m_items) {
+    // Each kind's destructor is virtual from DexHostObject.
+    for (auto& i : m_items)
         delete i.object;
-        delete i.surface;
-        delete i.alignment;
-    }
 }
 
 // The list takes each object over at once: when it cannot grow, the object
 // is destroyed before the exception goes on.
 void CollectedObjects::add(DexObject* object) {
     owned<DexObject> held(object);
-    m_items.push_back({kind::drawable, object, nullptr, nullptr});
+    m_items.push_back({kind::drawable, object});
     held.release();
 }
 
 void CollectedObjects::add(DexSurface* surface) {
     owned<DexSurface> held(surface);
-    m_items.push_back({kind::surface, nullptr, surface, nullptr});
+    m_items.push_back({kind::surface, surface});
     held.release();
 }
 
 void CollectedObjects::add(DexAlignment* alignment) {
     owned<DexAlignment> held(alignment);
-    m_items.push_back({kind::alignment, nullptr, nullptr, alignment});
+    m_items.push_back({kind::alignment, alignment});
     held.release();
 }
 
@@ -451,39 +449,39 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     // The dataset takes over each object as it is added; the list lets go of
     // it at the same moment, so an exception cannot destroy a held object.
     for (auto& i : collected.m_items) {
+        DexHostObject* const object = i.object;
         switch (i.what) {
         case CollectedObjects::kind::drawable:
-            if (i.object)
-                dataset->add(i.object);
+            if (object)
+                dataset->add(static_cast<DexObject*>(object));
             else
                 brv_logging::brv_err_log(codes::source, codes::object_lost, "");
-            i.object = nullptr;
             break;
         case CollectedObjects::kind::surface:
-            if (i.surface)
-                dataset->add(i.surface);
+            if (object)
+                dataset->add(static_cast<DexSurface*>(object));
             else
                 brv_logging::brv_err_log(codes::source, codes::surface_lost, "");
-            i.surface = nullptr;
             break;
         case CollectedObjects::kind::alignment:
-            if (i.alignment)
-                dataset->add(i.alignment);
+            if (object)
+                dataset->add(static_cast<DexAlignment*>(object));
             else
                 brv_logging::brv_err_log(codes::source, codes::alignment_lost, "");
-            i.alignment = nullptr;
             break;
         }
+        i.object = nullptr;
     }
     collected.m_items.clear();
 }
 
 void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentPartsDictionary* parts) {
     for (const auto& i : collected.m_items) {
-        if (i.what != CollectedObjects::kind::alignment || i.alignment == nullptr)
+        if (i.what != CollectedObjects::kind::alignment || i.object == nullptr)
             continue;
+        auto* alignment = static_cast<DexAlignment*>(i.object);
         for (int part = 0; part < 2; ++part)
-            if (IDexAlignmentPart* held = i.alignment->getAlignmentPart(part))
+            if (IDexAlignmentPart* held = alignment->getAlignmentPart(part))
                 parts->addAlignmentPart(held);
     }
 }

@@ -5,6 +5,7 @@
 #include <dexcore/dex_exchange.h>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace brv::ie {
@@ -55,13 +56,14 @@ public:
 
 private:
     enum class kind { drawable, surface, alignment };
+    // One pointer a kind: a survey pickup collects hundreds of thousands of
+    // design points, so the list's entries are kept small and in blocks that
+    // never move (no doubling while the text of the file is still held).
     struct item {
         kind what;
-        DexObject* object;
-        DexSurface* surface;
-        DexAlignment* alignment;
+        DexHostObject* object; // the DexObject, DexSurface or DexAlignment
     };
-    std::vector<item> m_items;
+    std::deque<item> m_items;
 };
 
 void addToDataset(CollectedObjects& collected, DexDataset* dataset);
