@@ -35,13 +35,18 @@ DexCodesDataInterface::~DexCodesDataInterface() = default;
 DexCodeValues* DexCodesDataInterface::getCode(int index) const {
     if (index < 0 || index >= getNumberOfCodes())
         return nullptr;
-    return m_codes[static_cast<std::size_t>(index)].get();
+    return (*m_codes)[static_cast<std::size_t>(index)].get();
 }
 
 bool DexCodesDataInterface::addCode(DexCodeValues* code) {
     if (!code)
         return false;
-    m_codes.emplace_back(code);
+    // The code is held before anything can throw, so that it is let go of
+    // (and destroyed) when the list cannot be made or grow.
+    DexHostRef<DexCodeValues> held(code);
+    if (!m_codes)
+        m_codes = std::make_unique<std::vector<DexHostRef<DexCodeValues>>>();
+    m_codes->push_back(std::move(held));
     return true;
 }
 

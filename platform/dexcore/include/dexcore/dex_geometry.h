@@ -4,6 +4,7 @@
 
 #include "dexcore/dex_types.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace brv::ie {
@@ -33,7 +34,8 @@ public:
     DexStation() = default;
     // kind: an EDexStationKind (2: a design station); csType: what the
     // coordinates are (5: plane grid coordinates).
-    DexStation(unsigned int kind, EDexCSType csType) : m_kind(kind), m_csType(csType) {}
+    DexStation(unsigned int kind, EDexCSType csType)
+        : m_kind(kind), m_csType(static_cast<std::int16_t>(csType)) {}
     DexStation(const DexStation& other);
     DexStation(DexStation&& other) noexcept = default;
     DexStation& operator=(const DexStation& other);
@@ -41,7 +43,7 @@ public:
     ~DexStation() = default;
 
     unsigned int getKind() const { return m_kind; }
-    EDexCSType getCSType() const { return m_csType; }
+    EDexCSType getCSType() const { return static_cast<EDexCSType>(m_csType); }
 
     // Sets the position and marks the height defined.
     void setPosition(double y, double x, double z);
@@ -74,7 +76,8 @@ private:
 
     std::unique_ptr<Extras> m_extras; // null: no notes and no bulge
     unsigned int m_kind = eDexStationUndefined;
-    EDexCSType m_csType = eDexCSUndefined;
+    // An EDexCSType (0 to 5), narrowed so that a station is five words.
+    std::int16_t m_csType = eDexCSUndefined;
     bool m_heightDefined = true;
 };
 

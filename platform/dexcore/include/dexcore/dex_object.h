@@ -8,6 +8,7 @@
 #include "dexcore/dex_interfaces.h"
 #include "dexcore/dex_layer.h"
 
+#include <memory>
 #include <vector>
 
 namespace brv::ie {
@@ -51,10 +52,13 @@ private:
     DexHostRef<DexCodeDescription> m_description;
 };
 
-// The codes of an object, in the order they were added.
+// The codes of an object, in the order they were added. Most objects have
+// none, so the list is made with the first code: an object without codes
+// pays one pointer (a survey pickup holds hundreds of thousands of points).
+// Only DexObject derives from it, and nothing deletes through it.
 class DexCodesDataInterface {
 public:
-    int getNumberOfCodes() const { return static_cast<int>(m_codes.size()); }
+    int getNumberOfCodes() const { return m_codes ? static_cast<int>(m_codes->size()) : 0; }
     // The code at `index`, or null outside the range.
     DexCodeValues* getCode(int index) const;
     // Takes over the code and appends it. Answers false for null.
@@ -62,10 +66,10 @@ public:
 
 protected:
     DexCodesDataInterface();
-    virtual ~DexCodesDataInterface();
+    ~DexCodesDataInterface();
 
 private:
-    std::vector<DexHostRef<DexCodeValues>> m_codes;
+    std::unique_ptr<std::vector<DexHostRef<DexCodeValues>>> m_codes;
 };
 
 // The base of every dataset object.
