@@ -288,39 +288,49 @@ bool text_filebuf::append_rest(std::string& text) {
         chunk = static_cast<std::size_t>(info.st_size - here) + 1;
 
     while (!ended_) {
-        const std::size_t start = text.size();
-        const std::size_t held = pending_cr_ ? 1 : 0;
-        text.resize(start + held + chunk);
-        char* const data = &text[start];
-        if (held)
-            data[0] = '\r';
+        // Room for the whole round is reserved, not filled: each piece is
+        // read where the translated text ends and translated there, so only
+        // the pages the text keeps are ever touched (a file of CR LF lines
+        // keeps fewer bytes than it has). Translating piece by piece also
+        // keeps the Ctrl-Z search and the moves on bytes still in cache.
+        text.reserve(text.size() + 1 + chunk);
+        std::size_t out = text.size(); // the end of the translated text
+        // Bytes after `out` not yet translated: a CR that ended the last
+        // piece waits for the byte after it.
+        std::size_t held = 0;
+        if (pending_cr_) {
+            text.push_back('\r');
+            held = 1;
+        }
         pending_cr_ = false;
-        // Read and translated piece by piece, so that the Ctrl-Z search and
-        // the moves run on bytes still in cache, not on a whole file that no
-        // longer fits; a CR that ends a piece waits for the byte after it.
-        std::size_t filled = held;
-        std::size_t done = 0;
-        std::size_t out = 0;
+        std::size_t total = 0;
         long got = 1;
-        while (!ended_ && filled < held + chunk) {
-            got = read_raw(data + filled, std::min(k_text_piece, held + chunk - filled));
+        while (!ended_ && total < chunk) {
+            const std::size_t want = std::min(k_text_piece, chunk - total);
+            text.resize(out + held + want); // within the reserved room
+            char* const at = &text[out];
+            got = read_raw(at + held, want);
             if (got <= 0)
                 break;
-            filled += static_cast<std::size_t>(got);
-            // The piece ends on a byte other than CR, or on a CR held back:
-            // a CR before that one is known to stay, as at the end.
-            const std::size_t upto = data[filled - 1] == '\r' ? filled - 1 : filled;
-            out += translate(data + out, data + done, upto - done, true);
-            done = upto;
+            total += static_cast<std::size_t>(got);
+            const std::size_t filled = held + static_cast<std::size_t>(got);
+            // A CR before the piece's last byte is known to stay, as at the
+            // end; one that ends the piece waits.
+            const std::size_t upto = at[filled - 1] == '\r' ? filled - 1 : filled;
+            const std::size_t kept = translate(at, at, upto, true);
+            held = !ended_ && upto < filled ? 1 : 0;
+            if (held)
+                at[kept] = '\r';
+            out += kept;
+            text.resize(out + held);
         }
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
-            out += translate(data + out, data + done, filled - done, true);
-        } else if (!ended_) {
-            out += translate(data + out, data + done, filled - done, false);
         }
-        text.resize(start + out);
+        if (held != 0)
+            out += translate(&text[out], &text[out], held, ended_);
+        text.resize(out);
         chunk = k_stream_buffer;
     }
     return !read_error_;
