@@ -37,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -340,10 +341,40 @@ void paired_ratios(benchmark::State& state) {
     state.counters["utf16_over_8bit_max"] = *range(utf16_time).second;
 }
 
+// What no reader of this object model can go below: the text loaded as the
+// read loads it, then a copy of every object the read gives made and freed,
+// with nothing parsed. `objects` is the read's own result.
+bool floor_once(const std::string& path,
+                const std::vector<boost::shared_ptr<root_12d_t>>& objects) {
+    std::string text;
+    if (!load_12d_text(wide(path).c_str(), text))
+        return false;
+    std::vector<boost::shared_ptr<root_12d_t>> copies;
+    for (const auto& object : objects) {
+        boost::shared_ptr<root_12d_t> copy =
+            visit_kind(*object, boost::shared_ptr<root_12d_t>(), [](const auto& typed) {
+                using kind_t = std::decay_t<decltype(typed)>;
+                return boost::shared_ptr<root_12d_t>(new kind_t(typed));
+            });
+        if (!copy)
+            return false;
+        copies.push_back(std::move(copy));
+    }
+    benchmark::DoNotOptimize(copies.data());
+    return true;
+}
+
 // The same for a super-string workload: each round times the 8-bit
-// baseline, the 8-bit read, the UTF-16 baseline and the UTF-16 read.
+// baseline, the 8-bit read, the UTF-16 baseline, the UTF-16 read and the
+// floors of both reads.
 void paired_workload(benchmark::State& state, const workload_t* w, std::size_t objects) {
-    std::vector<double> read8, read16, utf16_time;
+    std::vector<boost::shared_ptr<root_12d_t>> parsed;
+    const std::uint32_t mask = 7;
+    if (!read_12d_file(wide(w->path).c_str(), &mask, parsed) || parsed.size() != objects) {
+        state.SkipWithError("the file does not read");
+        return;
+    }
+    std::vector<double> read8, read16, utf16_time, floor8, floor16;
     for (auto _ : state) {
         std::size_t numbers = 0;
         const double base8 =
@@ -352,13 +383,17 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
         const double base16 =
             seconds_of([w, &numbers] { return baseline_super_once(*w, true, numbers); });
         const double t16 = seconds_of([w, objects] { return read_once(w->utf16, objects); });
-        if (base8 < 0 || t8 < 0 || base16 < 0 || t16 < 0) {
+        const double least8 = seconds_of([w, &parsed] { return floor_once(w->path, parsed); });
+        const double least16 = seconds_of([w, &parsed] { return floor_once(w->utf16, parsed); });
+        if (base8 < 0 || t8 < 0 || base16 < 0 || t16 < 0 || least8 < 0 || least16 < 0) {
             state.SkipWithError("a read failed");
             return;
         }
         read8.push_back(base8 / t8);
         read16.push_back(base16 / t16);
         utf16_time.push_back(t16 / t8);
+        floor8.push_back(base8 / least8);
+        floor16.push_back(base16 / least16);
     }
     auto put = [&state](const std::string& name, std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -369,6 +404,8 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
     put("read_over_baseline", read8);
     put("utf16_read_over_baseline", read16);
     put("utf16_over_8bit_time", utf16_time);
+    put("floor_over_baseline", floor8);
+    put("utf16_floor_over_baseline", floor16);
 }
 
 // ---------------------------------------------------------------------------
@@ -586,6 +623,12 @@ public:
             line("    side by side: UTF-16 / its baseline", pc("utf16_read_over_baseline"),
                  ">= 0.6");
             line("    side by side: UTF-16 time / 8-bit time", pc("utf16_over_8bit_time"), "<= 2");
+            line("    side by side: baseline / (load, objects made and freed)",
+                 pc("floor_over_baseline"), "(the most any read of them reaches)");
+            std::printf("      (rounds from %.3f to %.3f)\n", pc("floor_over_baseline_min"),
+                        pc("floor_over_baseline_max"));
+            line("    the same, UTF-16", pc("utf16_floor_over_baseline"),
+                 "(the most any read of them reaches)");
         }
         auto speak = results_.find("peak_memory/super_many/iterations:1");
         if (speak != results_.end())
