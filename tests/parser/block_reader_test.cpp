@@ -88,8 +88,9 @@ void expect_alike(const std::string& text) {
         ASSERT_EQ(fast_pos - text.data(), scanned_pos - text.data()) << show(text);
         // A failed read is dropped by its caller; what it read before does
         // not count.
-        if (scanned_ok)
+        if (scanned_ok) {
             ASSERT_EQ(fast.log, scanned.log) << show(text);
+        }
     }
 }
 

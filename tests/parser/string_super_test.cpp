@@ -17,8 +17,9 @@ boost::shared_ptr<string_super_t> read_super(const std::string& text, bool expec
     text_iterator pos = text.data();
     const bool ok = read_string_super(context, pos, text.data() + text.size(), s.get());
     EXPECT_EQ(ok, expect_ok) << text;
-    if (!ok)
+    if (!ok) {
         EXPECT_EQ(pos, text.data()) << text;
+    }
     return s;
 }
 

@@ -35,14 +35,15 @@ void counted_delete(void* memory) noexcept {
     std::free(memory);
 }
 
-// The bytes held now, and the most held since the last restart_new_peak.
-std::size_t new_live_bytes() {
+// The bytes held now, and the most held since the last restart_new_peak
+// (not every test that counts allocations asks).
+[[maybe_unused]] std::size_t new_live_bytes() {
     return g_new_live;
 }
-std::size_t new_peak_bytes() {
+[[maybe_unused]] std::size_t new_peak_bytes() {
     return g_new_peak;
 }
-void restart_new_peak() {
+[[maybe_unused]] void restart_new_peak() {
     g_new_peak = g_new_live;
 }
 
