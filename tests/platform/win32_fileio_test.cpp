@@ -7,12 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -216,6 +221,60 @@ TEST_F(Win32FileIo, TextStreamReadsWholeFilesAcrossItsPieces) {
             EXPECT_FALSE(stream.bad());
         }
     }
+}
+
+TEST_F(Win32FileIo, TextStreamReadsAPipeWholeInRounds) {
+    // What is no regular file is read in rounds of the stream buffer's size,
+    // and a pipe hands over only what its writer has written so far, so CRs
+    // fall at every place of a round and of a piece; the last byte is a CR.
+    std::mt19937 rng(7);
+    std::string bytes;
+    for (int i = 0; i < 400000; ++i) {
+        const unsigned r = rng() % 8;
+        bytes.push_back(r == 0 ? '\r' : r == 1 ? '\n' : 'x');
+    }
+    // The rounds are 64 KiB from the first byte; across their ends stand CR
+    // LF, CR and a letter, CR CR LF and CR CR (each a round's last byte a CR).
+    const std::pair<const char*, std::size_t> across[] = {
+        {"\r\n", 1}, {"\rx", 1}, {"\r\r\n", 2}, {"\r\r", 1}};
+    for (std::size_t k = 1; k * 65536 + 2 < bytes.size(); ++k) {
+        const std::string text = across[k % 4].first;
+        bytes.replace(k * 65536 - across[k % 4].second, text.size(), text);
+    }
+    bytes += '\r';
+    const std::string pipe = narrow("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        std::FILE* out = std::fopen(pipe.c_str(), "wb");
+        if (out == nullptr)
+            return;
+        for (std::size_t at = 0; at < bytes.size(); at += 1021) {
+            std::fwrite(bytes.data() + at, 1, std::min<std::size_t>(1021, bytes.size() - at), out);
+            std::fflush(out);
+        }
+        std::fclose(out);
+    });
+    win32::wifstream_text stream(wide(L"pipe").c_str());
+    if (!stream.is_open()) { // let the writer's open return
+        if (std::FILE* in = std::fopen(pipe.c_str(), "rb"))
+            std::fclose(in);
+    }
+    const std::string text = read_rest(stream);
+    const bool was_open = stream.is_open();
+    const bool failed_read = stream.bad();
+    // A read that stopped early must not leave the writer blocked on a full
+    // pipe: closed, the pipe fails its writes instead.
+    stream.close();
+    writer.join();
+    ASSERT_TRUE(was_open);
+    // Compared by hand: a diff of two long texts of many lines takes ages.
+    const std::string expected = text_mode(bytes);
+    const auto differ = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(text == expected) << "the first difference is at byte "
+                                  << differ.first - text.begin() << " of " << text.size() << " ("
+                                  << expected.size() << " expected)";
+    EXPECT_FALSE(failed_read);
 }
 
 TEST_F(Win32FileIo, TextStreamSeeksToByteOffsets) {
