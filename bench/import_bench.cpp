@@ -130,6 +130,21 @@ void paired(benchmark::State& state, const std::function<double()>& a,
     state.counters[std::string(name) + "_max"] = ratios.back();
 }
 
+// Registers `paired` over two timings of the inputs, `rounds` rounds.
+using seconds_of_input = double (*)(const input_t&);
+void register_paired(const char* benchmark_name, seconds_of_input time_a, const input_t& a,
+                     seconds_of_input time_b, const input_t& b, const char* ratio_name,
+                     int rounds) {
+    benchmark::RegisterBenchmark(benchmark_name,
+                                 [=, &a, &b](benchmark::State& state) {
+                                     paired(
+                                         state, [&] { return time_a(a); },
+                                         [&] { return time_b(b); }, ratio_name);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(rounds);
+}
+
 // ---------------------------------------------------------------------------
 // Peak memory, from a process of its own.
 
@@ -346,24 +361,12 @@ int main(int argc, char** argv) {
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("read_12d_file/tin", read_only, &g_tin)->Unit(ms);
     RegisterBenchmark("import/tin", import_into_dataset, &g_tin)->Unit(ms)->UseManualTime();
-    RegisterBenchmark("paired/import_over_read_tin",
-                      [](benchmark::State& state) {
-                          paired(
-                              state, [] { return import_seconds(g_tin); },
-                              [] { return read_seconds(g_tin); }, "import_over_read");
-                      })
-        ->Unit(ms)
-        ->Iterations(5);
+    register_paired("paired/import_over_read_tin", import_seconds, g_tin, read_seconds, g_tin,
+                    "import_over_read", 5);
     RegisterBenchmark("read_12d_file/super_many", read_only, &g_many)->Unit(ms);
     RegisterBenchmark("import/super_many", import_into_dataset, &g_many)->Unit(ms)->UseManualTime();
-    RegisterBenchmark("paired/import_over_read_super_many",
-                      [](benchmark::State& state) {
-                          paired(
-                              state, [] { return import_seconds(g_many); },
-                              [] { return read_seconds(g_many); }, "import_over_read");
-                      })
-        ->Unit(ms)
-        ->Iterations(5);
+    register_paired("paired/import_over_read_super_many", import_seconds, g_many, read_seconds,
+                    g_many, "import_over_read", 5);
     RegisterBenchmark("read_12d_file/one_vertex_small", read_only, &g_one_small)->Unit(ms);
     RegisterBenchmark("import/one_vertex_small", import_into_dataset, &g_one_small)
         ->Unit(ms)
@@ -371,22 +374,10 @@ int main(int argc, char** argv) {
     RegisterBenchmark("import/one_vertex_large", import_into_dataset, &g_one_large)
         ->Unit(ms)
         ->UseManualTime();
-    RegisterBenchmark("paired/one_vertex_large_over_small",
-                      [](benchmark::State& state) {
-                          paired(
-                              state, [] { return import_seconds(g_one_large); },
-                              [] { return import_seconds(g_one_small); }, "large_over_small");
-                      })
-        ->Unit(ms)
-        ->Iterations(5);
-    RegisterBenchmark("paired/one_vertex_fresh_large_over_small",
-                      [](benchmark::State& state) {
-                          paired(
-                              state, [] { return fresh_import_seconds(g_one_large); },
-                              [] { return fresh_import_seconds(g_one_small); }, "large_over_small");
-                      })
-        ->Unit(ms)
-        ->Iterations(7);
+    register_paired("paired/one_vertex_large_over_small", import_seconds, g_one_large,
+                    import_seconds, g_one_small, "large_over_small", 5);
+    register_paired("paired/one_vertex_fresh_large_over_small", fresh_import_seconds,
+                    g_one_large, fresh_import_seconds, g_one_small, "large_over_small", 7);
     RegisterBenchmark("read_12d_file/models", read_only, &g_models)->Unit(ms);
     RegisterBenchmark("import/models", import_into_dataset, &g_models)->Unit(ms)->UseManualTime();
     RegisterBenchmark("peak_memory/import_one_vertex_large", peak_memory, &g_one_large)
