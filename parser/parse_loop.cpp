@@ -3,6 +3,7 @@
 #include "parser/context.h"
 #include "parser/import_mask.h"
 #include "parser/kind_readers.h"
+#include "parser/notice_text.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 #include "parser/string_base.h"
@@ -62,7 +63,7 @@ std::string describe_object(std::int32_t kind_word, root_12d_t* object) {
     else if (tin != nullptr)
         name = &tin->name;
     if (name != nullptr && !name->empty())
-        text += " \"" + *name + "\"";
+        text += " " + quoted_for_notice(*name);
     return text;
 }
 
