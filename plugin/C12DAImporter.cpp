@@ -1,5 +1,6 @@
 #include "plugin/C12DAImporter.h"
 #include "plugin/ImportAlignments.h"
+#include "plugin/ImportChecks.h"
 #include "plugin/ImportLines.h"
 #include "plugin/data_types.h"
 #include "plugin/host_objects.h"
@@ -8,6 +9,7 @@
 #include "parser/colour.h"
 #include "parser/file_reading.h"
 #include "parser/geometry2d.h"
+#include "parser/notice_text.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 
@@ -168,6 +170,7 @@ public:
           m_registrations(registrations) {}
 
     int convert(root_12d_t& object) {
+        m_object = &object;
         string_base_t* base = nullptr;
         object.as_string_base(base);
         DexLayer* layer = layer_of(base);
@@ -175,6 +178,31 @@ public:
     }
 
 private:
+    // True when the object is to be imported: none of its plan values is
+    // non-finite. What the check found is logged, one record an object.
+    bool admit(const value_check_t& check) {
+        if (check.clean())
+            return true;
+        const bool importable = check.importable();
+        try {
+            const std::string message = check_message(check, object_label(*m_object));
+            brv_logging::brv_err_log(codes::source,
+                                     importable ? codes::height_not_finite : codes::not_finite,
+                                     message.c_str());
+        } catch (...) {
+            // Telling must never change what is imported.
+        }
+        return importable;
+    }
+
+    void warn(int code, const std::string& what) {
+        try {
+            const std::string message = object_label(*m_object) + ": " + what;
+            brv_logging::brv_err_log(codes::source, code, message.c_str());
+        } catch (...) {
+        }
+    }
+
     // Strings of a few models come in runs or interleaved: each model's layer
     // stays in a small table by the model's text, so a string whose model is
     // there gets it without converting or hashing the name as the host does.
@@ -195,7 +223,13 @@ private:
 
     // The conversion of each kind, chosen by class: pipes convert as 3d
     // strings, features as circles and pipelines as alignments.
+    bool wanted(const string_base_t& string) const {
+        return string.breakline != 0 || (m_mask & mask_design_points) != 0;
+    }
+
     int convert_kind(const string_2d_t& string, DexLayer* layer) {
+        if (!wanted(string) || !admit(check_values(string)))
+            return 0;
         if (string.breakline == 0)
             return design_points_from(string, layer, [&](string_3d_t& points) {
                 pointsFrom2d(points, string.data, string.z);
@@ -204,6 +238,8 @@ private:
     }
 
     int convert_kind(const string_3d_t& string, DexLayer* layer) {
+        if (!wanted(string) || !admit(check_values(string)))
+            return 0;
         if (string.breakline == 0) {
             if ((m_mask & mask_design_points) != 0)
                 addDesignPoints(m_collected, string, layer);
@@ -213,6 +249,8 @@ private:
     }
 
     int convert_kind(const string_4d_t& string, DexLayer* layer) {
+        if (!wanted(string) || !admit(check_values(string)))
+            return 0;
         if (string.breakline == 0)
             return design_points_from(
                 string, layer, [&](string_3d_t& points) { pointsFrom4d(points, string.data); });
@@ -220,6 +258,9 @@ private:
     }
 
     int convert_kind(const string_polyline_t& string, DexLayer* layer) {
+        // A design point has no use for the radius.
+        if (!wanted(string) || !admit(check_values(string, string.breakline != 0)))
+            return 0;
         if (string.breakline == 0)
             return design_points_from(string, layer, [&](string_3d_t& points) {
                 pointsFromPolyline(points, string.data);
@@ -228,6 +269,8 @@ private:
     }
 
     int convert_kind(const string_arc_t& string, DexLayer*) {
+        if (!admit(check_values(string)))
+            return 0;
         owned<DexArc> host = make_owned<DexArc>();
         if (host == nullptr)
             return import_no_memory;
@@ -237,6 +280,8 @@ private:
     }
 
     int convert_kind(const string_circle_t& string, DexLayer* layer) {
+        if (!admit(check_values(string)))
+            return 0;
         owned<DexArc> host = make_owned<DexArc>();
         if (host == nullptr)
             return import_no_memory;
@@ -247,11 +292,13 @@ private:
     }
 
     int convert_kind(const string_alignment_t& string, DexLayer*) {
+        if (!admit(check_values(string)))
+            return 0;
         return alignment_string(string);
     }
 
     int convert_kind(const string_face_t& string, DexLayer* layer) {
-        if (!supports(m_format, eDexDataAreas))
+        if (!supports(m_format, eDexDataAreas) || !admit(check_values(string)))
             return 0;
         owned<DexPolyLine> area(create_host<DexArea>(false));
         if (area == nullptr)
@@ -270,12 +317,28 @@ private:
     }
 
     int convert_kind(const tin_t& tin, DexLayer*) {
-        if (tin.empty())
+        if (tin.empty()) {
+            if (!tin.points.empty())
+                warn(codes::tin_no_triangles, "not imported: " + std::to_string(tin.points.size()) +
+                                                  " points but no triangles");
             return 0;
+        }
         owned<DexSurface> surface = make_owned<DexSurface>();
         if (surface == nullptr)
             return import_no_memory;
-        convertTin(surface.get(), tin);
+        const tin_conversion_t converted = convertTin(surface.get(), tin);
+        if (converted.non_finite != nullptr) {
+            // A surface has no undefined height: a point that is not finite,
+            // whichever coordinate, keeps the whole tin out.
+            warn(codes::not_finite, std::string("not imported: ") + converted.non_finite + " is " +
+                                        non_finite_text(converted.value));
+            return 0;
+        }
+        if (converted.zero_corners != 0)
+            warn(codes::tin_corner_zero,
+                 std::to_string(converted.zero_corners) + " of " +
+                     std::to_string(tin.triangles.size()) +
+                     " triangles passed over for a corner number 0");
         m_collected.add(surface.release()); // also a surface cut short by a stop
         return 0;
     }
@@ -335,7 +398,7 @@ private:
         if (segments != 0 && segments != 1)
             return 0;
         if (string.breakline == 0) {
-            if ((m_mask & mask_design_points) == 0)
+            if ((m_mask & mask_design_points) == 0 || !admit(check_values(string, false, true)))
                 return 0;
             // A survey pickup is mostly such strings: their points are taken
             // where they stand, without a copy of the string.
@@ -351,6 +414,8 @@ private:
         const bool filled = static_cast<bool>(string.solid_fill);
         if (!m_format.isDataTypeSupported(eDexDataAll) &&
             !m_format.isDataTypeSupported(filled ? eDexDataAreas : eDexDataLines))
+            return 0;
+        if (!admit(check_values(string, segments == 1, true)))
             return 0;
         owned<DexPolyLine> line(filled ? create_host<DexArea>(false)
                                        : create_host<DexPolyLine>(false));
@@ -387,7 +452,8 @@ private:
     }
 
     int super_alignment(const string_super_t& string) {
-        if (!supports(m_format, eDexDataAlignments))
+        // Its heights are not used: only the plan values are checked.
+        if (!supports(m_format, eDexDataAlignments) || !admit(check_values(string, true, false)))
             return 0;
         owned<DexAlignment> alignment = make_owned<DexAlignment>();
         if (alignment == nullptr)
@@ -410,6 +476,7 @@ private:
     std::uint32_t m_mask;
     CollectedObjects& m_collected;
     held_registrations& m_registrations;
+    root_12d_t* m_object = nullptr; // the object being converted
     struct layer_slot {
         std::string model;
         DexLayer* layer = nullptr;
@@ -515,8 +582,10 @@ void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
         text.resize(stem_length);
         text.append(digits, end);
         point->setName(CBrvStringW(text.c_str(), brv_text::CP_DEFAULT));
-        point->setCoords(p.y, p.x, p.z ? *p.z : 0.0);
-        if (!p.z)
+        // A height that is not finite is no height, as in a station.
+        const bool height = p.z && std::isfinite(*p.z);
+        point->setCoords(p.y, p.x, height ? *p.z : 0.0);
+        if (!height)
             point->getStation().setHeightUndefined();
         if (rgb) {
             if (owned<DexDrawLineProperties> properties = make_owned<DexDrawLineProperties>()) {

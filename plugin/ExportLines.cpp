@@ -4,6 +4,7 @@
 #include "parser/colour.h"
 #include "parser/common.h"
 #include "parser/context.h"
+#include "parser/notice_text.h"
 #include "parser/objects12d.h"
 #include "parser/string_writer.h"
 #include "parser/tin.h"
@@ -14,8 +15,10 @@
 #include <dexcore/dexcore.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace brv::ie {
 
@@ -50,6 +53,28 @@ bool first_answer(const chain_t<Properties>& chain, Value& value, Query query) {
         if (source && query(*source, value))
             return true;
     return false;
+}
+
+std::string value_text(double value) {
+    if (std::isnan(value))
+        return "nan";
+    return value < 0.0 ? "-inf" : "inf";
+}
+
+// One record for a host object that is passed over: a 12d file never holds
+// nan or inf. `what` is "polyline", "area" or "surface".
+void log_not_finite(int code, const char* what, const std::string& name, const char* value_name,
+                    double value) {
+    try {
+        std::string message = what;
+        message += name.empty() ? std::string(" without a name") : " " + quoted_for_notice(name);
+        message += ": not exported: ";
+        message += value_name;
+        message += " is " + value_text(value);
+        brv_logging::brv_err_log(codes::source, code, message.c_str());
+    } catch (...) {
+        // Telling must never change what is written.
+    }
 }
 
 void set_keyword_prefix(ExportText& out, const parse_context_t& context,
@@ -151,6 +176,16 @@ void exportPolyLine(ExportText& out, const DexObject* object) {
             vertex.z = station->getHeight();
         vertex.radius = 0.0;
         vertex.major = 0;
+        const std::pair<const char*, double> values[] = {
+            {"a station's x", vertex.x},
+            {"a station's y", vertex.y},
+            {"a station's height", vertex.z ? *vertex.z : 0.0}};
+        for (const auto& [what, value] : values)
+            if (!std::isfinite(value)) {
+                log_not_finite(codes::line_not_finite, is_area ? "area" : "polyline", string->name,
+                               what, value);
+                return;
+            }
         data.vertices.push_back(vertex);
     }
     string->data = std::move(data);
@@ -186,6 +221,14 @@ void exportSurface(ExportText& out, const DexSurface* surface) {
         point.x = coordinates[1];
         point.y = coordinates[0];
         point.z = coordinates[2];
+        const std::pair<const char*, double> values[] = {
+            {"a position's x", point.x}, {"a position's y", point.y}, {"a position's z", point.z}};
+        for (const auto& [what, value] : values)
+            if (!std::isfinite(value)) {
+                log_not_finite(codes::surface_not_finite, "surface", narrow(surface->getName()),
+                               what, value);
+                return;
+            }
         tin->points.push_back(point);
     }
 

@@ -31,12 +31,15 @@ struct ExportText {
 // that answers each; an area's fill colour and transparency likewise from
 // its own fill properties, the description and the layer. Stations become
 // vertices without arcs; a station without a height gets the null text.
-// Nothing is produced for a null object or one that is not a polyline.
+// Nothing is produced for a null object or one that is not a polyline, nor
+// for one with a coordinate (x, y or a defined height) that is not finite:
+// that one is named in an ExportLines record.
 void exportPolyLine(ExportText& out, const DexObject* object);
 
 // A surface as a "tin" block: its positions as points, its triangles with
 // their 0-based corners counted from 1, its name and the colour of its line
-// properties (red when it has none).
+// properties (red when it has none). A surface with a position that is not
+// finite is passed over with an ExportLines record naming it.
 void exportSurface(ExportText& out, const DexSurface* surface);
 
 } // namespace brv::ie

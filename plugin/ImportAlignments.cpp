@@ -250,19 +250,39 @@ void convertAlignment(DexAlignment* alignment, const string_alignment_t& string)
     alignment->setName(name);
 }
 
-void convertTin(DexSurface* surface, const tin_t& tin) {
+tin_conversion_t convertTin(DexSurface* surface, const tin_t& tin) {
+    tin_conversion_t result;
     surface->reservePositions(hostCount(tin.points.size()));
     surface->reserveTriangles(hostCount(tin.triangles.size()));
-    for (const tin_point_t& point : tin.points)
+    // The finite test rides along the loop that touches every point; only a
+    // tin that fails it is looked at again, for the first value to name.
+    bool non_finite = false;
+    for (const tin_point_t& point : tin.points) {
+        non_finite |= !std::isfinite(point.x) | !std::isfinite(point.y) | !std::isfinite(point.z);
         surface->addPosition(DexPosition3D(point.y, point.x, point.z));
+    }
+    if (non_finite) {
+        for (const tin_point_t& point : tin.points) {
+            const std::pair<const char*, double> values[] = {
+                {"a point's x", point.x}, {"a point's y", point.y}, {"a point's z", point.z}};
+            for (const auto& [what, value] : values)
+                if (!std::isfinite(value)) {
+                    result.non_finite = what;
+                    result.value = value;
+                    return result;
+                }
+        }
+    }
 
     const std::size_t count = tin.points.size();
     DexTriangle triangle;
     for (const tin_triangle_t& t : tin.triangles) {
         if (DexData::stopProcess_)
-            return;
-        if (t.p1 == 0 || t.p2 == 0 || t.p3 == 0)
+            return result;
+        if (t.p1 == 0 || t.p2 == 0 || t.p3 == 0) {
+            ++result.zero_corners;
             continue;
+        }
         // The reader drops triangles beyond the points; one built otherwise
         // would be refused by the host all the same.
         if (t.p1 > count || t.p2 > count || t.p3 > count)
@@ -287,6 +307,7 @@ void convertTin(DexSurface* surface, const tin_t& tin) {
             surface->setDrawLineProperties(properties.release());
         }
     }
+    return result;
 }
 
 HorzAlignmentBuilder::HorzAlignmentBuilder() : part(new (std::nothrow) DexHorizontalAlignment()) {}

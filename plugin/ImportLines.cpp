@@ -26,10 +26,13 @@ bool isRgb(const colour_t& colour) {
     return colour_kind(colour) == vk_rgb;
 }
 
+// A height that is not finite reaches the host as no height at all, as a
+// null height in the text does.
 DexStation station(double x, double y, const boost::optional<double>& z) {
     DexStation s(eDexStationDesign, eDexCSPlaneGrid);
-    s.setPosition(y, x, z ? *z : 0.0);
-    if (!z)
+    const bool height = z && std::isfinite(*z);
+    s.setPosition(y, x, height ? *z : 0.0);
+    if (!height)
         s.setHeightUndefined();
     return s;
 }

@@ -10,7 +10,9 @@
 // of the conversion goes on.
 //
 // Host positions are (y, x, z) where the 12d text has (x, y, z); a point
-// without a height reaches the host with z 0.0 and an undefined height.
+// without a height, or with one that is not finite, reaches the host with
+// z 0.0 and an undefined height. Plan values are taken as they are: the
+// importer keeps objects with a non-finite one away from the conversions.
 #pragma once
 
 #include "parser/objects12d.h"

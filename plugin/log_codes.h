@@ -13,6 +13,10 @@ constexpr int vertical_only = 1409;      // an alignment with a vertical part on
 constexpr int arc_not_placed = 830;      // an arc the geometry cannot place
 constexpr int spiral_chord_failed = 979; // a spiral's auxiliary arc cannot be placed
 constexpr int spiral_not_placed = 1022;  // a spiral the geometry cannot place
+constexpr int not_finite = 1101;         // an object with a plan value that is not finite
+constexpr int height_not_finite = 1102;  // an object imported without its non-finite heights
+constexpr int tin_corner_zero = 1103;    // a tin's triangles passed over for a corner number 0
+constexpr int tin_no_triangles = 1104;   // a tin with points but no triangles, not imported
 } // namespace import_lines
 
 namespace export_lines {
@@ -21,6 +25,8 @@ constexpr int no_string = 91;  // no super string could be created for a line
 constexpr int line_text = 186; // a line's super string could not be written
 constexpr int no_tin = 40;     // no tin could be created for a surface
 constexpr int tin_text = 81;   // a surface's tin could not be written
+constexpr int line_not_finite = 187;   // a line or area with a coordinate that is not finite
+constexpr int surface_not_finite = 82; // a surface with a coordinate that is not finite
 } // namespace export_lines
 
 namespace exporter {

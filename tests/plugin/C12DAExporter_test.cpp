@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -585,4 +586,44 @@ TEST_F(ExporterTest, StandardAllocationSweep) {
         EXPECT_EQ(entries(dir), std::vector<std::string>{"sweep.12da"}) << n;
         ASSERT_LT(n, 100000u);
     }
+}
+
+// A host object with a coordinate that is not finite is passed over with one
+// ExportLines record naming it; the rest is written and no nan or inf is.
+TEST_F(ExporterTest, NonFiniteCoordinatesArePassedOverAndNamed) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    add_line(L"good line");
+    add_line(L"bad x")->addStation(station(5, nan, 1));
+    add_line(L"bad height")->addStation(station(5, 6, -inf));
+    // An undefined height's value is never written, so it is not looked at.
+    add_line(L"no height")->addStation(station(5, 6, nan, false));
+    add_area(L"")->addStation(station(inf, 6, 1));
+    DexSurface* good = add_surface(L"good tin");
+    good->addPosition(DexPosition3D(0, 0, 0));
+    DexSurface* bad = add_surface(L"bad tin");
+    bad->addPosition(DexPosition3D(0, 0, 0));
+    bad->addPosition(DexPosition3D(1, 2, nan));
+
+    const std::string path = file("nonfinite.12da");
+    auto e = exporter(path, {eDexDataSurfaces, eDexDataLines, eDexDataAreas});
+    ASSERT_EQ(e->getNumberOfSteps(), 7);
+    std::vector<bool> answers(8, true);
+    answers.push_back(false);
+    EXPECT_EQ(run_steps(*e, 9), answers);
+
+    const std::string written = read_bytes(path);
+    for (const char* name : {"\"good line\"", "\"no height\"", "\"good tin\""})
+        EXPECT_NE(written.find(name), std::string::npos) << name;
+    for (const char* absent : {"bad", "nan", "inf"})
+        EXPECT_EQ(written.find(absent), std::string::npos) << absent << "\n" << written;
+    std::vector<std::string> log;
+    for (const auto& r : brv_logging::log_records())
+        log.push_back(r.source + " " + std::to_string(r.line) + " " + r.message);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "ExportLines 82 surface \"bad tin\": not exported: a position's z is nan",
+                       "ExportLines 187 polyline \"bad x\": not exported: a station's x is nan",
+                       "ExportLines 187 polyline \"bad height\": not exported: a station's height "
+                       "is -inf",
+                       "ExportLines 187 area without a name: not exported: a station's y is inf"}));
 }

@@ -643,3 +643,198 @@ TEST_F(ImportFixture, ATinWaitsForTheTextToGo) {
         << "text " << text.size() << " B, parsed " << parsed.bytes << " B, host objects " << host
         << " B, peak " << peak << " B";
 }
+
+namespace {
+// Every log record as "source line message".
+std::vector<std::string> log_lines() {
+    std::vector<std::string> log;
+    for (const auto& e : brv_logging::log_records())
+        log.push_back(e.source + " " + std::to_string(e.line) + " " + e.message);
+    return log;
+}
+} // namespace
+
+// A plan value that is not finite keeps its object out, with one record that
+// names the object and the value; the other objects of the file still come.
+TEST_F(ImportFixture, NonFinitePlanValuesKeepTheirObjectOut) {
+    // First: the modes and models that a case sets hold to the end of the file.
+    const std::string good = "string 2d { name ok data { 1 2 3 4 } } ";
+    const std::string kept = "object 4 'ok' stations 2\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message; // of the one record, after "ImportLines 1101 "
+    } cases[] = {
+        {"circle radius", "string circle { name \"C\" radius nan centre { 0 0 } }",
+         "circle string \"C\": not imported: the radius is nan"},
+        {"circle centre", "model m string circle { radius 1 xcentre 0 ycentre -inf }",
+         "circle string of model \"m\": not imported: the centre's y is -inf"},
+        {"feature radius", "string feature { name f radius inf }",
+         "feature string \"f\": not imported: the radius is inf"},
+        {"arc start point", "string arc { name a radius 1 xstart nan }",
+         "arc string \"a\": not imported: the start point's x is nan"},
+        {"arc end point", "string arc { name a radius 1 yend inf }",
+         "arc string \"a\": not imported: the end point's y is inf"},
+        {"super data_3d, the issue's fixture",
+         "string super { name \"S\" model \"M\" data_3d { nan 0 0 10 inf 0 } }",
+         "super string \"S\" of model \"M\": not imported: a vertex's x is nan"},
+        {"super data_2d", "string super { name s data_2d { 0 0 1 inf } }",
+         "super string \"s\": not imported: a vertex's y is inf"},
+        {"super data_2d in point mode", "breakline point string super { name s data_2d { nan 0 } }",
+         "super string \"s\": not imported: a vertex's x is nan"},
+        {"super radius list", "string super { name s data_2d { 0 0 1 1 } radius_data { nan 0 } "
+                              "major_data { 0 0 } }",
+         "super string \"s\": not imported: a radius is nan"},
+        {"super data vertex radius", "string super { name s data { 0 0 0 inf 0 1 1 0 0 0 } }",
+         "super string \"s\": not imported: a vertex's radius is inf"},
+        {"super geometry arc",
+         "string super { name g data_2d { 0 0 10 0 } geometry_data { arc { radius nan } } }",
+         "super string \"g\": not imported: an arc element's radius is nan"},
+        {"super geometry spiral",
+         "string super { name g data_2d { 0 0 30 10 } geometry_data { spiral { l1 0 l2 inf r2 100 "
+         "a2 30 } } }",
+         "super string \"g\": not imported: a spiral element's l2 is inf"},
+        {"super geometry point", "string super { name g data_3d { 0 0 0 nan 0 0 } geometry_data { "
+                                 "straight { } } }",
+         "super string \"g\": not imported: a vertex's x is nan"},
+        {"2d string", "string 2d { name t data { 0 0 nan 1 } }",
+         "2d string \"t\": not imported: a vertex's x is nan"},
+        {"2d string in point mode", "breakline point string 2d { name t data { 0 inf } }",
+         "2d string \"t\": not imported: a vertex's y is inf"},
+        {"3d string", "string 3d { name t data { 0 0 0 1 nan 0 } }",
+         "3d string \"t\": not imported: a vertex's y is nan"},
+        {"4d string", "string 4d { name t data { inf 0 0 \"x\" } }",
+         "4d string \"t\": not imported: a vertex's x is inf"},
+        {"polyline radius in line mode", "string polyline { name p data { 0 0 0 nan 0 1 1 0 0 0 } }",
+         "polyline string \"p\": not imported: a vertex's radius is nan"},
+        {"polyline position", "breakline point string polyline { name p data { 0 nan 0 0 0 } }",
+         "polyline string \"p\": not imported: a vertex's y is nan"},
+        {"face", "string face { name f data { 0 0 0 1 0 0 1 nan 0 } }",
+         "face string \"f\": not imported: a vertex's y is nan"},
+        {"pipe", "string pipe { name p data { nan 0 0 1 1 1 } }",
+         "pipe string \"p\": not imported: a vertex's x is nan"},
+        {"alignment intersection point", "string alignment { name al hipdata { 0 0 0 100 0 nan } }",
+         "alignment string \"al\": not imported: an intersection point's radius is nan"},
+        {"alignment spiral length",
+         "string alignment { name al hipdata { 0 0 0 100 0 50 spil1 inf 200 100 0 } }",
+         "alignment string \"al\": not imported: an intersection point's first spiral length is "
+         "inf"},
+        {"alignment vertical point",
+         "string alignment { name al hipdata { 0 0 0 100 0 0 } vipdata { 0 inf 0 } }",
+         "alignment string \"al\": not imported: a vertical intersection point's height is inf"},
+        {"pipeline chainage", "string pipeline { name pl chainage nan hipdata { 0 0 0 300 0 0 } }",
+         "pipeline string \"pl\": not imported: the chainage is nan"},
+        {"tin point", "tin { name T points { 0 0 0 nan 0 0 0 1 0 } triangles { 1 2 3 } }",
+         "tin \"T\": not imported: a point's x is nan"},
+        {"tin height: a surface has no undefined height",
+         "tin { name T points { 0 0 0 1 0 inf 0 1 0 } triangles { 1 2 3 } }",
+         "tin \"T\": not imported: a point's z is inf"},
+    };
+    for (const auto& c : cases) {
+        brv_logging::clear_log();
+        DexData data;
+        EXPECT_EQ(run_text(data, good + c.text, k_all), 26) << c.name;
+        EXPECT_EQ(summary(data), kept) << c.name;
+        EXPECT_EQ(log_lines(), std::vector<std::string>{"ImportLines 1101 " + c.message})
+            << c.name;
+    }
+}
+
+// A height that is not finite is no height, as -999 in the text is, with one
+// record for the object; values the import does not use are not looked at.
+TEST_F(ImportFixture, NonFiniteHeightsBecomeNoHeight) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<bool> defined; // each station's or design point's height
+        std::string message;       // after "ImportLines 1102 "; empty: no record
+    } cases[] = {
+        {"2d string's height", "string 2d { name t z nan data { 0 0 1 1 } }", {false, false},
+         "2d string \"t\": the height is nan: imported as no height"},
+        {"data_3d", "string super { name s data_3d { 0 0 1 1 1 inf 2 2 -999 } }",
+         {true, false, false},
+         "super string \"s\": 1 of 2 heights are not finite (the first is inf): imported as no "
+         "height"},
+        {"data_2d's height", "string super { name s data_2d { 0 0 1 1 } z -inf }", {false, false},
+         "super string \"s\": the height is -inf: imported as no height"},
+        {"design points", "breakline point string 3d { name p data { 0 0 nan 1 1 nan 2 2 3 } }",
+         {false, false, true},
+         "3d string \"p\": 2 of 3 heights are not finite (the first is nan): imported as no "
+         "height"},
+        {"circle centre", "string circle { name c radius 1 zcentre inf }", {false},
+         "circle string \"c\": the centre's height is inf: imported as no height"},
+        {"polyline", "string polyline { name p data { 0 0 nan 0 0 1 1 2 0 0 } }", {false, true},
+         "polyline string \"p\": 1 of 2 heights are not finite (the first is nan): imported as no "
+         "height"},
+        {"a design point has no use for a radius",
+         "breakline point string polyline { name p data { 0 0 1 nan 0 } }", {true}, ""},
+        {"an arc's end heights are not used", "string arc { name a radius 1 zend nan }", {false},
+         ""},
+        {"an alignment's heights are not used",
+         "string super { name g data_3d { 0 0 nan 10 0 0 } geometry_data { straight { } } }", {},
+         ""},
+    };
+    for (const auto& c : cases) {
+        brv_logging::clear_log();
+        DexData data;
+        ASSERT_EQ(run_text(data, c.text, k_all), 26) << c.name;
+        std::vector<bool> defined;
+        const DexDataset* set = data.getCurDataset();
+        for (int i = 0; i < set->getNumberOfElements(); ++i) {
+            const DexObject* o = set->getObjectAt(i);
+            if (auto* line = dynamic_cast<const DexPolyLine*>(o)) {
+                for (int k = 0; k < line->getNumberOfStations(); ++k) {
+                    defined.push_back(line->getStation(k)->isHeightDefined());
+                    if (!defined.back()) {
+                        EXPECT_EQ(line->getStation(k)->getCoordinates()[2], 0.0) << c.name;
+                    }
+                }
+            } else if (auto* point = dynamic_cast<const DexDesignPoint*>(o)) {
+                defined.push_back(point->getStation().isHeightDefined());
+            } else if (auto* arc = dynamic_cast<const DexArc*>(o)) {
+                defined.push_back(arc->getStation().isHeightDefined());
+            }
+        }
+        EXPECT_EQ(defined, c.defined) << c.name;
+        const std::vector<std::string> expected =
+            c.message.empty() ? std::vector<std::string>{}
+                              : std::vector<std::string>{"ImportLines 1102 " + c.message};
+        EXPECT_EQ(log_lines(), expected) << c.name;
+    }
+}
+
+// What the import leaves out of a tin is told; the result stays as it was.
+TEST_F(ImportFixture, ATinsLeftOutTrianglesAreTold) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int result;
+        std::string surfaces;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"corner numbers 0",
+         "tin { name T points { 0 0 0 1 0 0 0 1 0 1 1 0 } triangles { 1 2 3 0 2 4 2 4 0 } }", 26,
+         "surface 'T' 4/1\n",
+         {"ImportLines 1103 tin \"T\": 2 of 3 triangles passed over for a corner number 0"}},
+        {"every triangle passed over keeps the surface, as before",
+         "tin { name T points { 0 0 0 1 0 0 0 1 0 } triangles { 0 1 2 } }", 26, "surface 'T' 3/0\n",
+         {"ImportLines 1103 tin \"T\": 1 of 1 triangles passed over for a corner number 0"}},
+        {"points but no triangles: the issue's fixture",
+         "tin { name \"T\" points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 4 } }", 0, "",
+         {"ImportLines 1104 tin \"T\": not imported: 3 points but no triangles"}},
+        {"neither points nor triangles", "tin { name T }", 0, "", {}},
+        {"a whole tin", "tin { name T points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }", 26,
+         "surface 'T' 3/1\n", {}},
+    };
+    for (const auto& c : cases) {
+        brv_logging::clear_log();
+        DexData data;
+        EXPECT_EQ(run_text(data, c.text, k_all), c.result) << c.name;
+        EXPECT_EQ(summary(data), c.surfaces) << c.name;
+        std::vector<std::string> log;
+        for (const std::string& line : log_lines())
+            if (line.rfind("ImportLines ", 0) == 0)
+                log.push_back(line); // the reader's notices are another matter
+        EXPECT_EQ(log, c.log) << c.name;
+    }
+}

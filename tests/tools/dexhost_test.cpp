@@ -287,3 +287,28 @@ TEST_F(DexhostTest, ProgressOnATerminal) {
 }
 
 } // namespace
+
+// Non-finite values in a file never reach the host, so an export of what was
+// imported holds none; what was left out is said on standard error.
+TEST_F(DexhostTest, ARoundTripNeverWritesNanOrInf) {
+    const std::string in = file("nonfinite.12da");
+    std::ofstream(in) << "string circle { name \"C\" radius nan }\n"
+                         "string super { name \"S\" data_3d { nan 0 0 10 inf 0 } }\n"
+                         "string super { name \"H\" data_3d { 0 0 nan 10 0 1 } }\n"
+                         "string 2d { name \"L\" data { 0 0 5 5 } }\n"
+                         "tin { name \"T\" points { 0 0 0 1 0 0 0 1 nan } triangles { 1 2 3 } }\n"
+                         "tin { name \"G\" points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }\n";
+    const std::string out = file("out.12da");
+    const result_t r = run({"export", in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "dexhost: circle string \"C\": not imported: the radius is nan\n"
+                     "dexhost: super string \"S\": not imported: a vertex's x is nan\n"
+                     "dexhost: super string \"H\": 1 of 2 heights are not finite (the first is "
+                     "nan): imported as no height\n"
+                     "dexhost: tin \"T\": not imported: a point's z is nan\n");
+    const std::string written = read_file(out);
+    for (const char* name : {"name \"H\"", "name \"L\"", "name \"G\""})
+        EXPECT_TRUE(contains(written, name)) << name << "\n" << written;
+    for (const char* absent : {"nan", "inf", "\"C\"", "\"S\"", "\"T\""})
+        EXPECT_FALSE(contains(written, absent)) << absent << "\n" << written;
+}

@@ -362,6 +362,11 @@ bool run_export(DexMakeExporterFn make_exporter, DexData& data, const std::strin
     if (terminal && steps > 0)
         std::cerr << '\n';
     const std::vector<brv_logging::log_entry> records = brv_logging::log_records();
+    // What the conversions passed over (with a message) is told either way;
+    // an exporter record is the failed write, told below.
+    for (std::size_t i = logged_before; i < records.size(); ++i)
+        if (records[i].source != "C12DAExporter" && !records[i].message.empty())
+            std::cerr << "dexhost: " << records[i].message << '\n';
     for (std::size_t i = logged_before; i < records.size(); ++i) {
         if (records[i].source != "C12DAExporter")
             continue;
