@@ -44,22 +44,38 @@ std::string cause_of(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
-// The whole text into a new file beside the target, which then replaces the
-// target in one step. A short write, a failed close or an exception leaves
-// the target as it was and removes the new file; false then, with `cause`.
-bool write_file(const wchar_t* path, const std::string& text, std::string& cause) {
+// The whole text into a new file beside the file the target leads to (the
+// target itself, or the end of its chain of links, which then stay links),
+// which then replaces that file in one step with its permissions kept. A
+// file the user may not write is kept as it is, as an open for writing
+// would refuse it. A short write, a failed close or an exception leaves the
+// file as it was and removes the new file; false then, with `cause`.
+// `resolved` is the file written, once known.
+bool write_file(const wchar_t* path, const std::string& text, std::wstring& resolved,
+                std::string& cause) {
     std::wstring temporary;
     bool created = false;
     try {
+        if (!win32::resolve_links(path, resolved)) {
+            cause = "cannot follow its links: " + cause_of(errno);
+            return false;
+        }
+        // Only a file that is there and refuses writing: a folder on the way
+        // that cannot be searched is said by the create below.
+        if (_waccess(resolved.c_str(), 0) == 0 && _waccess(resolved.c_str(), 2) != 0 &&
+            errno == EACCES) {
+            cause = "the file is read-only";
+            return false;
+        }
         // A fresh name each time: never a file someone else is writing.
         static std::atomic<unsigned> counter{0};
         win32::wofstream_text file;
         for (int attempt = 0; attempt < 100 && !file.is_open(); ++attempt) {
-            temporary = path;
+            temporary = resolved;
             temporary += L".";
             temporary += std::to_wstring(counter.fetch_add(1));
             temporary += L".tmp";
-            file.open_new(temporary.c_str());
+            file.open_new(temporary.c_str(), resolved.c_str());
             if (!file.is_open() && errno != EEXIST)
                 break;
         }
@@ -75,7 +91,7 @@ bool write_file(const wchar_t* path, const std::string& text, std::string& cause
             _wremove(temporary.c_str());
             return false;
         }
-        if (!win32::replace_file(temporary.c_str(), path)) {
+        if (!win32::replace_file(temporary.c_str(), resolved.c_str())) {
             cause = "cannot replace it: " + cause_of(errno);
             _wremove(temporary.c_str());
             return false;
@@ -94,10 +110,14 @@ bool write_file(const wchar_t* path, const std::string& text, std::string& cause
     return false;
 }
 
-// One record for a failed export; never throws.
-void log_failure(const wchar_t* path, const std::string& cause) {
+// One record for a failed export, naming the file a link led to as well;
+// never throws.
+void log_failure(const wchar_t* path, const std::wstring& resolved, const std::string& cause) {
     try {
-        const std::string message = "cannot write " + narrow(path) + ": " + cause;
+        std::string message = "cannot write " + narrow(path);
+        if (!resolved.empty() && resolved != path)
+            message += " (a link to " + narrow(resolved.c_str()) + ")";
+        message += ": " + cause;
         brv_logging::brv_err_log(codes::source, codes::write_failed, message.c_str());
     } catch (...) {
         brv_logging::brv_err_log(codes::source, codes::write_failed,
@@ -199,19 +219,20 @@ bool C12DAExporter::doStep() {
     if (m_nStep <= 0 || m_buffer.empty()) {
         // Every item that gave text failed: nothing is written, once said.
         if (m_failed && !m_path.IsEmpty())
-            log_failure(m_path.GetString(), m_cause);
+            log_failure(m_path.GetString(), std::wstring(), m_cause);
         m_failed = false;
         return false;
     }
     if (!m_path.IsEmpty()) {
         std::string cause;
+        std::wstring resolved;
         bool written = false;
         if (m_failed) {
             cause = m_cause;
         } else {
             try {
                 m_buffer.insert(0, exportHeader(m_context));
-                written = write_file(m_path.GetString(), m_buffer, cause);
+                written = write_file(m_path.GetString(), m_buffer, resolved, cause);
             } catch (const std::bad_alloc&) {
                 cause = "out of memory";
             } catch (...) {
@@ -219,7 +240,7 @@ bool C12DAExporter::doStep() {
             }
         }
         if (!written)
-            log_failure(m_path.GetString(), cause);
+            log_failure(m_path.GetString(), resolved, cause);
     }
     m_failed = false;
     // Gives the memory back too: the text of a large surface is large.

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace brv::ie;
@@ -89,6 +90,7 @@ struct ExporterTest : ::testing::Test {
     void TearDown() override {
         win32_testing::unpin_system_time();
         win32_testing::reset_output_failures();
+        win32_testing::check_access_by_mode(false);
         brv_testing::reset_allocation_failures();
         fail_nth_new(0);
         std::system(("rm -rf '" + dir + "'").c_str());
@@ -462,6 +464,11 @@ std::vector<std::string> entries(const std::string& dir) {
     return names;
 }
 
+mode_t permissions_of(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 // The records the exporter logged for a failed file.
 std::vector<std::string> write_failures() {
     std::vector<std::string> messages;
@@ -530,6 +537,109 @@ TEST_F(ExporterTest, AGoodWriteLeavesOnlyTheTarget) {
     EXPECT_EQ(entries(dir), std::vector<std::string>{"out.12da"});
     EXPECT_TRUE(starts_with(read_bytes(path), " //"));
     EXPECT_TRUE(write_failures().empty());
+}
+
+// What a path names before and after an export: a link keeps its text, the
+// file at its end gets the new text with its own permission bits, and a file
+// the user may not write stays as it was.
+TEST_F(ExporterTest, TheTargetKeepsWhatItIs) {
+    // Root may write any file: the write check then goes by the permission
+    // bits, as it does for a user who cannot override them.
+    if (geteuid() == 0)
+        win32_testing::check_access_by_mode(true);
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t fresh = 0666 & ~mask;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, mode_t>> files;      // with "old", and their bits
+        std::vector<std::pair<std::string, std::string>> links; // link, its text
+        const char* path;    // what the export is given
+        const char* written; // the file that gets the new text; null when none
+        mode_t mode;         // its bits afterwards (0: a new file's)
+        std::string record;  // the failure record after the path; empty when none
+    } cases[] = {
+        {"regular file", {{"out.12da", 0644}}, {}, "out.12da", "out.12da", 0644, ""},
+        {"0600 file", {{"out.12da", 0600}}, {}, "out.12da", "out.12da", 0600, ""},
+        {"0666 file", {{"out.12da", 0666}}, {}, "out.12da", "out.12da", 0666, ""},
+        {"no file yet", {}, {}, "out.12da", "out.12da", 0, ""},
+        {"link to a file", {{"data/real.12da", 0640}}, {{"out.12da", "@data/real.12da"}},
+         "out.12da", "data/real.12da", 0640, ""},
+        {"link chain", {{"data/real.12da", 0600}},
+         {{"out.12da", "hop1"}, {"hop1", "data/hop2"}, {"data/hop2", "real.12da"}}, "out.12da",
+         "data/real.12da", 0600, ""},
+        {"relative link", {{"data/real.12da", 0600}}, {{"links/out.12da", "../data/real.12da"}},
+         "links/out.12da", "data/real.12da", 0600, ""},
+        {"dangling link", {}, {{"links/out.12da", "../data/new.12da"}}, "links/out.12da",
+         "data/new.12da", 0, ""},
+        {"read-only file", {{"out.12da", 0444}}, {}, "out.12da", nullptr, 0,
+         ": the file is read-only"},
+        {"link to a read-only file", {{"data/real.12da", 0440}},
+         {{"links/out.12da", "../data/real.12da"}}, "links/out.12da", nullptr, 0,
+         " (a link to @links/../data/real.12da): the file is read-only"},
+        {"links in a loop", {}, {{"out.12da", "back"}, {"back", "out.12da"}}, "out.12da", nullptr,
+         0, ": cannot follow its links: Too many levels of symbolic links"},
+    };
+    // "@" stands for the test's folder.
+    const auto here = [this](const std::string& text) {
+        std::string out;
+        for (char ch : text)
+            out += ch == '@' ? dir + "/" : std::string(1, ch);
+        return out;
+    };
+    add_line(L"a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + dir + "'/*").c_str());
+        ASSERT_EQ(mkdir(file("data").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(file("links").c_str(), 0755), 0);
+        brv_logging::clear_log();
+        for (const auto& f : c.files) {
+            { std::ofstream(file(f.first)) << "old"; }
+            ASSERT_EQ(chmod(file(f.first).c_str(), f.second), 0);
+        }
+        for (const auto& link : c.links)
+            ASSERT_EQ(symlink(here(link.second).c_str(), file(link.first).c_str()), 0);
+        const std::vector<std::string> top = entries(dir), data_dir = entries(file("data")),
+                                       links_dir = entries(file("links"));
+
+        auto e = exporter(file(c.path), {eDexDataLines});
+        EXPECT_EQ(run_steps(*e, 3), (std::vector<bool>{true, true, false}));
+
+        for (const auto& link : c.links) {
+            struct stat info;
+            ASSERT_EQ(lstat(file(link.first).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << link.first << " stays a link";
+            std::string text(4096, '\0');
+            text.resize(std::max<ssize_t>(0, readlink(file(link.first).c_str(), &text[0],
+                                                      text.size())));
+            EXPECT_EQ(text, here(link.second));
+        }
+        for (const auto& f : c.files) {
+            if (!c.written || f.first != c.written) {
+                EXPECT_EQ(read_bytes(file(f.first)), "old") << f.first;
+                EXPECT_EQ(permissions_of(file(f.first)), f.second) << f.first;
+            }
+        }
+        const auto failures = write_failures();
+        if (c.written) {
+            EXPECT_TRUE(starts_with(read_bytes(file(c.written)), " //")) << c.written;
+            EXPECT_EQ(permissions_of(file(c.written)), c.mode != 0 ? c.mode : fresh);
+            EXPECT_TRUE(failures.empty()) << failures.front();
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0], "cannot write " + file(c.path) + here(c.record));
+        }
+        // Nothing is left beside either end: no new file but a target made.
+        std::vector<std::string> data_after = data_dir, top_after = top;
+        if (c.written && std::string(c.written) == "data/new.12da")
+            data_after = {"new.12da"};
+        if (c.written && std::string(c.written) == "out.12da" && c.files.empty())
+            top_after = {"data", "links", "out.12da"};
+        EXPECT_EQ(entries(file("data")), data_after);
+        EXPECT_EQ(entries(file("links")), links_dir);
+        EXPECT_EQ(entries(dir), top_after);
+    }
 }
 
 TEST_F(ExporterTest, StandardAllocationSweep) {

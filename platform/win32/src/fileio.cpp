@@ -46,6 +46,42 @@ bool utf8_path(const wchar_t* path, std::string& out) {
     return true;
 }
 
+// The wide form of a UTF-8 name; false unless it is well-formed UTF-8.
+bool wide_path(const std::string& name, std::wstring& out) {
+    out.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const auto* const end = p + name.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        std::uint32_t c;
+        int more;
+        std::uint32_t least;
+        if (lead < 0x80) {
+            out.push_back(static_cast<wchar_t>(lead));
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            c = lead & 0x1F, more = 1, least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            c = lead & 0x0F, more = 2, least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            c = lead & 0x07, more = 3, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (*p & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        out.push_back(static_cast<wchar_t>(c));
+    }
+    return true;
+}
+
 // The fopen mode for a binary Windows mode; false for anything else.
 bool binary_mode(const wchar_t* mode, std::string& out) {
     out.clear();
@@ -77,6 +113,10 @@ constexpr std::size_t k_text_piece = 1 << 18;
 constexpr std::size_t k_no_limit = static_cast<std::size_t>(-1);
 std::atomic<std::size_t> g_output_limit{k_no_limit};
 std::atomic<bool> g_fail_close{false};
+std::atomic<bool> g_access_by_mode{false};
+
+// The most links followed for one path, as the system's own limit.
+constexpr int k_max_links = 40;
 
 } // namespace
 
@@ -107,7 +147,69 @@ extern "C" int _wremove(const wchar_t* path) {
     return std::remove(name.c_str());
 }
 
+extern "C" int _waccess(const wchar_t* path, int mode) {
+    std::string name;
+    if (!path || !utf8_path(path, name) || (mode != 0 && mode != 2 && mode != 4 && mode != 6)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int how = (mode & 2 ? W_OK : 0) | (mode & 4 ? R_OK : 0);
+    if (g_access_by_mode.load()) {
+        struct stat info;
+        if (stat(name.c_str(), &info) != 0)
+            return -1;
+        if ((how & W_OK) && (info.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return -1;
+        }
+        return 0;
+    }
+    if (access(name.c_str(), how == 0 ? F_OK : how) == 0)
+        return 0;
+    if (errno == EROFS || errno == EPERM)
+        errno = EACCES;
+    return -1;
+}
+
 namespace win32 {
+
+bool resolve_links(const wchar_t* path, std::wstring& resolved) {
+    std::string name;
+    if (!path || !utf8_path(path, name)) {
+        errno = EINVAL;
+        return false;
+    }
+    for (int links = 0;; ++links) {
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        if (links == k_max_links) {
+            errno = ELOOP;
+            return false;
+        }
+        // A link's size is its text's length, except on file systems that
+        // give 0: then grow until the text fits.
+        std::string text(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 256,
+                         '\0');
+        ssize_t length;
+        while ((length = readlink(name.c_str(), &text[0], text.size())) >= 0 &&
+               static_cast<std::size_t>(length) == text.size())
+            text.resize(text.size() * 2);
+        if (length < 0)
+            break; // gone since it was looked at: the path stands as it is
+        text.resize(static_cast<std::size_t>(length));
+        if (!text.empty() && text[0] != '/') {
+            const std::size_t slash = name.rfind('/');
+            text.insert(0, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+        }
+        name = std::move(text);
+    }
+    if (!wide_path(name, resolved)) {
+        errno = EILSEQ;
+        return false;
+    }
+    return true;
+}
 
 bool replace_file(const wchar_t* from, const wchar_t* to) {
     std::string source, target;
@@ -402,20 +504,40 @@ bool text_out_filebuf::open_new(const wchar_t* path) {
     return open_flags(path, O_EXCL);
 }
 
-bool text_out_filebuf::open_flags(const wchar_t* path, int flags) {
-    std::string name;
-    if (is_open() || !path || !utf8_path(path, name)) {
+bool text_out_filebuf::open_new(const wchar_t* path, const wchar_t* like) {
+    if (!like) {
         errno = EINVAL;
         return false;
     }
+    return open_flags(path, O_EXCL, like);
+}
+
+bool text_out_filebuf::open_flags(const wchar_t* path, int flags, const wchar_t* like) {
+    std::string name, like_name;
+    if (is_open() || !path || !utf8_path(path, name) || (like && !utf8_path(like, like_name))) {
+        errno = EINVAL;
+        return false;
+    }
+    // The permissions to copy; none when that file cannot be seen.
+    struct stat like_info;
+    const bool copy_mode = like && stat(like_name.c_str(), &like_info) == 0;
     // The buffer first: running out of memory must not leave a file behind.
     buffer_.resize(k_stream_buffer);
     int fd;
     do {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+        // Owner-only until the copied bits are set: a file that others may
+        // not read is never open to them while it is written.
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, copy_mode ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
+    if (copy_mode && fchmod(fd, like_info.st_mode & 07777) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = error;
+        return false;
+    }
     used_ = 0;
     fd_ = fd;
     write_error_ = false;
@@ -543,8 +665,8 @@ void wofstream_text::open(const wchar_t* path) {
         setstate(std::ios_base::failbit);
 }
 
-void wofstream_text::open_new(const wchar_t* path) {
-    if (buffer_.open_new(path))
+void wofstream_text::open_new(const wchar_t* path, const wchar_t* like) {
+    if (like ? buffer_.open_new(path, like) : buffer_.open_new(path))
         clear();
     else
         setstate(std::ios_base::failbit);
@@ -571,5 +693,8 @@ void fail_output_at_close(bool fail) {
 void reset_output_failures() {
     g_output_limit.store(k_no_limit);
     g_fail_close.store(false);
+}
+void check_access_by_mode(bool on) {
+    g_access_by_mode.store(on);
 }
 } // namespace win32_testing

@@ -23,6 +23,12 @@ extern "C" {
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 // Removes a file as _wremove does: 0 on success, else -1 with errno set.
 int _wremove(const wchar_t* path);
+// Checks access to a file as _waccess does: mode 0 asks whether it exists, 2
+// whether it may be written, 4 read, 6 both. 0 when allowed; else -1 with
+// errno EACCES (refused; a read-only file system included), ENOENT (no such
+// file) or EINVAL (another mode, or a path no file name can have). Links are
+// followed.
+int _waccess(const wchar_t* path, int mode);
 }
 
 namespace win32 {
@@ -112,6 +118,10 @@ public:
     // Creates a new file; false (errno EEXIST) when the path already names
     // one, otherwise as open.
     bool open_new(const wchar_t* path);
+    // As open_new; when the file `like` exists, the new file has its
+    // permission bits from the start (not cut by the umask). False when they
+    // cannot be set; no file is left then.
+    bool open_new(const wchar_t* path, const wchar_t* like);
     bool is_open() const { return fd_ >= 0; }
     // Writes what is buffered and closes the file. False when no file was
     // open or when any write since the open failed, or the close itself did.
@@ -132,7 +142,7 @@ private:
     bool flush_buffer();
     // Appends the bytes with every LF turned into CR LF; false on an error.
     bool put_translated(const char* data, std::size_t size);
-    bool open_flags(const wchar_t* path, int flags);
+    bool open_flags(const wchar_t* path, int flags, const wchar_t* like = nullptr);
     void record_error(int error);
 
     int fd_ = -1;
@@ -156,8 +166,9 @@ public:
 
     // Sets failbit when the file cannot be opened; clears the state otherwise.
     void open(const wchar_t* path);
-    // As open, for a file that must not exist yet (see text_out_filebuf).
-    void open_new(const wchar_t* path);
+    // As open, for a file that must not exist yet (see text_out_filebuf);
+    // with `like`, the new file takes that file's permission bits.
+    void open_new(const wchar_t* path, const wchar_t* like = nullptr);
     bool is_open() const { return buffer_.is_open(); }
     // Sets failbit when no file was open, badbit when a write or the close
     // failed.
@@ -174,6 +185,14 @@ private:
 // with errno set when it cannot be done; nothing is changed then.
 bool replace_file(const wchar_t* from, const wchar_t* to);
 
+// The file that `path` leads to: while its last name is a symbolic link, the
+// link's text replaces it (a relative text read from the link's own folder),
+// so a chain of links ends at the file itself, or at the name a dangling link
+// would create. A path that is no link, or that cannot be looked at, is given
+// as it is. False with errno ELOOP after 40 links, EILSEQ for a link whose
+// text is no UTF-8, EINVAL for a path no file name can have.
+bool resolve_links(const wchar_t* path, std::wstring& resolved);
+
 } // namespace win32
 
 namespace win32_testing {
@@ -188,4 +207,8 @@ void fail_output_after(std::size_t bytes);
 void fail_output_at_close(bool fail);
 // Turns both switches off.
 void reset_output_failures();
+// While set, _waccess decides a write check from the file's permission bits
+// alone: a file without any write bit is refused, as for a user who may not
+// override them. Tests run as root, for whom access() allows every write.
+void check_access_by_mode(bool on);
 } // namespace win32_testing
