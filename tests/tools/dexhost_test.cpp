@@ -315,9 +315,12 @@ TEST_F(DexhostTest, AReadOnlyFileIsNotReplaced) {
     // Root may write any file: the export then runs as an unprivileged user.
     std::string prefix;
     if (geteuid() == 0) {
-        if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
-            GTEST_SKIP() << "running as root, and cannot run dexhost as another user";
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        // The build may lie where that user cannot go (under root's home).
+        const std::string probe =
+            prefix + DEXHOST + " import " + kSample + " >/dev/null 2>&1";
+        if (std::system(probe.c_str()) != 0)
+            GTEST_SKIP() << "running as root, and cannot run dexhost as another user";
         ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     }
     const std::string out = file("read-only.12da");
