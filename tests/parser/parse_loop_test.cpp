@@ -221,7 +221,7 @@ TEST(ParseLoop, ARefusedTextSaysWhereItStoppedAndWhatWasBeingRead) {
          "3:1 refused: 2d string: name: the value cannot be read"},
         {"inside a group of the attributes",
          "string 2d { attributes { group { name } } name n\n z q }",
-         "1:39 refused: 2d string: attributes > name: the value cannot be read"},
+         "1:39 refused: 2d string: attributes > group > name: the value cannot be read"},
     };
     for (const auto& c : cases) {
         bool ok = true;
