@@ -126,6 +126,19 @@ public:
             refuse(at, end, what + ": the entry cannot be passed over");
     }
 
+    // No word where a statement must begin, at `at`. A quoted text left open
+    // in the statement before, with a brace behind it on its line, let that
+    // brace count: the statement's block closed early, or later, than its
+    // writer meant, which is what is told then.
+    void refuse_statement(text_iterator previous, text_iterator at, text_iterator end) {
+        if (m_report == nullptr)
+            return;
+        if (const text_iterator quote = open_quote_before_brace(previous, at, end))
+            refuse(quote, end, describe_failure(entry_failure::open_quote));
+        else
+            refuse(at, end, "a statement must begin with a word");
+    }
+
     // A setting statement whose value could not be read.
     void refuse_setting(text_iterator value, text_iterator end, std::int32_t token) {
         if (m_report == nullptr)
@@ -244,14 +257,17 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
     const std::int32_t mask = get_import_mask(context);
     reporter tell(report);
     bool result = true;
+    text_iterator previous = pos; // where the statement before this one began
     while (pos < end && result) {
         tell.begin_statement();
         std::int32_t token = tk_end;
+        const text_iterator statement = pos;
         if (!read_keyword(pos, end, token)) {
-            tell.refuse(pos, end, "a statement must begin with a word");
+            tell.refuse_statement(previous, pos, end);
             result = false;
             break;
         }
+        previous = statement;
         switch (token) {
         case tk_end:
             pos = end;

@@ -218,6 +218,32 @@ text_iterator open_quote_in_block(text_iterator brace, text_iterator end) {
     return nullptr;
 }
 
+text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text_iterator end) {
+    if (from == nullptr || to == nullptr || from >= to || to > end)
+        return nullptr;
+    for (text_iterator it = from; it < to;) {
+        const char c = *it;
+        if (c == '"') {
+            const text_iterator past = pass_quoted(it, end);
+            if (past != it + 1) {
+                it = past;
+                continue;
+            }
+            for (text_iterator p = it + 1; p < to && *p != '\n' && *p != '\r'; ++p)
+                if (*p == '{' || *p == '}')
+                    return it;
+            ++it;
+        } else if (c == '\\') {
+            it = pass_escape(it, to);
+        } else if (c == '/' && text_scan::at_comment(it, to)) {
+            it = text_scan::pass_comment(it, to);
+        } else {
+            ++it;
+        }
+    }
+    return nullptr;
+}
+
 text_iterator open_quote_in_entry(text_iterator at, text_iterator end) {
     if (at == nullptr || at >= end)
         return nullptr;

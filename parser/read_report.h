@@ -158,5 +158,9 @@ std::string describe_failure(entry_failure cause, const std::string& name = std:
 text_iterator open_quote_at(text_iterator at, text_iterator end);
 text_iterator open_quote_in_block(text_iterator brace, text_iterator end);
 text_iterator open_quote_in_entry(text_iterator at, text_iterator end);
+// The first quote in [from, to), as the block scanner walks, that does not
+// close on its line (which may run on to `end`) and has a brace behind it on
+// that line, before `to`.
+text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text_iterator end);
 
 } // namespace brv::ie
