@@ -35,7 +35,7 @@ bool is_null_combined_length(const std::string& name) {
 namespace {
 
 bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group,
-                   int depth);
+                   int depth, text_iterator* name_at = nullptr);
 bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
                           attributes_t* set, int depth);
 
@@ -67,8 +67,12 @@ bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t tok
 // The nesting depth of the set being read counts from 1 for the outermost.
 bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_iterator end,
                         attributes_t* set, int depth) {
-    if (set == nullptr || depth > max_attribute_depth)
+    if (set == nullptr)
         return false;
+    if (depth > max_attribute_depth) {
+        note_rejected(pos, end, entry_failure::nested_too_deep);
+        return false;
+    }
     if (set->values.empty() && set->groups.empty()) {
         // The block is read in one pass, so that it may turn out unclosed
         // after entries were read: an empty set is filled only on success.
@@ -96,13 +100,26 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
             case kw_integer:
                 return done_if(read_attribute_entry(it, e, token, *set));
             case kw_group: {
-                // A group that cannot be read, or has no name, is dropped; reading
-                // goes on behind its block, or behind the word when it failed.
+                // A group that has no name is dropped, and reading goes on
+                // behind its block; so is a group that cannot be read when no
+                // block follows its word, and reading goes on behind the word.
+                // A block that cannot be read fails the set here, at the group.
                 boost::shared_ptr<group_t> group = create_group();
-                if (!group || !read_group_at(context, it, e, group.get(), depth) ||
-                    group->name.empty())
+                text_iterator name_at = nullptr;
+                if (!group)
                     return field_read::done;
-                return done_if(set->groups.emplace(group->name, group).second);
+                if (!read_group_at(context, it, e, group.get(), depth, &name_at)) {
+                    text_iterator brace = nullptr, inside = nullptr;
+                    return open_block(it, e, brace, inside) ? field_read::failed
+                                                            : field_read::done;
+                }
+                if (group->name.empty())
+                    return field_read::done;
+                if (!set->groups.emplace(group->name, group).second) {
+                    note_rejected(name_at, e, entry_failure::name_twice, group->name);
+                    return field_read::failed;
+                }
+                return field_read::done;
             }
             default:
                 return field_read::not_mine;
@@ -110,15 +127,19 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
         });
 }
 
-// `depth` is that of the set holding the group.
+// `depth` is that of the set holding the group; `name_at`, when given, gets
+// where the name that the group keeps stands.
 bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group,
-                   int depth) {
+                   int depth, text_iterator* name_at) {
     if (group == nullptr)
         return false;
     return read_keyword_block(
         pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
-            if (token == kw_name)
+            if (token == kw_name) {
+                if (name_at != nullptr)
+                    *name_at = it;
                 return done_if(read_text(it, e, group->name));
+            }
             if (token != kw_attributes)
                 return field_read::not_mine;
             boost::shared_ptr<attributes_t> set = create_attributes();

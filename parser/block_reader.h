@@ -45,10 +45,11 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
         }
         if (token == tk_end)
             break;
+        const text_iterator value = it;
         const field_read result =
             token == tk_other ? field_read::not_mine : read_field(token, it, end);
         if (result == field_read::failed) {
-            note_failed_entry(it, end, token, entry_failure::value);
+            note_failed_entry(it, end, token, entry_failure::value, value);
             return false;
         }
         if (result != field_read::not_mine)
@@ -112,12 +113,14 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
     };
     // A refused entry; a block that would not close is refused as such,
     // with nothing noted, as a scan ahead would have found.
-    auto refuse = [&](text_iterator at, std::int32_t token, entry_failure cause) {
+    // A note at or after `from` was left by the entry's own reader.
+    auto refuse = [&](text_iterator at, std::int32_t token, entry_failure cause,
+                      text_iterator from = nullptr) {
         if (!closing && !scan_rest()) {
             note_block_read(brace, end);
             return false;
         }
-        note_failed_entry(at, limit, token, cause);
+        note_failed_entry(at, limit, token, cause, from);
         return false;
     };
     if (!find_limit())
@@ -132,10 +135,11 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
             return refuse(entry, tk_other, entry_failure::no_keyword);
         if (token == tk_end)
             break;
+        const text_iterator value = it;
         const field_read result =
             token == tk_other ? field_read::not_mine : read_field(token, it, e);
         if (result == field_read::failed)
-            return refuse(it, token, entry_failure::value);
+            return refuse(it, token, entry_failure::value, value);
         if (result != field_read::not_mine)
             note_field_read(token);
         if (result == field_read::last) {

@@ -93,7 +93,7 @@ public:
     }
 
     // An object whose body could not be read: where a reader inside it
-    // stopped, or else its block.
+    // stopped, or else its block, or a quoted text in it left open.
     void refuse_body(text_iterator body, text_iterator end, std::int32_t kind_word,
                      root_12d_t* object) {
         if (m_report == nullptr)
@@ -106,9 +106,37 @@ public:
         text_iterator at = body;
         if (at < end)
             skip_white(at, end);
+        if (const text_iterator quote = open_quote_in_block(at, end)) {
+            refuse(quote, end, what + ": " + describe_failure(entry_failure::open_quote));
+            return;
+        }
         refuse(at, end,
                what + (at < end && *at == '{' ? ": its block does not close"
                                               : ": a braced block must follow"));
+    }
+
+    // An entry at `at` that cannot be passed over, of `what` ("tin", "a word
+    // that is no keyword").
+    void refuse_skip(text_iterator at, text_iterator end, const std::string& what) {
+        if (m_report == nullptr)
+            return;
+        if (const text_iterator quote = open_quote_in_entry(at, end))
+            refuse(quote, end, what + ": " + describe_failure(entry_failure::open_quote));
+        else
+            refuse(at, end, what + ": the entry cannot be passed over");
+    }
+
+    // No word where a statement must begin, at `at`. A quoted text left open
+    // in the statement before, with a brace behind it on its line, let that
+    // brace count: the statement's block closed early, or later, than its
+    // writer meant, which is what is told then.
+    void refuse_statement(text_iterator previous, text_iterator at, text_iterator end) {
+        if (m_report == nullptr)
+            return;
+        if (const text_iterator quote = open_quote_before_brace(previous, at, end))
+            refuse(quote, end, describe_failure(entry_failure::open_quote));
+        else
+            refuse(at, end, "a statement must begin with a word");
     }
 
     // A setting statement whose value could not be read.
@@ -118,6 +146,8 @@ public:
         const std::string what = keyword_name(token);
         if (m_notes.stop.at != nullptr)
             refuse(m_notes.stop.at, end, what + " > " + describe_stop(m_notes.stop));
+        else if (const text_iterator quote = open_quote_at(value, end))
+            refuse(quote, end, what + ": " + describe_failure(entry_failure::open_quote));
         else
             refuse(value, end, what + ": the value cannot be read");
     }
@@ -160,7 +190,7 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
     auto skip = [&] {
         if (skip_entry(pos, end))
             return true;
-        report.refuse(pos, end, keyword_name(keyword) + ": the entry cannot be passed over");
+        report.refuse_skip(pos, end, keyword_name(keyword));
         return false;
     };
     auto found = kinds.find(kind_word);
@@ -227,14 +257,17 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
     const std::int32_t mask = get_import_mask(context);
     reporter tell(report);
     bool result = true;
+    text_iterator previous = pos; // where the statement before this one began
     while (pos < end && result) {
         tell.begin_statement();
         std::int32_t token = tk_end;
+        const text_iterator statement = pos;
         if (!read_keyword(pos, end, token)) {
-            tell.refuse(pos, end, "a statement must begin with a word");
+            tell.refuse_statement(previous, pos, end);
             result = false;
             break;
         }
+        previous = statement;
         switch (token) {
         case tk_end:
             pos = end;
@@ -280,10 +313,9 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         default:
             result = skip_entry(pos, end);
             if (!result)
-                tell.refuse(
-                    pos, end,
-                    (token > 0 ? keyword_name(token) : std::string("a word that is no keyword")) +
-                        ": the entry cannot be passed over");
+                tell.refuse_skip(pos, end,
+                                 token > 0 ? keyword_name(token)
+                                           : std::string("a word that is no keyword"));
             break;
         }
         if (!result && token != kw_string && token != kw_tin)

@@ -1,6 +1,10 @@
 // Notes of where reading stopped, and their report as lines and columns.
 #include "parser/read_report.h"
 
+#include "parser/attributes.h"
+#include "parser/notice_text.h"
+#include "parser/text_scan.h"
+
 #include <brvutils/brv_logging.h>
 
 #include <algorithm>
@@ -24,6 +28,22 @@ std::string keyword_or(std::int32_t token, const char* otherwise) {
             return name;
     }
     return otherwise;
+}
+
+constexpr std::size_t path_room = sizeof(read_notes_t::stop_t::path) / sizeof(std::int32_t);
+constexpr std::size_t path_half = path_room / 2;
+
+// One more keyword of the path, outwards. Past the room the innermost half
+// stays and the outer half slides, so it holds the outermost ones seen.
+void add_to_path(read_notes_t::stop_t& stop, std::int32_t token) {
+    if (stop.depth < path_room) {
+        stop.path[stop.depth] = token;
+    } else {
+        for (std::size_t i = path_half; i + 1 < path_room; ++i)
+            stop.path[i] = stop.path[i + 1];
+        stop.path[path_room - 1] = token;
+    }
+    ++stop.depth;
 }
 
 // Line and column of each position of `at`, which ascend.
@@ -55,26 +75,46 @@ read_notes_scope::~read_notes_scope() {
 }
 
 void note_failed_entry(text_iterator entry, text_iterator end, std::int32_t token,
-                       entry_failure cause) {
+                       entry_failure cause, text_iterator from) {
     read_notes_t* notes = t_notes;
     if (notes == nullptr)
         return;
     read_notes_t::stop_t& stop = notes->stop;
-    if (inside(stop.at, entry, end)) {
+    if (inside(stop.at, from != nullptr && from < entry ? from : entry, end)) {
         // A reader inside this entry said where it stopped: this entry is
         // one more step of the path to it.
-        if (token > 0 && stop.depth < std::size(stop.path))
-            stop.path[stop.depth++] = token;
+        if (token > 0)
+            add_to_path(stop, token);
         return;
     }
     text_iterator at = entry;
     if (at < end)
         skip_white(at, end);
     stop = read_notes_t::stop_t();
-    stop.at = at;
-    stop.cause = cause;
+    const text_iterator quote =
+        cause == entry_failure::skip ? open_quote_in_entry(at, end) : open_quote_at(at, end);
+    stop.at = quote != nullptr ? quote : at;
+    stop.cause = quote != nullptr ? entry_failure::open_quote : cause;
     if (token > 0 && cause != entry_failure::no_keyword)
         stop.path[stop.depth++] = token;
+}
+
+void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
+                   const std::string& name) {
+    read_notes_t* notes = t_notes;
+    if (notes == nullptr)
+        return;
+    if (at < end)
+        skip_white(at, end);
+    read_notes_t::stop_t& stop = notes->stop;
+    stop = read_notes_t::stop_t();
+    stop.at = at;
+    stop.cause = cause;
+    try {
+        stop.name = name;
+    } catch (...) {
+        // The place and the cause are told without the name.
+    }
 }
 
 void note_block_read(text_iterator begin, text_iterator end) {
@@ -102,29 +142,122 @@ void note_field_read(std::int32_t token) {
         i->token = token;
 }
 
+std::string describe_failure(entry_failure cause, const std::string& name) {
+    switch (cause) {
+    case entry_failure::no_keyword:
+        return "a keyword must stand here";
+    case entry_failure::value:
+        return "the value cannot be read";
+    case entry_failure::skip:
+        return "the entry cannot be passed over";
+    case entry_failure::open_quote:
+        return "a quoted text does not close on its line";
+    case entry_failure::name_twice:
+        return "the name " + quoted_for_notice(name) + " is used twice in the set";
+    case entry_failure::nested_too_deep:
+        return "attribute sets nest deeper than " + std::to_string(max_attribute_depth) +
+               " levels";
+    }
+    return std::string();
+}
+
 std::string describe_stop(const read_notes_t::stop_t& stop) {
     if (stop.at == nullptr)
         return std::string();
     std::string path;
-    for (std::size_t i = stop.depth; i-- > 0;) {
+    const std::size_t kept = std::min(stop.depth, path_room);
+    for (std::size_t i = kept; i-- > 0;) {
         if (!path.empty())
             path += " > ";
         path += keyword_or(stop.path[i], "?");
+        if (i == path_half && stop.depth > path_room)
+            path += " > \x85"; // the code page's ellipsis: keywords left out
     }
-    const char* what = "";
-    switch (stop.cause) {
-    case entry_failure::no_keyword:
-        what = "a keyword must stand here";
-        break;
-    case entry_failure::value:
-        what = "the value cannot be read";
-        break;
-    case entry_failure::skip:
-        what = path.empty() ? "an entry of a word that is no keyword cannot be passed over"
-                            : "the entry cannot be passed over";
-        break;
+    if (path.empty() && stop.cause == entry_failure::skip)
+        return "an entry of a word that is no keyword cannot be passed over";
+    const std::string what = describe_failure(stop.cause, stop.name);
+    return path.empty() ? what : path + ": " + what;
+}
+
+text_iterator open_quote_at(text_iterator at, text_iterator end) {
+    if (at == nullptr || at >= end)
+        return nullptr;
+    skip_white(at, end);
+    return at < end && *at == '"' && pass_quoted(at, end) == at + 1 ? at : nullptr;
+}
+
+text_iterator open_quote_in_block(text_iterator brace, text_iterator end) {
+    if (brace == nullptr || brace >= end || *brace != '{')
+        return nullptr;
+    // The walk of the block scanner: a quote that stays open leaves the
+    // braces behind it on its line to be counted, which is how it can keep
+    // a block from closing.
+    std::size_t depth = 0;
+    for (text_iterator it = brace; it < end;) {
+        const char c = *it;
+        if (c == '{') {
+            ++depth;
+            ++it;
+        } else if (c == '}') {
+            if (--depth == 0)
+                return nullptr;
+            ++it;
+        } else if (c == '"') {
+            const text_iterator past = pass_quoted(it, end);
+            if (past == it + 1)
+                return it;
+            it = past;
+        } else if (c == '\\') {
+            it = pass_escape(it, end);
+        } else if (c == '/' && text_scan::at_comment(it, end)) {
+            it = text_scan::pass_comment(it, end);
+        } else {
+            ++it;
+        }
     }
-    return path.empty() ? std::string(what) : path + ": " + what;
+    return nullptr;
+}
+
+text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text_iterator end) {
+    if (from == nullptr || to == nullptr || from >= to || to > end)
+        return nullptr;
+    for (text_iterator it = from; it < to;) {
+        const char c = *it;
+        if (c == '"') {
+            const text_iterator past = pass_quoted(it, end);
+            if (past != it + 1) {
+                it = past;
+                continue;
+            }
+            for (text_iterator p = it + 1; p < to && *p != '\n' && *p != '\r'; ++p)
+                if (*p == '{' || *p == '}')
+                    return it;
+            ++it;
+        } else if (c == '\\') {
+            it = pass_escape(it, to);
+        } else if (c == '/' && text_scan::at_comment(it, to)) {
+            it = text_scan::pass_comment(it, to);
+        } else {
+            ++it;
+        }
+    }
+    return nullptr;
+}
+
+text_iterator open_quote_in_entry(text_iterator at, text_iterator end) {
+    if (at == nullptr || at >= end)
+        return nullptr;
+    skip_white(at, end);
+    if (at < end && *at == '{')
+        return open_quote_in_block(at, end);
+    if (const text_iterator quote = open_quote_at(at, end))
+        return quote;
+    // skip_entry's way: one value, then perhaps a block.
+    text_iterator it = scan_value_token(at, end, nullptr);
+    if (it == nullptr)
+        return nullptr;
+    skip_white(it, end);
+    return open_quote_in_block(it, end);
 }
 
 text_place place_in_text(text_iterator begin, text_iterator end, text_iterator at) {

@@ -82,17 +82,26 @@ bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const 
 // state.
 
 enum class entry_failure {
-    no_keyword, // no word where a keyword must stand
-    value,      // the value of the keyword could not be read
-    skip        // the entry could not be passed over
+    no_keyword,     // no word where a keyword must stand
+    value,          // the value of the keyword could not be read
+    skip,           // the entry could not be passed over
+    open_quote,     // a quoted text does not close on its line
+    name_twice,     // a group's name is used twice in its set (the name is kept)
+    nested_too_deep // an attribute set lies deeper than max_attribute_depth
 };
 
-// A block's loop failed at the entry that starts at `entry` (before any white
-// space), inside a range that ends at `end`. When a reader inside the entry
-// already noted where it stopped, that place stays and `token` is added to
-// the path that leads to it.
+// A block's loop failed at `entry` (before any white space), inside a range
+// that ends at `end`. When a reader inside the entry already noted where it
+// stopped, at or after `from` (the start of the entry's value; `entry` when
+// null), that place stays and `token` is added to the path that leads to it.
+// A quoted text that does not close on its line, where the entry stopped or
+// (for an entry that cannot be passed over) inside it, is told as such.
 void note_failed_entry(text_iterator entry, text_iterator end, std::int32_t token,
-                       entry_failure cause);
+                       entry_failure cause, text_iterator from = nullptr);
+// A reader rejects what stands at `at` (white space is passed over first) for
+// `cause`, whatever was noted before; `name` is the name of a name_twice.
+void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
+                   const std::string& name = std::string());
 // A block's loop over [begin, end) read to its end: a failure inside it was
 // passed over by its reader and is forgotten.
 void note_block_read(text_iterator begin, text_iterator end);
@@ -108,9 +117,12 @@ struct read_notes_t {
     struct stop_t {
         text_iterator at = nullptr;
         entry_failure cause = entry_failure::value;
-        // The keywords from the innermost entry outwards.
+        // The keywords from the innermost entry outwards: all of them while
+        // they fit; past that the innermost and the outermost halves, and
+        // `depth` counts every one.
         std::int32_t path[8] = {};
         std::size_t depth = 0;
+        std::string name;
     } stop;
     struct cut_t {
         text_iterator at;
@@ -132,7 +144,23 @@ private:
 };
 
 // "geometry_data > arc > radius: the value cannot be read" and the like; the
-// empty text when nothing was noted.
+// empty text when nothing was noted. A path too long to keep whole shows its
+// outermost and innermost keywords with an ellipsis between.
 std::string describe_stop(const read_notes_t::stop_t& stop);
+
+// The text of a cause, as describe_stop gives it after the path.
+std::string describe_failure(entry_failure cause, const std::string& name = std::string());
+
+// Where a quoted text that does not close on its line made a read fail: the
+// quote at `at` (after white space), or else, in a braced block, the first
+// such quote the block scanner meets. Null when there is none. `entry` also
+// looks behind the single value that may stand before an entry's block.
+text_iterator open_quote_at(text_iterator at, text_iterator end);
+text_iterator open_quote_in_block(text_iterator brace, text_iterator end);
+text_iterator open_quote_in_entry(text_iterator at, text_iterator end);
+// The first quote in [from, to), as the block scanner walks, that does not
+// close on its line (which may run on to `end`) and has a brace behind it on
+// that line, before `to`.
+text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text_iterator end);
 
 } // namespace brv::ie

@@ -29,12 +29,15 @@ field_read read_alignment_field(parse_context_t& context, std::int32_t token, te
     switch (token) {
     case kw_spiral_type: {
         value_t value;
-        if (!read_value(it, e, value, vk_text, k_no_null_text))
+        text_iterator past = it;
+        if (!read_value(past, e, value, vk_text, k_no_null_text))
             return field_read::failed;
+        // A name outside the table is refused where it stands.
         std::int32_t id = spiral_type_id(boost::get<std::string>(value));
         if (id == 0)
             return field_read::failed;
         string.spiral_type = id;
+        it = past;
         return field_read::done;
     }
     case kw_interval:

@@ -2,6 +2,7 @@
 // tolerated null_combined_length value, positions, allocation failures and
 // deep nesting.
 #include "parser/attributes.h"
+#include "parser/read_report.h"
 
 #include <brvutils/brv_new.h>
 
@@ -291,8 +292,17 @@ TEST(ReadAttributes, DeeperNestingFailsCleanly) {
         parse_context_t context;
         attributes_t set;
         text_iterator pos = text.data();
-        EXPECT_FALSE(read_attributes(context, pos, text.data() + text.size(), &set)) << depth;
+        read_notes_t notes;
+        {
+            const read_notes_scope scope(&notes);
+            EXPECT_FALSE(read_attributes(context, pos, text.data() + text.size(), &set)) << depth;
+        }
         EXPECT_EQ(pos, text.data()) << depth;
+        // Told at the first set past the limit, whatever lies deeper.
+        const std::size_t opening = 28 * static_cast<std::size_t>(max_attribute_depth);
+        EXPECT_EQ(notes.stop.at, text.data() + opening) << depth;
+        EXPECT_EQ(notes.stop.cause, entry_failure::nested_too_deep) << depth;
+        EXPECT_EQ(notes.stop.depth, 2u * max_attribute_depth) << depth;
     }
 }
 

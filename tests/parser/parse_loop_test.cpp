@@ -1,3 +1,4 @@
+#include "parser/attributes.h"
 #include "parser/colour.h"
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
@@ -221,13 +222,132 @@ TEST(ParseLoop, ARefusedTextSaysWhereItStoppedAndWhatWasBeingRead) {
          "3:1 refused: 2d string: name: the value cannot be read"},
         {"inside a group of the attributes",
          "string 2d { attributes { group { name } } name n\n z q }",
-         "1:39 refused: 2d string: attributes > name: the value cannot be read"},
+         "1:39 refused: 2d string: attributes > group > name: the value cannot be read"},
     };
     for (const auto& c : cases) {
         bool ok = true;
         const std::vector<std::string> notices = notices_of(c.text, ok);
         EXPECT_FALSE(ok) << c.name;
         EXPECT_EQ(notices, std::vector<std::string>{c.notice}) << c.name;
+    }
+}
+
+namespace {
+// Attribute sets nested `depth` deep in a super string's attributes.
+std::string nested_attributes(int depth) {
+    std::string text = "string super { name \"S\" data_2d { 0 0 1 1 }\nattributes ";
+    for (int i = 1; i < depth; ++i)
+        text += "{ group { name g attributes ";
+    text += "{ real x 1 }";
+    for (int i = 1; i < depth; ++i)
+        text += " } }";
+    return text + "\n}\n";
+}
+} // namespace
+
+TEST(ParseLoop, ARefusalStandsAtWhatWasRejectedAndSaysWhy) {
+    const std::string long_name(100, 'n');
+    const std::string cut_name = long_name.substr(0, 80) + "\x85";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string notice;
+    } cases[] = {
+        // A value read whole and then refused stands at the value, not at
+        // what follows it; so does every value its reader refuses.
+        {"a spiral type outside the table",
+         "string alignment {\n  name \"AL\"\n  spiral_type foo\n}",
+         "3:15 refused: alignment string \"AL\": spiral_type: the value cannot be read"},
+        {"the same in a pipeline", "string pipeline {\n  spiral_type \"no such\"\n}",
+         "2:15 refused: pipeline string: spiral_type: the value cannot be read"},
+        {"a boolean", "string 2d {\n  closed maybe\n}",
+         "2:10 refused: 2d string: closed: the value cannot be read"},
+        {"a breakline mode", "string 2d {\n  breakline across\n}",
+         "2:13 refused: 2d string: breakline: the value cannot be read"},
+        {"an empty colour", "tin { name t\n  colour \"\"\n}",
+         "2:10 refused: tin \"t\": colour: the value cannot be read"},
+        {"a date", "string 2d {\n  time_created \"soon\"\n}",
+         "2:16 refused: 2d string: time_created: the value cannot be read"},
+        {"an integer that overflows",
+         "string 2d {\n  attributes { integer \"i\" 99999999999\n} }",
+         "2:28 refused: 2d string: attributes > integer: the value cannot be read"},
+        {"a top-level breakline mode", "breakline across\n",
+         "1:11 refused: breakline: the value cannot be read"},
+
+        // A group's name used twice in one set: at the second name.
+        {"a group name used twice",
+         "string super {\n  name \"S\"\n  attributes {\n    group { name \"g\" }\n    group { "
+         "name \"g\" }\n  }\n}",
+         "5:18 refused: super string \"S\": attributes > group: the name \"g\" is used twice in "
+         "the set"},
+        {"used twice in a nested set, the second name of a group counting",
+         "tin { name t attributes { group { name a attributes {\n group { name x name b }\n "
+         "group { name b } } } } }",
+         "3:15 refused: tin \"t\": attributes > group > attributes > group: the name \"b\" is "
+         "used twice in the set"},
+        {"a long name used twice is cut",
+         "string 2d { attributes { group { name " + long_name + " } group { name " + long_name +
+             " } } }",
+         "1:155 refused: 2d string: attributes > group: the name \"" + cut_name +
+             "\" is used twice in the set"},
+
+        // Sets nested past the limit: at the first set too deep, with the
+        // outermost and innermost keywords of its path.
+        // It opens behind "attributes " and one "{ group { name g attributes "
+        // of 28 characters for each set around it.
+        {"sets nested too deep", nested_attributes(max_attribute_depth + 1),
+         "2:" + std::to_string(11 + 28 * max_attribute_depth + 1) +
+             " refused: super string \"S\": attributes > group > attributes > group > \x85 > "
+             "group > attributes > group > attributes: attribute sets nest deeper than 256 "
+             "levels"},
+
+        // A quoted text that does not close on its line: at its quote.
+        {"a value", "string 2d {\n  name \"abc\n  data { 0 0 1 1 }\n}",
+         "2:8 refused: 2d string: name: a quoted text does not close on its line"},
+        {"a brace behind it keeps the object's block open",
+         "string 2d { name \"a{bc\n data { 0 0 1 1 }\n}",
+         "1:18 refused: 2d string: a quoted text does not close on its line"},
+        {"a brace behind it ends the range of the value",
+         "string 2d { name \"ab}c\n data { 0 0 1 1 }\n}",
+         "1:18 refused: 2d string: name: a quoted text does not close on its line"},
+        {"in an entry passed over", "string 2d { data { 0 0 1 1 }\n  foo \"a}b\n}",
+         "2:7 refused: 2d string: a quoted text does not close on its line"},
+        {"in a block passed over", "string 2d { data { 0 0 1 1 }\n  foo { \"a{b\n} }",
+         "2:9 refused: 2d string: a quoted text does not close on its line"},
+        {"in a set's entry", "string 2d {\n  attributes { text \"a\n }\n}",
+         "2:21 refused: 2d string: attributes > text: a quoted text does not close on its line"},
+        {"a model statement", "model \"abc\nstring 2d { }",
+         "1:7 refused: model: a quoted text does not close on its line"},
+        {"a model block", "model { name \"m\n}",
+         "1:14 refused: model > name: a quoted text does not close on its line"},
+        {"a null statement", "null \"-999\nstring 2d { }",
+         "1:6 refused: null: a quoted text does not close on its line"},
+        {"a statement passed over", "string 2d { }\nthing \"abc\n",
+         "2:7 refused: a word that is no keyword: a quoted text does not close on its line"},
+        {"a block of a statement passed over", "string 2d { }\nthing { \"a{bc\n}\n",
+         "2:9 refused: a word that is no keyword: a quoted text does not close on its line"},
+        {"a kind not asked for, whose block it closes early",
+         "string interface { name n\n  colour \"a}\n}\nstring 2d { }",
+         "2:10 refused: a quoted text does not close on its line"},
+        {"a closed quote is no such case", "string 2d {\n  closed \"yes\"\n}",
+         "2:10 refused: 2d string: closed: the value cannot be read"},
+        {"a stray brace after a whole statement is no such case",
+         "string 2d { name \"a\" }\n}\n", "2:1 refused: a statement must begin with a word"},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        const std::vector<std::string> notices = notices_of(c.text, ok);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(notices, std::vector<std::string>{c.notice}) << c.name;
+    }
+
+    // The limit itself reads, and different names in one set read.
+    for (const std::string& text :
+         {nested_attributes(max_attribute_depth),
+          std::string("string 2d { attributes { group { name g } group { name h } } }")}) {
+        bool ok = false;
+        EXPECT_TRUE(notices_of(text, ok).empty());
+        EXPECT_TRUE(ok);
     }
 }
 

@@ -135,3 +135,90 @@ TEST(ReadNotes, TheInnermostStopHoldsAndEachOuterEntryAddsItsKeyword) {
     EXPECT_EQ(notes.cuts[2].token, kw_radius_data);
     EXPECT_EQ(notes.stop.at, nullptr);
 }
+
+TEST(ReadNotes, ARejectionHoldsItsPlaceAndAPathTooLongKeepsBothEnds) {
+    const std::string text = "group { name \"g\" } } }";
+    const char* t = text.data();
+    const char* end = t + text.size();
+    const char* name = t + text.find('"');
+
+    // A rejection replaces what was noted before, and the loops around it
+    // add their keywords, each entry from where its value began.
+    read_notes_t notes;
+    {
+        const read_notes_scope scope(&notes);
+        note_failed_entry(t, end, kw_name, entry_failure::value);
+        note_rejected(t + 12, end, entry_failure::name_twice, "g");
+        note_failed_entry(t + 19, end, kw_group, entry_failure::value, t + 6);
+        note_failed_entry(t + 21, end, kw_attributes, entry_failure::value, t);
+    }
+    EXPECT_EQ(notes.stop.at, name);
+    EXPECT_EQ(describe_stop(notes.stop),
+              "attributes > group: the name \"g\" is used twice in the set");
+
+    // Without the start of its value, an entry ending behind the place
+    // does not take it: it is noted afresh.
+    {
+        const read_notes_scope scope(&notes);
+        note_failed_entry(t + 19, end, kw_group, entry_failure::value);
+    }
+    EXPECT_EQ(notes.stop.at, t + 19);
+    EXPECT_EQ(describe_stop(notes.stop), "group: the value cannot be read");
+
+    // Twenty keywords: the four outermost, an ellipsis, the four innermost.
+    notes = read_notes_t();
+    {
+        const read_notes_scope scope(&notes);
+        note_rejected(t, end, entry_failure::nested_too_deep);
+        const std::int32_t path[] = {kw_l1, kw_l2, kw_r1, kw_r2};
+        for (int i = 0; i < 20; ++i)
+            note_failed_entry(t, end, i < 16 ? kw_group : path[i - 16], entry_failure::value);
+    }
+    EXPECT_EQ(notes.stop.depth, 20u);
+    EXPECT_EQ(describe_stop(notes.stop), "r2 > r1 > l2 > l1 > \x85 > group > group > group > "
+                                         "group: attribute sets nest deeper than 256 levels");
+}
+
+TEST(OpenQuote, FoundWhereAQuotedTextDoesNotCloseOnItsLine) {
+    // `@` marks the quote to find; no `@`, none is found.
+    struct Case {
+        const char* name;
+        std::string text;
+        text_iterator (*find)(text_iterator, text_iterator);
+    } cases[] = {
+        {"at the place, past white space", "  @\"abc\nx\"", &open_quote_at},
+        {"a quote that closes", "\"abc\" \"", &open_quote_at},
+        {"an escaped quote does not close", "@\"ab\\\"\n\"", &open_quote_at},
+        {"a lone CR ends the line", "@\"ab\r\"", &open_quote_at},
+        {"not a quote", "abc \"d", &open_quote_at},
+        {"in a block, the first", "{ a \"b\" c @\"d{ \n \"e }", &open_quote_in_block},
+        {"in a comment it is no quote", "{ // \"a\n @\"b\n}", &open_quote_in_block},
+        {"behind the block's end it is not the block's", "{ a } \"b\n", &open_quote_in_block},
+        {"in a nested block", "{ a { b @\"c }\n } }", &open_quote_in_block},
+        {"no block", "a \"b\n", &open_quote_in_block},
+        {"an entry's value", "@\"a b\n", &open_quote_in_entry},
+        {"an entry's block behind its value", "v { @\"x }\n }", &open_quote_in_entry},
+        {"an entry that is a block", " { @\"x\n }", &open_quote_in_entry},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        const std::size_t mark = text.find('@');
+        if (mark != std::string::npos)
+            text.erase(mark, 1);
+        const char* t = text.data();
+        const text_iterator found = c.find(t, t + text.size());
+        if (mark == std::string::npos)
+            EXPECT_EQ(found, nullptr) << c.name;
+        else
+            EXPECT_EQ(found, t + mark) << c.name;
+    }
+
+    // Before a statement: only a quote with a brace behind it on its line,
+    // which the scanner then counted, and only a brace before the place.
+    const std::string text = "a \"b\nc \"d } e\n} f \"g {";
+    const char* t = text.data();
+    const char* end = t + text.size();
+    EXPECT_EQ(open_quote_before_brace(t, end, end), t + text.find("\"d"));
+    EXPECT_EQ(open_quote_before_brace(t, t + text.find('}'), end), nullptr);
+    EXPECT_EQ(open_quote_before_brace(t + text.find('}'), end, end), t + text.find("\"g"));
+}
