@@ -181,6 +181,21 @@ TEST_F(DexhostTest, ImportPrintsWhereTheFileWasRefusedOrCut) {
     }
 }
 
+TEST_F(DexhostTest, RecordsArePrintedInUtf8AsTheListingIs) {
+    // An 8-bit file's names are Windows-1252: in a record, as in the listing,
+    // they reach the terminal as UTF-8, bytes 0x80 to 0x9F included.
+    const std::string path = file("cp1252.12da");
+    {
+        std::ofstream(path, std::ios::binary)
+            << "string 2d {\n  name \"Caf\xE9 \x80\"\n  data {\n   1 2\n   3 x\n  }\n}\n";
+    }
+    const result_t r = run({"import", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "dexhost: line 5, column 4: 2d string \"Caf\xC3\xA9 \xE2\x82\xAC\": data ends "
+                     "early at a record that cannot be read; the records before it are kept\n");
+    EXPECT_TRUE(contains(r.out, "\"Caf\xC3\xA9 \xE2\x82\xAC\"")) << r.out;
+}
+
 TEST_F(DexhostTest, ExportWritesTheFile) {
     const std::string out = file("out.12da");
     const result_t r = run({"export", kSample, out});
