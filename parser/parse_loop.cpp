@@ -7,6 +7,7 @@
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 #include "parser/string_base.h"
+#include "parser/text_scan.h"
 
 #include <boost/variant/get.hpp>
 
@@ -122,6 +123,15 @@ public:
             refuse(value, end, what + ": the value cannot be read");
     }
 
+    // Whether entries passed over are counted: only for a caller that asked.
+    bool counting() const { return m_report != nullptr; }
+
+    // An entry passed over without an object (not one the mask left out).
+    void passed_over(const std::string& what) {
+        if (m_report != nullptr)
+            m_report->passed_over.count(what);
+    }
+
     void object_read(std::int32_t kind_word, root_12d_t* object) {
         if (m_report == nullptr || m_notes.cuts.empty())
             return;
@@ -147,12 +157,27 @@ private:
     read_notes_scope m_scope;
 };
 
+// The word that a read_keyword from `from` read, ending before `word_end`, after
+// `prefix`; the empty text when there was none (the end of the text).
+std::string word_before(text_iterator from, text_iterator word_end, text_iterator end,
+                        const char* prefix = "") {
+    if (from < end)
+        skip_white(from, end);
+    text_iterator last = from;
+    while (last < word_end && (text_scan::is_letter_or_digit(*last) || *last == '_'))
+        ++last;
+    if (last == from)
+        return std::string();
+    return prefix + std::string(from, last);
+}
+
 // One object statement: `string` with its kind word, or `tin`.
 bool read_object_statement(parse_context_t& context, text_iterator& pos, text_iterator end,
                            std::int32_t keyword, std::int32_t mask, const object_sink& sink,
                            reporter& report) {
     const auto& kinds = kind_keyword_map();
     std::int32_t kind_word = keyword;
+    const text_iterator before_kind_word = pos;
     if (keyword == kw_string && !read_keyword(pos, end, kind_word)) {
         report.refuse(pos, end, "string: no kind word follows");
         return false;
@@ -164,12 +189,23 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
         return false;
     };
     auto found = kinds.find(kind_word);
-    if (found == kinds.end() || (found->second.mask_bits & mask) == 0)
+    if (found == kinds.end()) {
+        if (report.counting())
+            report.passed_over("string" + word_before(before_kind_word, pos, end, " "));
         return skip();
+    }
+    if ((found->second.mask_bits & mask) == 0) {
+        if (found->second.mask_bits == 0 && report.counting()) // never imported, whatever the mask
+            report.passed_over(describe_object(kind_word, nullptr));
+        return skip();
+    }
     boost::shared_ptr<root_12d_t> object;
     const std::int32_t created = create_object(found->second.kind, object);
-    if (created < 0)
+    if (created < 0) {
+        if (report.counting())
+            report.passed_over(describe_object(kind_word, nullptr));
         return skip();
+    }
     if (created == 0 || !object) {
         report.refuse(pos, end, describe_object(kind_word, nullptr) + ": cannot be created");
         return false;
@@ -230,6 +266,7 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
     while (pos < end && result) {
         tell.begin_statement();
         std::int32_t token = tk_end;
+        const text_iterator statement = pos;
         if (!read_keyword(pos, end, token)) {
             tell.refuse(pos, end, "a statement must begin with a word");
             result = false;
@@ -277,14 +314,22 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         case kw_tin:
             result = read_object_statement(context, pos, end, token, mask, sink, tell);
             break;
-        default:
+        default: {
+            const text_iterator word_end = pos;
             result = skip_entry(pos, end);
+            if (result && tell.counting()) {
+                // Only white space and comments left is no entry.
+                const std::string word = word_before(statement, word_end, end);
+                if (!word.empty())
+                    tell.passed_over(token > 0 ? keyword_name(token) : word);
+            }
             if (!result)
                 tell.refuse(
                     pos, end,
                     (token > 0 ? keyword_name(token) : std::string("a word that is no keyword")) +
                         ": the entry cannot be passed over");
             break;
+        }
         }
         if (!result && token != kw_string && token != kw_tin)
             tell.refuse_setting(pos, end, token);

@@ -15,6 +15,11 @@ constexpr int spiral_chord_failed = 979; // a spiral's auxiliary arc cannot be p
 constexpr int spiral_not_placed = 1022;  // a spiral the geometry cannot place
 } // namespace import_lines
 
+namespace importer {
+constexpr const char* source = "C12DAImporter";
+constexpr int passed_over = 1; // nothing imported; the message says what was passed over
+} // namespace importer
+
 namespace export_lines {
 constexpr const char* source = "ExportLines";
 constexpr int no_string = 91;  // no super string could be created for a line

@@ -270,6 +270,72 @@ TEST_F(ImportFixture, TheLogSaysWhereAFileWasRefusedOrCutAndResultsStay) {
     }
 }
 
+TEST_F(ImportFixture, AnImportOfNothingSaysWhatWasPassedOver) {
+    // Kinds that are never imported are passed over by the read; when nothing
+    // is imported, one record says which, so that "0, nothing to import" is
+    // not the only word. Kinds the data types did not ask for are the user's
+    // choice and are not named.
+    std::string many_kinds;
+    for (int k = 0; k < 18; ++k)
+        many_kinds += "kind" + std::to_string(k) + " { } ";
+    const std::string long_word(100, 'w');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<EDexDataType> types;
+        int result;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"top-level kinds, unknown string kinds and interface strings",
+         "full_tin { name a } full_tin ft { } string drainage { name d } "
+         "string interface { name i data { 1 2 3 } }",
+         k_all,
+         0,
+         {"C12DAImporter 1 nothing imported: passed over 2 full_tin, 1 string drainage, 1 "
+          "interface string"}},
+        {"keywords without top-level meaning are named as the table knows them",
+         "super_tin s { } text { } plot_frame \"p\" { } TEXT { } string text { } string name { }",
+         k_all,
+         0,
+         {"C12DAImporter 1 nothing imported: passed over 1 super_tin, 2 text, 1 plot_frame, 1 "
+          "string text, 1 string name"}},
+        {"a string at the end of the text", "full_tin { } string", k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 full_tin, 1 string"}},
+        {"strings that give nothing beside them", "string 2d { } full_tin { }", k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 full_tin"}},
+        {"kinds left out by the data types are not named",
+         "tin { points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } } string face { } "
+         "string interface { }",
+         {eDexDataLines},
+         0,
+         {"C12DAImporter 1 nothing imported: passed over 1 interface string"}},
+        {"only kinds left out by the data types",
+         "tin { points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }", {eDexDataLines}, 0, {}},
+        {"more kinds than are named one by one", many_kinds, k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 kind0, 1 kind1, 1 kind2, 1 kind3, 1 "
+          "kind4, 1 kind5, 1 kind6, 1 kind7, 1 kind8, 1 kind9, 1 kind10, 1 kind11, 1 kind12, 1 "
+          "kind13, 1 kind14, 1 kind15, and 2 entries of other kinds"}},
+        {"a long word is cut", long_word + " { }", k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 " + std::string(80, 'w') + "\x85"}},
+        {"something imported: nothing to say", "full_tin { } string 2d { data { 1 2 } }", k_all,
+         26, {}},
+        {"white space and comments only", "  // nothing\n\n  // here\n", k_all, 0, {}},
+        {"a refused file says only why",
+         "full_tin { } string 2d { name }", k_all, -9990,
+         {"parser/read_12d_file 1 line 1, column 31: refused: 2d string: name: the value cannot "
+          "be read"}},
+    };
+    for (const auto& c : cases) {
+        brv_logging::clear_log();
+        DexData data;
+        EXPECT_EQ(run_text(data, c.text, c.types), c.result) << c.name;
+        std::vector<std::string> log;
+        for (const auto& e : brv_logging::log_records())
+            log.push_back(e.source + " " + std::to_string(e.line) + " " + e.message);
+        EXPECT_EQ(log, c.log) << c.name;
+    }
+}
+
 TEST_F(ImportFixture, UnnamedStringsGetPosNames) {
     DexData data;
     ASSERT_EQ(run_text(data, "breakline point string 2d { data { 1 2 3 4 } }", k_all), 26);

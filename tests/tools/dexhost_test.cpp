@@ -166,6 +166,10 @@ TEST_F(DexhostTest, ImportPrintsWhereTheFileWasRefusedOrCut) {
          "the records before it are kept\n"},
         {"UTF-16 with CR LF", std::string("\xFF\xFE", 2), 1,
          "dexhost: line 3, column 2: refused: 3d string: a keyword must stand here\n"},
+        {"only kinds that are never imported",
+         "full_tin { name f }\nstring drainage { name d }\nstring interface { }\n", 0,
+         "dexhost: nothing imported: passed over 1 full_tin, 1 string drainage, 1 interface "
+         "string\n"},
     };
     // The UTF-16 text, little-endian after its mark.
     for (char c : std::string("string 3d {\r\n data { 1 2 3 }\r\n \"q\"\r\n}\r\n")) {
