@@ -166,6 +166,22 @@ std::string registered(const DexData& data) {
 }
 
 const std::vector<EDexDataType> k_all = {eDexDataAll};
+
+// One of each kind that converts, on layers, with colours: the fixture of the
+// allocation sweeps.
+const std::string k_sweep_fixture =
+    "model roads colour rgb(1,2,3)\n"
+    "string 2d { name ln data { 0 0 1 1 } }\n"
+    "breakline point string 3d { name dp data { 1 2 3 4 5 6 } }\n"
+    "string 2d { model pts name dq data { 7 8 } }\n"
+    "breakline line\n"
+    "string face { model kerbs name f fill_mode 1 data { 0 0 0 1 0 0 1 1 0 } }\n"
+    "string arc { model arcs name a radius 1 xcentre 0 ycentre 0 xstart 1 ystart 0 xend 0 "
+    "yend 1 }\n"
+    "string circle { name c radius 2 xcentre 5 ycentre 5 }\n"
+    "string alignment { name al hipdata { 0 0 0 100 0 0 200 100 0 } vipdata { 0 1 0 0 100 2 0 0 } }\n"
+    "string super { name g data_2d { 0 0 10 0 } geometry_data { straight { } } }\n"
+    "tin { name t colour rgb(4,5,6) points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }\n";
 } // namespace
 
 TEST_F(ImportFixture, FilesInDatasetsOut) {
@@ -562,36 +578,199 @@ TEST_F(ImportFixture, StopSweepOverTheSample) {
     }
 }
 
-TEST_F(ImportFixture, AllocationSweepOverTheSample) {
-    // Every allocation of the import made to fail in turn: the import reports
-    // it (-9997 for a host object or a temporary string, -9990 for a 12d
-    // object of the reader) and adds nothing, or goes on without what failed
-    // (drawing properties, a design point, a layer).
-    write_sample_with_points();
+// `text` with each `from` replaced by its `to`; every `from` must stand in it
+// exactly once, so that an edit that no longer fits the listing is seen.
+std::string edited(const std::string& text,
+                   const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string out = text;
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = out.find(from);
+        if (at == std::string::npos || out.find(from, at + 1) != std::string::npos)
+            ADD_FAILURE() << "not once in the listing: " << from;
+        else
+            out.replace(at, from.size(), to);
+    }
+    return out;
+}
+
+// The listing's registrations: its layers, then its alignment parts, each
+// list without its count line.
+std::vector<std::string> registration_lines(const std::string& listing) {
+    std::vector<std::string> lines;
+    std::istringstream in(listing.substr(listing.find("\nlayers ") + 1));
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 2, "  ") == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The dataset part of the listing (everything before the layers).
+std::string dataset_lines(const std::string& listing) {
+    return listing.substr(0, listing.find("\nlayers ") + 1);
+}
+
+// Whether the registrations of `part` are the first ones of `whole`, in order.
+bool registered_first(const std::string& part, const std::string& whole) {
+    const auto some = registration_lines(part), all = registration_lines(whole);
+    return some.size() <= all.size() && std::equal(some.begin(), some.end(), all.begin());
+}
+
+TEST_F(ImportFixture, AllocationSweepGivesWhatTheDesignNames) {
+    // Every allocation of a host or 12d object (brv_operator_new) made to fail
+    // in turn, over a fixture of every kind that converts. A 12d object the
+    // reader cannot make fails the read (-9990) and registers nothing; a host
+    // object an import needs, or the 3d string that carries a string's
+    // points, gives -9997 with nothing added and the layers and parts made
+    // before it registered. Only the losses the design allows leave a 26, and
+    // the listing then differs by that loss alone.
+    write(k_sweep_fixture);
     std::string full;
+    const std::size_t before = brv_testing::allocation_count();
     {
         DexData data;
         ASSERT_EQ(run(data, k_all), 26);
-        full = summary(data);
+        full = dexcore::dataset_text(data);
     }
-    int degraded = 0;
-    for (std::size_t n = 1;; ++n) {
+    const std::size_t allocations = brv_testing::allocation_count() - before;
+    std::size_t reader_allocations = 0;
+    {
+        const std::wstring wide(m_path.begin(), m_path.end());
+        const std::uint32_t mask = 15;
+        std::vector<boost::shared_ptr<root_12d_t>> objects;
+        const std::size_t start = brv_testing::allocation_count();
+        ASSERT_TRUE(read_12d_file(wide.c_str(), &mask, objects));
+        reader_allocations = brv_testing::allocation_count() - start;
+    }
+    ASSERT_GT(reader_allocations, 0u);
+
+    const std::string dp_1 = "    design point \"dp_1\" layer \"roads\" at y 2 x 1 z 3";
+    const std::string dp_2 = "    design point \"dp_2\" layer \"roads\" at y 5 x 4 z 6";
+    const std::string dq_1 = "    design point \"dq_1\" layer \"pts\" at y 8 x 7 z undefined";
+    const std::string colour = " line colour rgb(1,2,3)";
+    const std::string al_h = "horizontal \"al\" start chainage 0 segments ";
+    const std::string al_v = "vertical \"al\" start chainage 0 long sections ";
+    const std::string al_vertical =
+        "      " + al_v + "2\n        parabola chainage 0 height 1 length 0\n"
+        "        parabola chainage 0 height 100 length 2\n";
+    const std::string al_whole = "    alignment \"al\" start chainage 0\n      " + al_h +
+                                 "3\n        intersection point y 0 x 0\n"
+                                 "        intersection point y 0 x 100\n"
+                                 "        intersection point y 100 x 200\n" +
+                                 al_vertical;
+    const std::string g_whole = "    alignment \"g\" start chainage 0\n"
+                                "      horizontal \"g\" start chainage 0 segments 1\n"
+                                "        line from y 0 x 0 to y 0 x 10 length 10 direction 90\n";
+    const std::string point_lost = "  objects 7\n";
+    // The listing after each loss that the design allows, by its cause.
+    const std::map<std::string, std::string> allowed = {
+        {"the line's layer", edited(full, {{"\"ln\" layer \"roads\"", "\"ln\""}})},
+        {"the line's properties",
+         edited(full, {{"\"ln\" layer \"roads\" stations 2 closed no" + colour,
+                        "\"ln\" layer \"roads\" stations 2 closed no"}})},
+        {"the first design point",
+         edited(full, {{point_lost, "  objects 6\n"}, {dp_1 + colour + "\n", ""}})},
+        {"the first design point's properties", edited(full, {{dp_1 + colour, dp_1}})},
+        {"the second design point",
+         edited(full, {{point_lost, "  objects 6\n"}, {dp_2 + colour + "\n", ""}})},
+        {"the second design point's properties", edited(full, {{dp_2 + colour, dp_2}})},
+        {"the layer of the 2d string's design point",
+         edited(full, {{"\"dq_1\" layer \"pts\"", "\"dq_1\""},
+                       {"layers 4\n", "layers 3\n"},
+                       {"  layer \"pts\"\n", ""}})},
+        {"the 2d string's design point",
+         edited(full, {{point_lost, "  objects 6\n"}, {dq_1 + colour + "\n", ""}})},
+        {"the 2d string's design point's properties", edited(full, {{dq_1 + colour, dq_1}})},
+        {"the area's layer",
+         edited(full, {{"\"f\" layer \"kerbs\"", "\"f\""},
+                       {"layers 4\n", "layers 3\n"},
+                       {"  layer \"kerbs\"\n", ""}})},
+        {"the area's fill", edited(full, {{" stations 3 fill colour rgb(1,2,3) style 1", " stations 3"}})},
+        {"the line properties a face does not attach", full},
+        {"the layer of the arc's model",
+         edited(full, {{"layers 4\n", "layers 3\n"}, {"  layer \"arcs\"\n", ""}})},
+        {"the arc's properties",
+         edited(full, {{"start direction 90" + colour, "start direction 90"}})},
+        {"the circle's properties",
+         edited(full, {{"radius 2 end direction 0 start direction 0" + colour,
+                        "radius 2 end direction 0 start direction 0"}})},
+        {"the alignment string's horizontal part: the alignment is dropped",
+         edited(full, {{"  alignments 2\n", "  alignments 1\n"},
+                       {al_whole, ""},
+                       {"alignment parts 3\n", "alignment parts 1\n"},
+                       {"  " + al_h + "3\n", ""},
+                       {"  " + al_v + "2\n", ""}})},
+        {"the first intersection point",
+         edited(full, {{"      " + al_h + "3\n        intersection point y 0 x 0\n",
+                        "      " + al_h + "2\n"},
+                       {"\n  " + al_h + "3\n", "\n  " + al_h + "2\n"}})},
+        {"the second intersection point",
+         edited(full, {{"      " + al_h + "3\n", "      " + al_h + "2\n"},
+                       {"        intersection point y 0 x 100\n", ""},
+                       {"\n  " + al_h + "3\n", "\n  " + al_h + "2\n"}})},
+        {"the third intersection point",
+         edited(full, {{"      " + al_h + "3\n", "      " + al_h + "2\n"},
+                       {"        intersection point y 100 x 200\n", ""},
+                       {"\n  " + al_h + "3\n", "\n  " + al_h + "2\n"}})},
+        {"the vertical part",
+         edited(full, {{al_vertical, ""},
+                       {"alignment parts 3\n", "alignment parts 2\n"},
+                       {"  " + al_v + "2\n", ""}})},
+        {"the first long section",
+         edited(full, {{"      " + al_v + "2\n        parabola chainage 0 height 1 length 0\n",
+                        "      " + al_v + "1\n"},
+                       {"\n  " + al_v + "2\n", "\n  " + al_v + "1\n"}})},
+        {"the second long section",
+         edited(full, {{"      " + al_v + "2\n", "      " + al_v + "1\n"},
+                       {"        parabola chainage 0 height 100 length 2\n", ""},
+                       {"\n  " + al_v + "2\n", "\n  " + al_v + "1\n"}})},
+        {"the geometry's part or segment: the super string's alignment is dropped",
+         edited(full, {{"  alignments 2\n", "  alignments 1\n"},
+                       {g_whole, ""},
+                       {"alignment parts 3\n", "alignment parts 2\n"},
+                       {"  horizontal \"g\" start chainage 0 segments 1\n", ""}})},
+        {"the surface's properties",
+         edited(full, {{"triangles 1 line colour rgb(4,5,6)", "triangles 1"}})},
+    };
+    // The host objects the import makes, each of which must give -9997: the
+    // line, the 3d string that carries the 2d string's design point, the
+    // area, the arc, the circle's arc, the two alignments and the surface.
+    const std::size_t objects_made = 8;
+
+    const std::string nothing = dexcore::dataset_text(DexData());
+    std::map<std::string, int> losses_seen;
+    std::size_t read_failures = 0, memory_failures = 0;
+    for (std::size_t n = 1; n <= allocations + 1; ++n) {
         DexData data;
         brv_testing::fail_nth_allocation(n);
         const int result = run(data, k_all);
         brv_testing::reset_allocation_failures();
-        const std::string got = summary(data);
-        if (result == 26) {
-            if (got == full)
-                break; // the n-th allocation was never reached
-            ++degraded;
-            continue;
+        const std::string got = dexcore::dataset_text(data);
+        if (n > allocations) {
+            EXPECT_EQ(result, 26) << "untouched";
+            EXPECT_EQ(got, full) << "untouched";
+            break;
         }
-        EXPECT_TRUE(result == -9997 || result == -9990) << n << ": " << result;
-        EXPECT_EQ(got, "") << n;
-        ASSERT_LT(n, 100000u);
+        if (result == 26) {
+            std::string cause;
+            for (const auto& [why, listing] : allowed)
+                if (got == listing)
+                    cause = why;
+            EXPECT_NE(cause, "") << n << ": a loss the design does not allow:\n" << got;
+            ++losses_seen[cause];
+        } else if (result == -9990) {
+            EXPECT_EQ(got, nothing) << n;
+            ++read_failures;
+        } else {
+            ASSERT_EQ(result, -9997) << n;
+            EXPECT_EQ(dataset_lines(got), dataset_lines(nothing)) << n;
+            EXPECT_TRUE(registered_first(got, full)) << n << ":\n" << got;
+            ++memory_failures;
+        }
     }
-    EXPECT_GT(degraded, 0);
+    EXPECT_EQ(read_failures, reader_allocations);
+    EXPECT_EQ(memory_failures, objects_made);
+    for (const auto& [why, listing] : allowed)
+        EXPECT_GT(losses_seen[why], 0) << "never seen: " << why;
 }
 
 // Each summary line by the list it comes from (object, surface, alignment).
