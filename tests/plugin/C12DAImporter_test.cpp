@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,6 +33,11 @@ const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 std::string narrow(const CBrvStringW& w) {
     return std::string(brv_text::CBrvStringA(w.m_pszData, brv_text::CP_DEFAULT).m_pszData);
 }
+
+// What a sweep of operator new met.
+struct standard_sweep_t {
+    std::size_t read_failures = 0, memory_failures = 0, partial = 0;
+};
 
 class ImportFixture : public ::testing::Test {
 protected:
@@ -122,6 +128,9 @@ protected:
         write(text);
         return run(data, types);
     }
+
+    // The sweep of operator new below, over the written file.
+    void sweep_operator_new(standard_sweep_t& sweep);
 
     std::string m_path;
 };
@@ -731,14 +740,19 @@ TEST_F(ImportFixture, AllocationSweepGivesWhatTheDesignNames) {
         {"the surface's properties",
          edited(full, {{"triangles 1 line colour rgb(4,5,6)", "triangles 1"}})},
     };
-    // The host objects the import makes, each of which must give -9997: the
-    // line, the 3d string that carries the 2d string's design point, the
-    // area, the arc, the circle's arc, the two alignments and the surface.
-    const std::size_t objects_made = 8;
+    // The host objects the import makes, each of which must give -9997 with
+    // the layers made up to it and the parts of the alignments before it
+    // registered (counts of layers and parts): the line, the 3d string that
+    // carries the 2d string's design point, the area, the arc (its model's
+    // layer is made before it), the circle's arc, the two alignments and the
+    // surface.
+    const std::multiset<std::pair<std::size_t, std::size_t>> registered_at_failure = {
+        {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 0}, {4, 0}, {4, 2}, {4, 3}};
+    std::multiset<std::pair<std::size_t, std::size_t>> registered_seen;
 
     const std::string nothing = dexcore::dataset_text(DexData());
     std::map<std::string, int> losses_seen;
-    std::size_t read_failures = 0, memory_failures = 0;
+    std::size_t read_failures = 0;
     for (std::size_t n = 1; n <= allocations + 1; ++n) {
         DexData data;
         brv_testing::fail_nth_allocation(n);
@@ -764,11 +778,14 @@ TEST_F(ImportFixture, AllocationSweepGivesWhatTheDesignNames) {
             ASSERT_EQ(result, -9997) << n;
             EXPECT_EQ(dataset_lines(got), dataset_lines(nothing)) << n;
             EXPECT_TRUE(registered_first(got, full)) << n << ":\n" << got;
-            ++memory_failures;
+            std::size_t layers = 0, parts = 0;
+            for (const std::string& line : registration_lines(got))
+                ++(line.compare(0, 8, "  layer ") == 0 ? layers : parts);
+            registered_seen.insert({layers, parts});
         }
     }
     EXPECT_EQ(read_failures, reader_allocations);
-    EXPECT_EQ(memory_failures, objects_made);
+    EXPECT_EQ(registered_seen, registered_at_failure);
     for (const auto& [why, listing] : allowed)
         EXPECT_GT(losses_seen[why], 0) << "never seen: " << why;
 }
@@ -793,46 +810,73 @@ bool starts_each_list(const std::string& part, const std::string& whole) {
     return true;
 }
 
-TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
-    // Every operator new of the import made to fail in turn: no exception
-    // leaves the importer, and nothing created is leaked (the sanitizer build
-    // checks leaks). Out of memory in the reader is a failed read (-9990),
-    // which registers nothing; in a conversion it is -9997. Either way nothing
-    // is added, with one exception: the host's own list growing while the
-    // objects are handed over; what it took before that stays, in order.
-    write_sample_with_points();
-    std::string full;
+// Every operator new of an import of the written file made to fail in turn,
+// up to one past the last that an untouched import makes: no exception
+// leaves the importer, and nothing created is leaked (the sanitizer build
+// checks leaks). Out of memory in the reader is a failed read (-9990), which
+// adds and registers nothing; in a conversion, the registrations or the
+// hand-over it is -9997, which leaves registered only the first of the
+// layers and parts that an untouched import registers, in order, and adds
+// nothing, with one exception: the host's own list growing while the objects
+// are handed over, after every registration; what it took before that
+// stays, in order. No failure is passed over: every 26 is the untouched
+// import's listing.
+void ImportFixture::sweep_operator_new(standard_sweep_t& sweep) {
     {
-        DexData data; // also fills the one-time tables before the sweep
+        DexData data; // also fills the one-time tables before the count
         ASSERT_EQ(run_failing_new(data, 0), 26);
-        full = summary(data);
     }
-    int read_failures = 0, memory_failures = 0, partial = 0;
-    for (std::size_t n = 1;; ++n) {
+    std::string full, full_summary;
+    const std::size_t before = new_calls();
+    {
+        DexData data;
+        ASSERT_EQ(run_failing_new(data, 0), 26);
+        full = dexcore::dataset_text(data);
+        full_summary = summary(data);
+    }
+    const std::size_t allocations = new_calls() - before;
+    const std::string nothing = dexcore::dataset_text(DexData());
+    for (std::size_t n = 1; n <= allocations + 1; ++n) {
         DexData data;
         const int result = run_failing_new(data, n);
-        const std::string got = summary(data);
+        const std::string got = dexcore::dataset_text(data);
         if (result == 26) {
             ASSERT_EQ(got, full) << n; // nothing is dropped without a word
-            break;
+            continue;
         }
+        ASSERT_LE(n, allocations) << "an untouched import failed";
         if (result == -9990) {
-            EXPECT_EQ(registered(data), "") << n;
-            ++read_failures;
-        } else {
-            ASSERT_EQ(result, -9997) << n;
-            ++memory_failures;
+            EXPECT_EQ(got, nothing) << n;
+            ++sweep.read_failures;
+            continue;
         }
-        if (!got.empty()) {
-            EXPECT_EQ(result, -9997) << n;
-            EXPECT_TRUE(starts_each_list(got, full)) << n << ":\n" << got;
-            ++partial;
+        ASSERT_EQ(result, -9997) << n;
+        ++sweep.memory_failures;
+        EXPECT_TRUE(registered_first(got, full)) << n << ":\n" << got;
+        if (dataset_lines(got) != dataset_lines(nothing)) {
+            EXPECT_EQ(registration_lines(got), registration_lines(full)) << n;
+            EXPECT_TRUE(starts_each_list(summary(data), full_summary)) << n << ":\n" << got;
+            ++sweep.partial;
         }
-        ASSERT_LT(n, 1000000u);
     }
-    EXPECT_GT(read_failures, 0);
-    EXPECT_GT(memory_failures, 0);
-    RecordProperty("partial_hand_overs", partial);
+}
+
+TEST_F(ImportFixture, StandardAllocationSweepOverTheFixture) {
+    write(k_sweep_fixture);
+    standard_sweep_t sweep;
+    sweep_operator_new(sweep);
+    EXPECT_GT(sweep.read_failures, 0u);
+    EXPECT_GT(sweep.memory_failures, 0u);
+    RecordProperty("partial_hand_overs", static_cast<int>(sweep.partial));
+}
+
+TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
+    write_sample_with_points();
+    standard_sweep_t sweep;
+    sweep_operator_new(sweep);
+    EXPECT_GT(sweep.read_failures, 0u);
+    EXPECT_GT(sweep.memory_failures, 0u);
+    RecordProperty("partial_hand_overs", static_cast<int>(sweep.partial));
 }
 
 TEST_F(ImportFixture, TheParsedFileAndItsHostObjectsAreNeverHeldWholeAtOnce) {
