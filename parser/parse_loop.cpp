@@ -68,6 +68,19 @@ std::string describe_object(std::int32_t kind_word, root_12d_t* object) {
     return text;
 }
 
+// The word that a read_keyword from `from` read, ending before `word_end`;
+// the empty text when there was none (the end of the text).
+std::string word_before(text_iterator from, text_iterator word_end, text_iterator end) {
+    if (from < end)
+        skip_white(from, end);
+    text_iterator last = from;
+    while (last < word_end && (text_scan::is_letter_or_digit(*last) || *last == '_'))
+        ++last;
+    if (last == from)
+        return std::string();
+    return std::string(from, last);
+}
+
 // What one read tells its caller beside the result, when the caller asked:
 // the place and reason of a refusal, and the lists that were cut short. It
 // costs nothing when not asked.
@@ -123,13 +136,41 @@ public:
             refuse(value, end, what + ": the value cannot be read");
     }
 
-    // Whether entries passed over are counted: only for a caller that asked.
-    bool counting() const { return m_report != nullptr; }
+    // An entry passed over without an object (not one the mask left out):
+    // the word read from `from` up to `word_end`, after `prefix`. Counted
+    // only for a caller that asked, and never worth failing a read.
+    void passed_over_word(const char* prefix, text_iterator from, text_iterator word_end,
+                          text_iterator end) {
+        if (m_report == nullptr)
+            return;
+        try {
+            const std::string word = word_before(from, word_end, end);
+            if (word.empty() && *prefix == 0)
+                return; // only white space and comments were left: no entry
+            std::string what = prefix;
+            if (!what.empty() && !word.empty())
+                what += ' ';
+            m_report->passed_over.count(what + word);
+        } catch (...) {
+        }
+    }
 
-    // An entry passed over without an object (not one the mask left out).
-    void passed_over(const std::string& what) {
-        if (m_report != nullptr)
-            m_report->passed_over.count(what);
+    // The same for an entry named by its keyword or its kind.
+    void passed_over_keyword(std::int32_t token) {
+        if (m_report == nullptr)
+            return;
+        try {
+            m_report->passed_over.count(keyword_name(token));
+        } catch (...) {
+        }
+    }
+    void passed_over_kind(std::int32_t kind_word) {
+        if (m_report == nullptr)
+            return;
+        try {
+            m_report->passed_over.count(describe_object(kind_word, nullptr));
+        } catch (...) {
+        }
     }
 
     void object_read(std::int32_t kind_word, root_12d_t* object) {
@@ -157,20 +198,6 @@ private:
     read_notes_scope m_scope;
 };
 
-// The word that a read_keyword from `from` read, ending before `word_end`, after
-// `prefix`; the empty text when there was none (the end of the text).
-std::string word_before(text_iterator from, text_iterator word_end, text_iterator end,
-                        const char* prefix = "") {
-    if (from < end)
-        skip_white(from, end);
-    text_iterator last = from;
-    while (last < word_end && (text_scan::is_letter_or_digit(*last) || *last == '_'))
-        ++last;
-    if (last == from)
-        return std::string();
-    return prefix + std::string(from, last);
-}
-
 // One object statement: `string` with its kind word, or `tin`.
 bool read_object_statement(parse_context_t& context, text_iterator& pos, text_iterator end,
                            std::int32_t keyword, std::int32_t mask, const object_sink& sink,
@@ -190,20 +217,18 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
     };
     auto found = kinds.find(kind_word);
     if (found == kinds.end()) {
-        if (report.counting())
-            report.passed_over("string" + word_before(before_kind_word, pos, end, " "));
+        report.passed_over_word("string", before_kind_word, pos, end);
         return skip();
     }
     if ((found->second.mask_bits & mask) == 0) {
-        if (found->second.mask_bits == 0 && report.counting()) // never imported, whatever the mask
-            report.passed_over(describe_object(kind_word, nullptr));
+        if (found->second.mask_bits == 0) // never imported, whatever the mask
+            report.passed_over_kind(kind_word);
         return skip();
     }
     boost::shared_ptr<root_12d_t> object;
     const std::int32_t created = create_object(found->second.kind, object);
     if (created < 0) {
-        if (report.counting())
-            report.passed_over(describe_object(kind_word, nullptr));
+        report.passed_over_kind(kind_word);
         return skip();
     }
     if (created == 0 || !object) {
@@ -317,12 +342,10 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         default: {
             const text_iterator word_end = pos;
             result = skip_entry(pos, end);
-            if (result && tell.counting()) {
-                // Only white space and comments left is no entry.
-                const std::string word = word_before(statement, word_end, end);
-                if (!word.empty())
-                    tell.passed_over(token > 0 ? keyword_name(token) : word);
-            }
+            if (result && token > 0)
+                tell.passed_over_keyword(token);
+            else if (result)
+                tell.passed_over_word("", statement, word_end, end);
             if (!result)
                 tell.refuse(
                     pos, end,

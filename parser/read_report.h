@@ -39,7 +39,8 @@ struct read_report_t {
     entry_t stop{nullptr, std::string()};
     // The lists cut short, in text order, at most max_cut_notices of them.
     std::vector<entry_t> cuts;
-    std::size_t cuts_left_out = 0;    // The entries passed over without an object.
+    std::size_t cuts_left_out = 0;
+    // The entries passed over without an object.
     passed_over_t passed_over;
 };
 

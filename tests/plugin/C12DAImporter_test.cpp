@@ -176,8 +176,8 @@ std::string registered(const DexData& data) {
 
 const std::vector<EDexDataType> k_all = {eDexDataAll};
 
-// One of each kind that converts, on layers, with colours: the fixture of the
-// allocation sweeps.
+// One of each kind that converts, on layers, with colours, and two that are
+// passed over: the fixture of the allocation sweeps.
 const std::string k_sweep_fixture =
     "model roads colour rgb(1,2,3)\n"
     "string 2d { name ln data { 0 0 1 1 } }\n"
@@ -190,7 +190,8 @@ const std::string k_sweep_fixture =
     "string circle { name c radius 2 xcentre 5 ycentre 5 }\n"
     "string alignment { name al hipdata { 0 0 0 100 0 0 200 100 0 } vipdata { 0 1 0 0 100 2 0 0 } }\n"
     "string super { name g data_2d { 0 0 10 0 } geometry_data { straight { } } }\n"
-    "tin { name t colour rgb(4,5,6) points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }\n";
+    "tin { name t colour rgb(4,5,6) points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }\n"
+    "full_tin { name ft } string drainage { name d }\n";
 } // namespace
 
 TEST_F(ImportFixture, FilesInDatasetsOut) {
