@@ -7,6 +7,7 @@
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 #include "parser/string_base.h"
+#include "parser/text_scan.h"
 
 #include <boost/variant/get.hpp>
 
@@ -65,6 +66,19 @@ std::string describe_object(std::int32_t kind_word, root_12d_t* object) {
     if (name != nullptr && !name->empty())
         text += " " + quoted_for_notice(*name);
     return text;
+}
+
+// The word that a read_keyword from `from` read, ending before `word_end`;
+// the empty text when there was none (the end of the text).
+std::string word_before(text_iterator from, text_iterator word_end, text_iterator end) {
+    if (from < end)
+        skip_white(from, end);
+    text_iterator last = from;
+    while (last < word_end && (text_scan::is_letter_or_digit(*last) || *last == '_'))
+        ++last;
+    if (last == from)
+        return std::string();
+    return std::string(from, last);
 }
 
 // What one read tells its caller beside the result, when the caller asked:
@@ -152,6 +166,43 @@ public:
             refuse(value, end, what + ": the value cannot be read");
     }
 
+    // An entry passed over without an object (not one the mask left out):
+    // the word read from `from` up to `word_end`, after `prefix`. Counted
+    // only for a caller that asked, and never worth failing a read.
+    void passed_over_word(const char* prefix, text_iterator from, text_iterator word_end,
+                          text_iterator end) {
+        if (m_report == nullptr)
+            return;
+        try {
+            const std::string word = word_before(from, word_end, end);
+            if (word.empty() && *prefix == 0)
+                return; // only white space and comments were left: no entry
+            std::string what = prefix;
+            if (!what.empty() && !word.empty())
+                what += ' ';
+            m_report->passed_over.count(what + word);
+        } catch (...) {
+        }
+    }
+
+    // The same for an entry named by its keyword or its kind.
+    void passed_over_keyword(std::int32_t token) {
+        if (m_report == nullptr)
+            return;
+        try {
+            m_report->passed_over.count(keyword_name(token));
+        } catch (...) {
+        }
+    }
+    void passed_over_kind(std::int32_t kind_word) {
+        if (m_report == nullptr)
+            return;
+        try {
+            m_report->passed_over.count(describe_object(kind_word, nullptr));
+        } catch (...) {
+        }
+    }
+
     void object_read(std::int32_t kind_word, root_12d_t* object) {
         if (m_report == nullptr || m_notes.cuts.empty())
             return;
@@ -183,6 +234,7 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
                            reporter& report) {
     const auto& kinds = kind_keyword_map();
     std::int32_t kind_word = keyword;
+    const text_iterator before_kind_word = pos;
     if (keyword == kw_string && !read_keyword(pos, end, kind_word)) {
         report.refuse(pos, end, "string: no kind word follows");
         return false;
@@ -194,12 +246,21 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
         return false;
     };
     auto found = kinds.find(kind_word);
-    if (found == kinds.end() || (found->second.mask_bits & mask) == 0)
+    if (found == kinds.end()) {
+        report.passed_over_word("string", before_kind_word, pos, end);
         return skip();
+    }
+    if ((found->second.mask_bits & mask) == 0) {
+        if (found->second.mask_bits == 0) // never imported, whatever the mask
+            report.passed_over_kind(kind_word);
+        return skip();
+    }
     boost::shared_ptr<root_12d_t> object;
     const std::int32_t created = create_object(found->second.kind, object);
-    if (created < 0)
+    if (created < 0) {
+        report.passed_over_kind(kind_word);
         return skip();
+    }
     if (created == 0 || !object) {
         report.refuse(pos, end, describe_object(kind_word, nullptr) + ": cannot be created");
         return false;
@@ -310,13 +371,19 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         case kw_tin:
             result = read_object_statement(context, pos, end, token, mask, sink, tell);
             break;
-        default:
+        default: {
+            const text_iterator word_end = pos;
             result = skip_entry(pos, end);
+            if (result && token > 0)
+                tell.passed_over_keyword(token);
+            else if (result)
+                tell.passed_over_word("", statement, word_end, end);
             if (!result)
                 tell.refuse_skip(pos, end,
                                  token > 0 ? keyword_name(token)
                                            : std::string("a word that is no keyword"));
             break;
+        }
         }
         if (!result && token != kw_string && token != kw_tin)
             tell.refuse_setting(pos, end, token);

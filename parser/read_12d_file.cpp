@@ -8,7 +8,7 @@ namespace brv::ie {
 
 namespace {
 bool read_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
-               std::vector<read_notice_t>* notices) {
+               std::vector<read_notice_t>* notices, passed_over_t* passed_over = nullptr) {
     std::string text;
     if (!load_12d_text(path, text)) {
         if (notices != nullptr) {
@@ -26,6 +26,8 @@ bool read_file(const wchar_t* path, const std::uint32_t* import_mask, const obje
         return parse_12d_text(pos, end, import_mask, sink);
     read_report_t report;
     const bool read = parse_12d_text(pos, end, import_mask, sink, &report);
+    if (passed_over != nullptr)
+        *passed_over = std::move(report.passed_over);
     // Places become lines and columns only here, while the text is at hand.
     try {
         std::vector<read_notice_t> found = resolve_report(text.data(), end, report);
@@ -51,6 +53,11 @@ bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
 bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
                    std::vector<read_notice_t>& notices) {
     return read_file(path, import_mask, sink, &notices);
+}
+
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
+                   std::vector<read_notice_t>& notices, passed_over_t& passed_over) {
+    return read_file(path, import_mask, sink, &notices, &passed_over);
 }
 
 } // namespace brv::ie

@@ -7,6 +7,7 @@
 #include "parser/common.h"
 #include "parser/log_codes.h"
 #include "parser/parse_loop.h"
+#include "parser/passed_over.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -39,6 +40,8 @@ struct read_report_t {
     // The lists cut short, in text order, at most max_cut_notices of them.
     std::vector<entry_t> cuts;
     std::size_t cuts_left_out = 0;
+    // The entries passed over without an object.
+    passed_over_t passed_over;
 };
 
 constexpr std::size_t max_cut_notices = 100;
@@ -74,6 +77,10 @@ bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask,
 // (parse_12d_text), so that the caller can be done with it before the next.
 bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
                    std::vector<read_notice_t>& notices);
+// The same, with what the read passed over without an object given to
+// `passed_over` (when the read holds).
+bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
+                   std::vector<read_notice_t>& notices, passed_over_t& passed_over);
 
 // ---------------------------------------------------------------------------
 // Notes that the readers leave while a parse with a report runs on this

@@ -660,8 +660,9 @@ int C12DAImporter::import(int& failure) {
     };
     // Where a refused file stopped, and each list cut short, go to the log.
     std::vector<read_notice_t> notices;
+    passed_over_t passed_over;
     try {
-        const bool read = read_12d_file(m_path.m_pszData, &mask, take, notices);
+        const bool read = read_12d_file(m_path.m_pszData, &mask, take, notices, passed_over);
         log_read_notices(notices);
         if (stopped == 0 && !read)
             return import_read_failed;
@@ -684,8 +685,20 @@ int C12DAImporter::import(int& failure) {
         return stopped;
     }
     registrations.register_all(collected);
-    if (collected.empty())
+    if (collected.empty()) {
+        // "Nothing to import" is not the only word when the file held kinds
+        // that are never imported.
+        if (!passed_over.empty()) {
+            try {
+                brv_logging::brv_err_log(
+                    log_code::importer::source, log_code::importer::passed_over,
+                    ("nothing imported: passed over " + passed_over.describe()).c_str());
+            } catch (...) {
+                // Telling must never change the result.
+            }
+        }
         return import_nothing;
+    }
     addToDataset(collected, m_pData->getCurDataset());
     return import_done;
 }

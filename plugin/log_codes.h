@@ -19,6 +19,11 @@ constexpr int tin_corner_zero = 1103;    // a tin's triangles passed over for a 
 constexpr int tin_no_triangles = 1104;   // a tin with points but no triangles, not imported
 } // namespace import_lines
 
+namespace importer {
+constexpr const char* source = "C12DAImporter";
+constexpr int passed_over = 1; // nothing imported; the message says what was passed over
+} // namespace importer
+
 namespace export_lines {
 constexpr const char* source = "ExportLines";
 constexpr int no_string = 91;  // no super string could be created for a line

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,6 +33,11 @@ const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 std::string narrow(const CBrvStringW& w) {
     return std::string(brv_text::CBrvStringA(w.m_pszData, brv_text::CP_DEFAULT).m_pszData);
 }
+
+// What a sweep of operator new met.
+struct standard_sweep_t {
+    std::size_t read_failures = 0, memory_failures = 0, partial = 0;
+};
 
 class ImportFixture : public ::testing::Test {
 protected:
@@ -123,6 +129,9 @@ protected:
         return run(data, types);
     }
 
+    // The sweep of operator new below, over the written file.
+    void sweep_operator_new(standard_sweep_t& sweep);
+
     std::string m_path;
 };
 
@@ -166,6 +175,23 @@ std::string registered(const DexData& data) {
 }
 
 const std::vector<EDexDataType> k_all = {eDexDataAll};
+
+// One of each kind that converts, on layers, with colours, and two that are
+// passed over: the fixture of the allocation sweeps.
+const std::string k_sweep_fixture =
+    "model roads colour rgb(1,2,3)\n"
+    "string 2d { name ln data { 0 0 1 1 } }\n"
+    "breakline point string 3d { name dp data { 1 2 3 4 5 6 } }\n"
+    "string 2d { model pts name dq data { 7 8 } }\n"
+    "breakline line\n"
+    "string face { model kerbs name f fill_mode 1 data { 0 0 0 1 0 0 1 1 0 } }\n"
+    "string arc { model arcs name a radius 1 xcentre 0 ycentre 0 xstart 1 ystart 0 xend 0 "
+    "yend 1 }\n"
+    "string circle { name c radius 2 xcentre 5 ycentre 5 }\n"
+    "string alignment { name al hipdata { 0 0 0 100 0 0 200 100 0 } vipdata { 0 1 0 0 100 2 0 0 } }\n"
+    "string super { name g data_2d { 0 0 10 0 } geometry_data { straight { } } }\n"
+    "tin { name t colour rgb(4,5,6) points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }\n"
+    "full_tin { name ft } string drainage { name d }\n";
 } // namespace
 
 TEST_F(ImportFixture, FilesInDatasetsOut) {
@@ -263,6 +289,72 @@ TEST_F(ImportFixture, TheLogSaysWhereAFileWasRefusedOrCutAndResultsStay) {
         brv_logging::clear_log();
         DexData data;
         EXPECT_EQ(run_text(data, c.text, k_all), c.result) << c.name;
+        std::vector<std::string> log;
+        for (const auto& e : brv_logging::log_records())
+            log.push_back(e.source + " " + std::to_string(e.line) + " " + e.message);
+        EXPECT_EQ(log, c.log) << c.name;
+    }
+}
+
+TEST_F(ImportFixture, AnImportOfNothingSaysWhatWasPassedOver) {
+    // Kinds that are never imported are passed over by the read; when nothing
+    // is imported, one record says which, so that "0, nothing to import" is
+    // not the only word. Kinds the data types did not ask for are the user's
+    // choice and are not named.
+    std::string many_kinds;
+    for (int k = 0; k < 18; ++k)
+        many_kinds += "kind" + std::to_string(k) + " { } ";
+    const std::string long_word(100, 'w');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<EDexDataType> types;
+        int result;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"top-level kinds, unknown string kinds and interface strings",
+         "full_tin { name a } full_tin ft { } string drainage { name d } "
+         "string interface { name i data { 1 2 3 } }",
+         k_all,
+         0,
+         {"C12DAImporter 1 nothing imported: passed over 2 full_tin, 1 string drainage, 1 "
+          "interface string"}},
+        {"keywords without top-level meaning are named as the table knows them",
+         "super_tin s { } text { } plot_frame \"p\" { } TEXT { } string text { } string name { }",
+         k_all,
+         0,
+         {"C12DAImporter 1 nothing imported: passed over 1 super_tin, 2 text, 1 plot_frame, 1 "
+          "string text, 1 string name"}},
+        {"a string at the end of the text", "full_tin { } string", k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 full_tin, 1 string"}},
+        {"strings that give nothing beside them", "string 2d { } full_tin { }", k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 full_tin"}},
+        {"kinds left out by the data types are not named",
+         "tin { points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } } string face { } "
+         "string interface { }",
+         {eDexDataLines},
+         0,
+         {"C12DAImporter 1 nothing imported: passed over 1 interface string"}},
+        {"only kinds left out by the data types",
+         "tin { points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }", {eDexDataLines}, 0, {}},
+        {"more kinds than are named one by one", many_kinds, k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 kind0, 1 kind1, 1 kind2, 1 kind3, 1 "
+          "kind4, 1 kind5, 1 kind6, 1 kind7, 1 kind8, 1 kind9, 1 kind10, 1 kind11, 1 kind12, 1 "
+          "kind13, 1 kind14, 1 kind15, and 2 entries of other kinds"}},
+        {"a long word is cut", long_word + " { }", k_all, 0,
+         {"C12DAImporter 1 nothing imported: passed over 1 " + std::string(80, 'w') + "\x85"}},
+        {"something imported: nothing to say", "full_tin { } string 2d { data { 1 2 } }", k_all,
+         26, {}},
+        {"white space and comments only", "  // nothing\n\n  // here\n", k_all, 0, {}},
+        {"a refused file says only why",
+         "full_tin { } string 2d { name }", k_all, -9990,
+         {"parser/read_12d_file 1 line 1, column 31: refused: 2d string: name: the value cannot "
+          "be read"}},
+    };
+    for (const auto& c : cases) {
+        brv_logging::clear_log();
+        DexData data;
+        EXPECT_EQ(run_text(data, c.text, c.types), c.result) << c.name;
         std::vector<std::string> log;
         for (const auto& e : brv_logging::log_records())
             log.push_back(e.source + " " + std::to_string(e.line) + " " + e.message);
@@ -496,36 +588,207 @@ TEST_F(ImportFixture, StopSweepOverTheSample) {
     }
 }
 
-TEST_F(ImportFixture, AllocationSweepOverTheSample) {
-    // Every allocation of the import made to fail in turn: the import reports
-    // it (-9997 for a host object or a temporary string, -9990 for a 12d
-    // object of the reader) and adds nothing, or goes on without what failed
-    // (drawing properties, a design point, a layer).
-    write_sample_with_points();
+// `text` with each `from` replaced by its `to`; every `from` must stand in it
+// exactly once, so that an edit that no longer fits the listing is seen.
+std::string edited(const std::string& text,
+                   const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string out = text;
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = out.find(from);
+        if (at == std::string::npos || out.find(from, at + 1) != std::string::npos)
+            ADD_FAILURE() << "not once in the listing: " << from;
+        else
+            out.replace(at, from.size(), to);
+    }
+    return out;
+}
+
+// The listing's registrations: its layers, then its alignment parts, each
+// list without its count line.
+std::vector<std::string> registration_lines(const std::string& listing) {
+    std::vector<std::string> lines;
+    std::istringstream in(listing.substr(listing.find("\nlayers ") + 1));
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 2, "  ") == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The dataset part of the listing (everything before the layers).
+std::string dataset_lines(const std::string& listing) {
+    return listing.substr(0, listing.find("\nlayers ") + 1);
+}
+
+// Whether the registrations of `part` are the first ones of `whole`, in order.
+bool registered_first(const std::string& part, const std::string& whole) {
+    const auto some = registration_lines(part), all = registration_lines(whole);
+    return some.size() <= all.size() && std::equal(some.begin(), some.end(), all.begin());
+}
+
+TEST_F(ImportFixture, AllocationSweepGivesWhatTheDesignNames) {
+    // Every allocation of a host or 12d object (brv_operator_new) made to fail
+    // in turn, over a fixture of every kind that converts. A 12d object the
+    // reader cannot make fails the read (-9990) and registers nothing; a host
+    // object an import needs, or the 3d string that carries a string's
+    // points, gives -9997 with nothing added and the layers and parts made
+    // before it registered. Only the losses the design allows leave a 26, and
+    // the listing then differs by that loss alone.
+    write(k_sweep_fixture);
     std::string full;
+    const std::size_t before = brv_testing::allocation_count();
     {
         DexData data;
         ASSERT_EQ(run(data, k_all), 26);
-        full = summary(data);
+        full = dexcore::dataset_text(data);
     }
-    int degraded = 0;
-    for (std::size_t n = 1;; ++n) {
+    const std::size_t allocations = brv_testing::allocation_count() - before;
+    std::size_t reader_allocations = 0;
+    {
+        const std::wstring wide(m_path.begin(), m_path.end());
+        const std::uint32_t mask = 15;
+        std::vector<boost::shared_ptr<root_12d_t>> objects;
+        const std::size_t start = brv_testing::allocation_count();
+        ASSERT_TRUE(read_12d_file(wide.c_str(), &mask, objects));
+        reader_allocations = brv_testing::allocation_count() - start;
+    }
+    ASSERT_GT(reader_allocations, 0u);
+
+    const std::string dp_1 = "    design point \"dp_1\" layer \"roads\" at y 2 x 1 z 3";
+    const std::string dp_2 = "    design point \"dp_2\" layer \"roads\" at y 5 x 4 z 6";
+    const std::string dq_1 = "    design point \"dq_1\" layer \"pts\" at y 8 x 7 z undefined";
+    const std::string colour = " line colour rgb(1,2,3)";
+    const std::string al_h = "horizontal \"al\" start chainage 0 segments ";
+    const std::string al_v = "vertical \"al\" start chainage 0 long sections ";
+    const std::string al_vertical =
+        "      " + al_v + "2\n        parabola chainage 0 height 1 length 0\n"
+        "        parabola chainage 0 height 100 length 2\n";
+    const std::string al_whole = "    alignment \"al\" start chainage 0\n      " + al_h +
+                                 "3\n        intersection point y 0 x 0\n"
+                                 "        intersection point y 0 x 100\n"
+                                 "        intersection point y 100 x 200\n" +
+                                 al_vertical;
+    const std::string g_whole = "    alignment \"g\" start chainage 0\n"
+                                "      horizontal \"g\" start chainage 0 segments 1\n"
+                                "        line from y 0 x 0 to y 0 x 10 length 10 direction 90\n";
+    const std::string point_lost = "  objects 7\n";
+    // The listing after each loss that the design allows, by its cause.
+    const std::map<std::string, std::string> allowed = {
+        {"the line's layer", edited(full, {{"\"ln\" layer \"roads\"", "\"ln\""}})},
+        {"the line's properties",
+         edited(full, {{"\"ln\" layer \"roads\" stations 2 closed no" + colour,
+                        "\"ln\" layer \"roads\" stations 2 closed no"}})},
+        {"the first design point",
+         edited(full, {{point_lost, "  objects 6\n"}, {dp_1 + colour + "\n", ""}})},
+        {"the first design point's properties", edited(full, {{dp_1 + colour, dp_1}})},
+        {"the second design point",
+         edited(full, {{point_lost, "  objects 6\n"}, {dp_2 + colour + "\n", ""}})},
+        {"the second design point's properties", edited(full, {{dp_2 + colour, dp_2}})},
+        {"the layer of the 2d string's design point",
+         edited(full, {{"\"dq_1\" layer \"pts\"", "\"dq_1\""},
+                       {"layers 4\n", "layers 3\n"},
+                       {"  layer \"pts\"\n", ""}})},
+        {"the 2d string's design point",
+         edited(full, {{point_lost, "  objects 6\n"}, {dq_1 + colour + "\n", ""}})},
+        {"the 2d string's design point's properties", edited(full, {{dq_1 + colour, dq_1}})},
+        {"the area's layer",
+         edited(full, {{"\"f\" layer \"kerbs\"", "\"f\""},
+                       {"layers 4\n", "layers 3\n"},
+                       {"  layer \"kerbs\"\n", ""}})},
+        {"the area's fill", edited(full, {{" stations 3 fill colour rgb(1,2,3) style 1", " stations 3"}})},
+        {"the line properties a face does not attach", full},
+        {"the layer of the arc's model",
+         edited(full, {{"layers 4\n", "layers 3\n"}, {"  layer \"arcs\"\n", ""}})},
+        {"the arc's properties",
+         edited(full, {{"start direction 90" + colour, "start direction 90"}})},
+        {"the circle's properties",
+         edited(full, {{"radius 2 end direction 0 start direction 0" + colour,
+                        "radius 2 end direction 0 start direction 0"}})},
+        {"the alignment string's horizontal part: the alignment is dropped",
+         edited(full, {{"  alignments 2\n", "  alignments 1\n"},
+                       {al_whole, ""},
+                       {"alignment parts 3\n", "alignment parts 1\n"},
+                       {"  " + al_h + "3\n", ""},
+                       {"  " + al_v + "2\n", ""}})},
+        {"the first intersection point",
+         edited(full, {{"      " + al_h + "3\n        intersection point y 0 x 0\n",
+                        "      " + al_h + "2\n"},
+                       {"\n  " + al_h + "3\n", "\n  " + al_h + "2\n"}})},
+        {"the second intersection point",
+         edited(full, {{"      " + al_h + "3\n", "      " + al_h + "2\n"},
+                       {"        intersection point y 0 x 100\n", ""},
+                       {"\n  " + al_h + "3\n", "\n  " + al_h + "2\n"}})},
+        {"the third intersection point",
+         edited(full, {{"      " + al_h + "3\n", "      " + al_h + "2\n"},
+                       {"        intersection point y 100 x 200\n", ""},
+                       {"\n  " + al_h + "3\n", "\n  " + al_h + "2\n"}})},
+        {"the vertical part",
+         edited(full, {{al_vertical, ""},
+                       {"alignment parts 3\n", "alignment parts 2\n"},
+                       {"  " + al_v + "2\n", ""}})},
+        {"the first long section",
+         edited(full, {{"      " + al_v + "2\n        parabola chainage 0 height 1 length 0\n",
+                        "      " + al_v + "1\n"},
+                       {"\n  " + al_v + "2\n", "\n  " + al_v + "1\n"}})},
+        {"the second long section",
+         edited(full, {{"      " + al_v + "2\n", "      " + al_v + "1\n"},
+                       {"        parabola chainage 0 height 100 length 2\n", ""},
+                       {"\n  " + al_v + "2\n", "\n  " + al_v + "1\n"}})},
+        {"the geometry's part or segment: the super string's alignment is dropped",
+         edited(full, {{"  alignments 2\n", "  alignments 1\n"},
+                       {g_whole, ""},
+                       {"alignment parts 3\n", "alignment parts 2\n"},
+                       {"  horizontal \"g\" start chainage 0 segments 1\n", ""}})},
+        {"the surface's properties",
+         edited(full, {{"triangles 1 line colour rgb(4,5,6)", "triangles 1"}})},
+    };
+    // The host objects the import makes, each of which must give -9997 with
+    // the layers made up to it and the parts of the alignments before it
+    // registered (counts of layers and parts): the line, the 3d string that
+    // carries the 2d string's design point, the area, the arc (its model's
+    // layer is made before it), the circle's arc, the two alignments and the
+    // surface.
+    const std::multiset<std::pair<std::size_t, std::size_t>> registered_at_failure = {
+        {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 0}, {4, 0}, {4, 2}, {4, 3}};
+    std::multiset<std::pair<std::size_t, std::size_t>> registered_seen;
+
+    const std::string nothing = dexcore::dataset_text(DexData());
+    std::map<std::string, int> losses_seen;
+    std::size_t read_failures = 0;
+    for (std::size_t n = 1; n <= allocations + 1; ++n) {
         DexData data;
         brv_testing::fail_nth_allocation(n);
         const int result = run(data, k_all);
         brv_testing::reset_allocation_failures();
-        const std::string got = summary(data);
-        if (result == 26) {
-            if (got == full)
-                break; // the n-th allocation was never reached
-            ++degraded;
-            continue;
+        const std::string got = dexcore::dataset_text(data);
+        if (n > allocations) {
+            EXPECT_EQ(result, 26) << "untouched";
+            EXPECT_EQ(got, full) << "untouched";
+            break;
         }
-        EXPECT_TRUE(result == -9997 || result == -9990) << n << ": " << result;
-        EXPECT_EQ(got, "") << n;
-        ASSERT_LT(n, 100000u);
+        if (result == 26) {
+            std::string cause;
+            for (const auto& [why, listing] : allowed)
+                if (got == listing)
+                    cause = why;
+            EXPECT_NE(cause, "") << n << ": a loss the design does not allow:\n" << got;
+            ++losses_seen[cause];
+        } else if (result == -9990) {
+            EXPECT_EQ(got, nothing) << n;
+            ++read_failures;
+        } else {
+            ASSERT_EQ(result, -9997) << n;
+            EXPECT_EQ(dataset_lines(got), dataset_lines(nothing)) << n;
+            EXPECT_TRUE(registered_first(got, full)) << n << ":\n" << got;
+            std::size_t layers = 0, parts = 0;
+            for (const std::string& line : registration_lines(got))
+                ++(line.compare(0, 8, "  layer ") == 0 ? layers : parts);
+            registered_seen.insert({layers, parts});
+        }
     }
-    EXPECT_GT(degraded, 0);
+    EXPECT_EQ(read_failures, reader_allocations);
+    EXPECT_EQ(registered_seen, registered_at_failure);
+    for (const auto& [why, listing] : allowed)
+        EXPECT_GT(losses_seen[why], 0) << "never seen: " << why;
 }
 
 // Each summary line by the list it comes from (object, surface, alignment).
@@ -548,46 +811,73 @@ bool starts_each_list(const std::string& part, const std::string& whole) {
     return true;
 }
 
-TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
-    // Every operator new of the import made to fail in turn: no exception
-    // leaves the importer, and nothing created is leaked (the sanitizer build
-    // checks leaks). Out of memory in the reader is a failed read (-9990),
-    // which registers nothing; in a conversion it is -9997. Either way nothing
-    // is added, with one exception: the host's own list growing while the
-    // objects are handed over; what it took before that stays, in order.
-    write_sample_with_points();
-    std::string full;
+// Every operator new of an import of the written file made to fail in turn,
+// up to one past the last that an untouched import makes: no exception
+// leaves the importer, and nothing created is leaked (the sanitizer build
+// checks leaks). Out of memory in the reader is a failed read (-9990), which
+// adds and registers nothing; in a conversion, the registrations or the
+// hand-over it is -9997, which leaves registered only the first of the
+// layers and parts that an untouched import registers, in order, and adds
+// nothing, with one exception: the host's own list growing while the objects
+// are handed over, after every registration; what it took before that
+// stays, in order. No failure is passed over: every 26 is the untouched
+// import's listing.
+void ImportFixture::sweep_operator_new(standard_sweep_t& sweep) {
     {
-        DexData data; // also fills the one-time tables before the sweep
+        DexData data; // also fills the one-time tables before the count
         ASSERT_EQ(run_failing_new(data, 0), 26);
-        full = summary(data);
     }
-    int read_failures = 0, memory_failures = 0, partial = 0;
-    for (std::size_t n = 1;; ++n) {
+    std::string full, full_summary;
+    const std::size_t before = new_calls();
+    {
+        DexData data;
+        ASSERT_EQ(run_failing_new(data, 0), 26);
+        full = dexcore::dataset_text(data);
+        full_summary = summary(data);
+    }
+    const std::size_t allocations = new_calls() - before;
+    const std::string nothing = dexcore::dataset_text(DexData());
+    for (std::size_t n = 1; n <= allocations + 1; ++n) {
         DexData data;
         const int result = run_failing_new(data, n);
-        const std::string got = summary(data);
+        const std::string got = dexcore::dataset_text(data);
         if (result == 26) {
             ASSERT_EQ(got, full) << n; // nothing is dropped without a word
-            break;
+            continue;
         }
+        ASSERT_LE(n, allocations) << "an untouched import failed";
         if (result == -9990) {
-            EXPECT_EQ(registered(data), "") << n;
-            ++read_failures;
-        } else {
-            ASSERT_EQ(result, -9997) << n;
-            ++memory_failures;
+            EXPECT_EQ(got, nothing) << n;
+            ++sweep.read_failures;
+            continue;
         }
-        if (!got.empty()) {
-            EXPECT_EQ(result, -9997) << n;
-            EXPECT_TRUE(starts_each_list(got, full)) << n << ":\n" << got;
-            ++partial;
+        ASSERT_EQ(result, -9997) << n;
+        ++sweep.memory_failures;
+        EXPECT_TRUE(registered_first(got, full)) << n << ":\n" << got;
+        if (dataset_lines(got) != dataset_lines(nothing)) {
+            EXPECT_EQ(registration_lines(got), registration_lines(full)) << n;
+            EXPECT_TRUE(starts_each_list(summary(data), full_summary)) << n << ":\n" << got;
+            ++sweep.partial;
         }
-        ASSERT_LT(n, 1000000u);
     }
-    EXPECT_GT(read_failures, 0);
-    EXPECT_GT(memory_failures, 0);
-    RecordProperty("partial_hand_overs", partial);
+}
+
+TEST_F(ImportFixture, StandardAllocationSweepOverTheFixture) {
+    write(k_sweep_fixture);
+    standard_sweep_t sweep;
+    sweep_operator_new(sweep);
+    EXPECT_GT(sweep.read_failures, 0u);
+    EXPECT_GT(sweep.memory_failures, 0u);
+    RecordProperty("partial_hand_overs", static_cast<int>(sweep.partial));
+}
+
+TEST_F(ImportFixture, StandardAllocationSweepOverTheSample) {
+    write_sample_with_points();
+    standard_sweep_t sweep;
+    sweep_operator_new(sweep);
+    EXPECT_GT(sweep.read_failures, 0u);
+    EXPECT_GT(sweep.memory_failures, 0u);
+    RecordProperty("partial_hand_overs", static_cast<int>(sweep.partial));
 }
 
 TEST_F(ImportFixture, TheParsedFileAndItsHostObjectsAreNeverHeldWholeAtOnce) {

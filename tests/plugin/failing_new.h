@@ -16,8 +16,10 @@ namespace {
 std::size_t g_new_countdown = 0; // 0: nothing armed
 std::size_t g_new_live = 0;      // bytes held by operator new's blocks
 std::size_t g_new_peak = 0;
+std::size_t g_new_calls = 0; // every operator new since the program started
 
 void* counted_new(std::size_t size) noexcept {
+    ++g_new_calls;
     if (g_new_countdown != 0 && --g_new_countdown == 0)
         return nullptr;
     void* memory = std::malloc(size == 0 ? 1 : size);
@@ -45,6 +47,11 @@ void counted_delete(void* memory) noexcept {
 }
 [[maybe_unused]] void restart_new_peak() {
     g_new_peak = g_new_live;
+}
+
+// Calls of operator new since the program started (for sizing sweeps).
+[[maybe_unused]] std::size_t new_calls() {
+    return g_new_calls;
 }
 
 void* throwing_new(std::size_t size) {

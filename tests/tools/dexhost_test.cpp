@@ -167,6 +167,10 @@ TEST_F(DexhostTest, ImportPrintsWhereTheFileWasRefusedOrCut) {
          "the records before it are kept\n"},
         {"UTF-16 with CR LF", std::string("\xFF\xFE", 2), 1,
          "dexhost: line 3, column 2: refused: 3d string: a keyword must stand here\n"},
+        {"only kinds that are never imported",
+         "full_tin { name f }\nstring drainage { name d }\nstring interface { }\n", 0,
+         "dexhost: nothing imported: passed over 1 full_tin, 1 string drainage, 1 interface "
+         "string\n"},
     };
     // The UTF-16 text, little-endian after its mark.
     for (char c : std::string("string 3d {\r\n data { 1 2 3 }\r\n \"q\"\r\n}\r\n")) {
@@ -180,6 +184,21 @@ TEST_F(DexhostTest, ImportPrintsWhereTheFileWasRefusedOrCut) {
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_TRUE(starts_with(r.err, c.err)) << c.name << "\n" << r.err;
     }
+}
+
+TEST_F(DexhostTest, RecordsArePrintedInUtf8AsTheListingIs) {
+    // An 8-bit file's names are Windows-1252: in a record, as in the listing,
+    // they reach the terminal as UTF-8, bytes 0x80 to 0x9F included.
+    const std::string path = file("cp1252.12da");
+    {
+        std::ofstream(path, std::ios::binary)
+            << "string 2d {\n  name \"Caf\xE9 \x80\"\n  data {\n   1 2\n   3 x\n  }\n}\n";
+    }
+    const result_t r = run({"import", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "dexhost: line 5, column 4: 2d string \"Caf\xC3\xA9 \xE2\x82\xAC\": data ends "
+                     "early at a record that cannot be read; the records before it are kept\n");
+    EXPECT_TRUE(contains(r.out, "\"Caf\xC3\xA9 \xE2\x82\xAC\"")) << r.out;
 }
 
 TEST_F(DexhostTest, ExportWritesTheFile) {

@@ -303,8 +303,10 @@ void print_log_since(std::size_t from) {
     const std::vector<brv_logging::log_entry> records = brv_logging::log_records();
     for (std::size_t i = from; i < records.size(); ++i) {
         const brv_logging::log_entry& r = records[i];
+        // A record holds the code page's 8-bit text; the terminal takes UTF-8,
+        // as the listing is written.
         if (!r.message.empty())
-            std::cerr << "dexhost: " << r.message << '\n';
+            std::cerr << "dexhost: " << dexcore::utf8_text(r.message) << '\n';
         else
             std::cerr << "dexhost: log " << r.source << ' ' << r.line << '\n';
     }

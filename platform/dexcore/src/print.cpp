@@ -7,9 +7,7 @@ namespace dexcore {
 
 using namespace brv::ie;
 
-namespace {
-
-std::string utf8(const CBrvStringW& text) {
+std::string utf8_text(const CBrvStringW& text) {
     std::string out;
     for (const wchar_t* p = text.GetString(); *p; ++p) {
         auto c = static_cast<std::uint32_t>(*p);
@@ -34,8 +32,14 @@ std::string utf8(const CBrvStringW& text) {
     return out;
 }
 
+std::string utf8_text(const std::string& text) {
+    return utf8_text(CBrvStringW(text.c_str(), brv_text::CP_DEFAULT));
+}
+
+namespace {
+
 std::string quoted(const CBrvStringW& text) {
-    return "\"" + utf8(text) + "\"";
+    return "\"" + utf8_text(text) + "\"";
 }
 
 std::string num(double v) {

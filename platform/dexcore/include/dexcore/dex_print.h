@@ -20,4 +20,11 @@ void print_dataset(const brv::ie::DexData& data, std::ostream& out);
 // The same text as a string.
 std::string dataset_text(const brv::ie::DexData& data);
 
+// A host text as UTF-8, as the listing writes names; a code point that UTF-8
+// cannot hold becomes U+FFFD.
+std::string utf8_text(const brv_text::CBrvStringW& text);
+// The code page's 8-bit text (the form names and log records hold) as UTF-8,
+// through the same conversion.
+std::string utf8_text(const std::string& text);
+
 } // namespace dexcore
