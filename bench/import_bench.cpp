@@ -12,6 +12,14 @@
 //                      100000); the larger has four times as many
 //   --models=N         one-vertex strings, each on a model of its own
 //                      (default 40000)
+//   --survey=N         one-vertex strings with a code and an attribute set of
+//                      a text, an integer and a real, a survey pickup (default
+//                      400000, about 90 MB)
+//   --long_vertices=N  vertices of the one long string 3d (default 5000000,
+//                      about 158 MB)
+//
+// The survey pickup is also timed against loading it and converting every
+// number in it with std::from_chars (a bare number pass), side by side.
 //
 // The summary gives import / read (also timed side by side, round by round,
 // for the tin and the many-vertex strings), the time of the larger
@@ -53,7 +61,7 @@ struct input_t {
     std::uint32_t read_mask = 7; // what the import's mask leaves to the reader
     EDexDataType type = eDexDataAll;
 };
-input_t g_tin, g_many, g_one_small, g_one_large, g_models;
+input_t g_tin, g_many, g_one_small, g_one_large, g_models, g_survey, g_long;
 
 std::wstring wide(const std::string& path) {
     return std::wstring(path.begin(), path.end());
@@ -86,6 +94,15 @@ double import_seconds(const input_t& input) {
     const double seconds = seconds_since(start);
     delete data;
     return ok ? seconds : -1;
+}
+
+// Loading the file and converting its numbers with from_chars, or -1.
+double number_pass_seconds(const input_t& input) {
+    const auto start = std::chrono::steady_clock::now();
+    double sum = 0;
+    const long numbers = twelved_bench::load_and_convert_numbers(input.path, sum);
+    benchmark::DoNotOptimize(sum);
+    return numbers > 0 ? seconds_since(start) : -1;
 }
 
 void read_only(benchmark::State& state, const input_t* input) {
@@ -285,12 +302,21 @@ public:
                     counter(name, "peak_MB"), counter(name, "peak_over_idle_MB"),
                     counter(name, "file_MB"));
         };
+        const std::string ps = "paired/import_over_number_pass_survey/iterations:5";
+        line("import / number pass, " + m_survey + " one-vertex strings with attributes",
+             counter(ps, "import_over_number_pass"), "<= 2");
+        std::printf("    (rounds from %.3f to %.3f)\n", counter(ps, "import_over_number_pass_min"),
+                    counter(ps, "import_over_number_pass_max"));
         peak_line("peak_memory/import_super_many/iterations:1", "many-vertex super strings");
         peak_line("peak_memory/import_one_vertex_large/iterations:1",
                   m_large + " one-vertex strings");
+        peak_line("peak_memory/import_survey/iterations:1",
+                  m_survey + " one-vertex strings with attributes");
+        peak_line("peak_memory/import_long_string/iterations:1",
+                  "a string 3d of " + m_long + " vertices");
     }
 
-    std::string m_small, m_large, m_models;
+    std::string m_small, m_large, m_models, m_survey, m_long;
 
 private:
     struct result_t {
@@ -315,12 +341,14 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return run_child(argv[2], argv[3]);
 
-    std::size_t points = 1000000, many = 40000, one = 100000, models = 40000;
+    std::size_t points = 1000000, many = 40000, one = 100000, models = 40000, survey = 400000,
+                long_vertices = 5000000;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!take_count(arg, "tin_points", points) && !take_count(arg, "many_strings", many) &&
-            !take_count(arg, "one_vertex", one) && !take_count(arg, "models", models))
+            !take_count(arg, "one_vertex", one) && !take_count(arg, "models", models) &&
+            !take_count(arg, "survey", survey) && !take_count(arg, "long_vertices", long_vertices))
             rest.push_back(argv[i]);
     }
     char self[4096];
@@ -347,8 +375,13 @@ int main(int argc, char** argv) {
     g_models.path = (dir / "models.12da").string();
     g_models.bytes = twelved_bench::write_super_strings(
         g_models.path, super_shape_t{models, 1, models, false, false});
+    g_survey.path = (dir / "survey.12da").string();
+    g_survey.bytes = twelved_bench::write_super_strings(g_survey.path,
+                                                        super_shape_t{survey, 1, 8, true, true});
+    g_long.path = (dir / "long_string.12da").string();
+    g_long.bytes = twelved_bench::write_long_3d_string(g_long.path, long_vertices);
     if (!g_tin.bytes || !g_many.bytes || !g_one_small.bytes || !g_one_large.bytes ||
-        !g_models.bytes) {
+        !g_models.bytes || !g_survey.bytes || !g_long.bytes) {
         std::fprintf(stderr, "cannot write the inputs in %s\n", dir.string().c_str());
         return 1;
     }
@@ -356,6 +389,9 @@ int main(int argc, char** argv) {
                 "strings %.1f and %.1f MB; %zu strings on as many models %.1f MB\n",
                 g_tin.bytes / 1e6, many, g_many.bytes / 1e6, one, 4 * one, g_one_small.bytes / 1e6,
                 g_one_large.bytes / 1e6, models, g_models.bytes / 1e6);
+    std::printf("%zu one-vertex strings with attributes %.1f MB; a string 3d of %zu vertices "
+                "%.1f MB\n",
+                survey, g_survey.bytes / 1e6, long_vertices, g_long.bytes / 1e6);
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
@@ -380,6 +416,15 @@ int main(int argc, char** argv) {
                     g_one_large, fresh_import_seconds, g_one_small, "large_over_small", 7);
     RegisterBenchmark("read_12d_file/models", read_only, &g_models)->Unit(ms);
     RegisterBenchmark("import/models", import_into_dataset, &g_models)->Unit(ms)->UseManualTime();
+    RegisterBenchmark("import/survey", import_into_dataset, &g_survey)->Unit(ms)->UseManualTime();
+    register_paired("paired/import_over_number_pass_survey", import_seconds, g_survey,
+                    number_pass_seconds, g_survey, "import_over_number_pass", 5);
+    RegisterBenchmark("peak_memory/import_survey", peak_memory, &g_survey)
+        ->Unit(ms)
+        ->Iterations(1);
+    RegisterBenchmark("peak_memory/import_long_string", peak_memory, &g_long)
+        ->Unit(ms)
+        ->Iterations(1);
     RegisterBenchmark("peak_memory/import_one_vertex_large", peak_memory, &g_one_large)
         ->Unit(ms)
         ->Iterations(1);
@@ -395,6 +440,8 @@ int main(int argc, char** argv) {
     reporter.m_small = std::to_string(one);
     reporter.m_large = std::to_string(4 * one);
     reporter.m_models = std::to_string(models);
+    reporter.m_survey = std::to_string(survey);
+    reporter.m_long = std::to_string(long_vertices);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.summary();
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace twelved_bench {
@@ -238,6 +239,52 @@ std::size_t write_super_strings(const std::string& path, const super_shape_t& sh
         out << "  }" << crlf << crlf << "}" << crlf << crlf;
     }
     return out.flush() ? out.size() : 0;
+}
+
+std::size_t write_long_3d_string(const std::string& path, std::size_t vertices) {
+    writer out(path);
+    std::mt19937_64 rng(5);
+    out << "string 3d {" << crlf << "  model \"long\"" << crlf << "  name \"long string\"" << crlf
+        << "  data {" << crlf;
+    for (std::size_t i = 0; i < vertices; ++i) {
+        out << "    ";
+        out.fixed(300000000 + rng() % 100000000, 3) << " ";
+        out.fixed(6000000000 + rng() % 100000000, 3) << " ";
+        out.fixed(rng() % 100000, 3) << crlf;
+    }
+    out << "  }" << crlf << "}" << crlf;
+    return out.flush() ? out.size() : 0;
+}
+
+long load_and_convert_numbers(const std::string& path, double& sum) {
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return -1;
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        return -1;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (std::fread(text.data(), 1, text.size(), file.get()) != text.size())
+        return -1;
+    const char* p = text.data();
+    const char* const e = p + text.size();
+    long numbers = 0;
+    sum = 0;
+    while (p != e) {
+        const char c = *p;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            double d;
+            const auto r = std::from_chars(p, e, d);
+            if (r.ec == std::errc()) {
+                sum += d;
+                ++numbers;
+                p = r.ptr;
+                continue;
+            }
+        }
+        ++p;
+    }
+    return numbers;
 }
 
 // The high-water mark of this process's resident memory, in kB. Read from

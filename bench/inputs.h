@@ -38,6 +38,17 @@ struct super_shape_t {
 };
 std::size_t write_super_strings(const std::string& path, const super_shape_t& shape);
 
+// One `string 3d` of `vertices` vertices (coordinates like 300000.123
+// 6000000.456 12.345), with a model and a name: the longest single string a
+// file holds. 5,000,000 vertices make about 158 MB.
+std::size_t write_long_3d_string(const std::string& path, std::size_t vertices);
+
+// The baseline of reading a file: loads it whole into memory and converts
+// every number in it with std::from_chars. Gives how many numbers it found
+// (and their sum in `sum`, so the work cannot be left out), or -1 when the
+// file cannot be loaded.
+long load_and_convert_numbers(const std::string& path, double& sum);
+
 // The high-water mark of this process's resident memory, in kB, or -1.
 long own_peak_kb();
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -905,4 +906,33 @@ TEST(DexPrint, DatasetAsText) {
     DexData bare(false);
     EXPECT_EQ(dexcore::dataset_text(bare), "dataset\n  objects 0\n  surfaces 0\n  alignments 0\n"
                                            "layers none\nalignment parts 0\n");
+}
+
+// Numbers are listed as printf's %.10g writes them, whatever the value, and a
+// listing far longer than the pieces it is written in arrives whole.
+TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
+    std::vector<double> values = {0.0,     -0.0,          1.0,         -2.5,  0.1 + 0.2,
+                                  1e-7,    123456789012., 9999999999.5, 1e300, -1.5e-300,
+                                  4.9e-324, 12345678.9,   1e10,        1e9,   6000000.5432109};
+    std::srand(7);
+    while (values.size() < 6000) {
+        const double mantissa = static_cast<double>(std::rand()) / RAND_MAX - 0.5;
+        values.push_back(std::ldexp(mantissa, std::rand() % 200 - 100));
+    }
+    DexData data;
+    std::string expected = "dataset\n  objects " + std::to_string(values.size()) + "\n";
+    auto listed = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10g", v == 0.0 ? 0.0 : v);
+        return std::string(text);
+    };
+    for (double v : values) {
+        auto* point = make<DexDesignPoint>();
+        point->setName(CBrvStringW(L"P"));
+        point->setCoords(v, 1.0, -v);
+        data.getCurDataset()->add(point);
+        expected += "    design point \"P\" at y " + listed(v) + " x 1 z " + listed(-v) + "\n";
+    }
+    expected += "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
 }

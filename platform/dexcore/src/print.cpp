@@ -1,14 +1,18 @@
 #include "dexcore/dex_print.h"
 
-#include <iomanip>
+#include <charconv>
+#include <cstdint>
 #include <sstream>
+#include <string>
 
 namespace dexcore {
 
 using namespace brv::ie;
 
-std::string utf8_text(const CBrvStringW& text) {
-    std::string out;
+namespace {
+
+// A code point that UTF-8 cannot hold becomes U+FFFD.
+void append_utf8(std::string& out, const CBrvStringW& text) {
     for (const wchar_t* p = text.GetString(); *p; ++p) {
         auto c = static_cast<std::uint32_t>(*p);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
@@ -29,6 +33,284 @@ std::string utf8_text(const CBrvStringW& text) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+}
+
+// The listing is built in one buffer and handed to the stream in large
+// pieces: a listing of a survey pickup has hundreds of thousands of lines,
+// and a stream, a locale or a string per line or number costs more than
+// the import itself.
+class listing {
+public:
+    explicit listing(std::ostream& out) : m_out(out) { m_text.reserve(k_piece + k_piece / 4); }
+    ~listing() { flush(); }
+    listing(const listing&) = delete;
+    listing& operator=(const listing&) = delete;
+
+    listing& operator<<(const char* text) {
+        m_text += text;
+        return *this;
+    }
+    listing& operator<<(const std::string& text) {
+        m_text += text;
+        return *this;
+    }
+    listing& operator<<(char c) {
+        m_text += c;
+        return *this;
+    }
+    listing& integer(long long v) {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, v);
+        m_text.append(digits, r.ptr);
+        return *this;
+    }
+    // Up to 10 significant digits, as printf's %.10g writes them; never "-0".
+    listing& num(double v) {
+        if (v == 0.0)
+            v = 0.0;
+        char digits[64];
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 10);
+        m_text.append(digits, r.ptr);
+        return *this;
+    }
+    listing& quoted(const CBrvStringW& text) {
+        m_text += '"';
+        append_utf8(m_text, text);
+        m_text += '"';
+        return *this;
+    }
+    listing& indent(int level) {
+        m_text.append(2 * static_cast<std::size_t>(level), ' ');
+        return *this;
+    }
+    listing& rgb(DexColor c) {
+        *this << "rgb(";
+        integer(c & 0xFF) << ',';
+        integer((c >> 8) & 0xFF) << ',';
+        integer((c >> 16) & 0xFF) << ')';
+        return *this;
+    }
+    // Ends a line; the text goes to the stream once a piece is full.
+    void end_line() {
+        m_text += '\n';
+        if (m_text.size() >= k_piece)
+            flush();
+    }
+    void flush() {
+        if (!m_text.empty())
+            m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        m_text.clear();
+    }
+
+private:
+    static constexpr std::size_t k_piece = 1 << 16;
+
+    std::ostream& m_out;
+    std::string m_text;
+};
+
+// " colour rgb(..) width 2 dash 1", only the values that are set.
+void lineText(const IDexDrawProperties* p, listing& out) {
+    DexColor c;
+    if (p->getColor(c))
+        (out << " colour ").rgb(c);
+    if (p->getDrawType() == eDexDrawLine) {
+        const auto* line = static_cast<const DexDrawLineProperties*>(p);
+        std::uint8_t w;
+        int dash;
+        if (line->getWidth(w))
+            (out << " width ").integer(w);
+        if (line->getDashStyle(dash))
+            (out << " dash ").integer(dash);
+    } else {
+        const auto* area = static_cast<const DexDrawAreaProperties*>(p);
+        std::int16_t t;
+        int style;
+        if (area->getFillTransparency(t))
+            (out << " transparency ").integer(t);
+        if (area->getFillStyleType(style))
+            (out << " style ").integer(style);
+    }
+}
+
+void stationText(const DexStation& st, listing& out) {
+    (out << "y ").num(st.getY()) << " x ";
+    out.num(st.getX()) << " z ";
+    if (st.isHeightDefined())
+        out.num(st.getHeight());
+    else
+        out << "undefined";
+}
+
+void objectHead(const char* kind, const DexObject& o, listing& out) {
+    (out << kind << ' ').quoted(o.getName());
+    if (o.getLayer())
+        (out << " layer ").quoted(o.getLayer()->getName());
+    if (o.getNumberOfCodes() > 0)
+        (out << " codes ").integer(o.getNumberOfCodes());
+}
+
+void ownLine(const DexObject& o, listing& out) {
+    if (o.getDrawProperties()) {
+        out << " line";
+        lineText(o.getDrawProperties(), out);
+    }
+}
+
+void printObject(const DexObject& o, listing& out) {
+    out.indent(2);
+    switch (o.getType()) {
+    case eDexObjectPolyLine:
+    case eDexObjectArea: {
+        const auto& line = static_cast<const DexPolyLine&>(o);
+        const bool area = o.getType() == eDexObjectArea;
+        objectHead(area ? "area" : "polyline", o, out);
+        if (line.is2D())
+            out << " 2d";
+        (out << " stations ").integer(line.getNumberOfStations());
+        int bulges = 0;
+        for (int i = 0; i < line.getNumberOfStations(); ++i)
+            bulges += line.getStation(i)->hasBulge() ? 1 : 0;
+        if (bulges > 0)
+            (out << " bulges ").integer(bulges);
+        if (line.hasCloseStatus())
+            out << " closed " << (line.isClosed() ? "yes" : "no");
+        ownLine(o, out);
+        if (area) {
+            const auto* fill = static_cast<const DexArea&>(o).getAreaDrawProperties();
+            if (fill) {
+                out << " fill";
+                lineText(fill, out);
+            }
+        }
+        break;
+    }
+    case eDexObjectArc: {
+        const auto& arc = static_cast<const DexArc&>(o);
+        objectHead("arc", o, out);
+        if (arc.hasStation()) {
+            out << " centre ";
+            stationText(arc.getStation(), out);
+        }
+        static const char* const names[] = {" radius ", " end direction ", " start direction "};
+        for (int i = 0; i < 3; ++i) {
+            double v;
+            if (arc.getData(i, v))
+                (out << names[i]).num(v);
+        }
+        ownLine(o, out);
+        break;
+    }
+    case eDexObjectDesignPoint: {
+        const auto& point = static_cast<const DexDesignPoint&>(o);
+        objectHead("design point", o, out);
+        out << " at ";
+        stationText(point.getStation(), out);
+        ownLine(o, out);
+        break;
+    }
+    default:
+        objectHead("object", o, out);
+        (out << " type ").integer(static_cast<int>(o.getType()));
+        break;
+    }
+    out.end_line();
+}
+
+void segmentEnds(const DexAlignmentSegment& s, listing& out) {
+    (out << " from y ").num(s.getStartY()) << " x ";
+    out.num(s.getStartX()) << " to y ";
+    out.num(s.getEndY()) << " x ";
+    out.num(s.getEndX()) << " length ";
+    out.num(s.getLength()) << " direction ";
+    out.num(s.getStartDirection());
+}
+
+void printSegment(const IDexAlignmentObjInterface& seg, listing& out) {
+    out.indent(4);
+    switch (seg.getAlignmentObjType()) {
+    case eDexAlnIntersectionPoint: {
+        const auto& ip = static_cast<const DexIntersectionPoint&>(seg);
+        out << "intersection point";
+        if (ip.hasPosition()) {
+            (out << " y ").num(ip.getY()) << " x ";
+            out.num(ip.getX());
+        }
+        static const char* const names[] = {" radius ", " spiral in ", " spiral out "};
+        for (int i = 0; i < 3; ++i) {
+            double v;
+            if (ip.getData(i, v))
+                (out << names[i]).num(v);
+        }
+        break;
+    }
+    case eDexAlnLine:
+        out << "line";
+        segmentEnds(static_cast<const DexAlignmentSegment&>(seg), out);
+        break;
+    case eDexAlnCurve: {
+        const auto& c = static_cast<const DexCurve&>(seg);
+        out << "curve";
+        segmentEnds(c, out);
+        (out << " radius ").num(c.getRadius()) << " sweep ";
+        out.num(c.getSweep());
+        break;
+    }
+    case eDexAlnSpiral: {
+        const auto& s = static_cast<const DexSpiral&>(seg);
+        out << "spiral";
+        segmentEnds(s, out);
+        (out << " radius ").num(s.getRadius()) << " sweep ";
+        out.num(s.getSweep()) << (s.isFromInfinity() ? " entry" : " exit");
+        break;
+    }
+    }
+    out.end_line();
+}
+
+void printPart(const IDexAlignmentPart& part, int level, bool withContents, listing& out) {
+    const bool horizontal = part.getPartType() == eDexPartHorizontal;
+    out.indent(level) << (horizontal ? "horizontal " : "vertical ");
+    out.quoted(part.getName()) << " start chainage ";
+    out.num(part.getStaStart());
+    if (horizontal) {
+        const auto& h = static_cast<const DexHorizontalAlignment&>(part);
+        (out << " segments ").integer(h.getNumberOfSegments()).end_line();
+        if (withContents)
+            for (int i = 0; i < h.getNumberOfSegments(); ++i)
+                printSegment(*h.getSegmentAt(i), out);
+        return;
+    }
+    const auto& v = static_cast<const DexVerticalAlignment&>(part);
+    (out << " long sections ").integer(v.getNumberOfLongSections()).end_line();
+    if (!withContents)
+        return;
+    static const char* const names[] = {" chainage ", " height ", " length ", " parameter ",
+                                        " radius "};
+    for (int i = 0; i < v.getNumberOfLongSections(); ++i) {
+        const DexLongSection& ls = *v.getLongSectionAt(i);
+        out.indent(level + 1);
+        if (ls.getType() == eDexLongSectionParabola)
+            out << "parabola";
+        else if (ls.getType() == eDexLongSectionCircle)
+            out << "circle";
+        else
+            (out << "long section type ").integer(ls.getType());
+        for (int d = 0; d < 5; ++d) {
+            double value;
+            if (ls.getData(d, value))
+                (out << names[d]).num(value);
+        }
+        out.end_line();
+    }
+}
+
+} // namespace
+
+std::string utf8_text(const CBrvStringW& text) {
+    std::string out;
+    append_utf8(out, text);
     return out;
 }
 
@@ -36,226 +318,33 @@ std::string utf8_text(const std::string& text) {
     return utf8_text(CBrvStringW(text.c_str(), brv_text::CP_DEFAULT));
 }
 
-namespace {
-
-std::string quoted(const CBrvStringW& text) {
-    return "\"" + utf8_text(text) + "\"";
-}
-
-std::string num(double v) {
-    if (v == 0.0)
-        v = 0.0; // no "-0"
-    std::ostringstream s;
-    s << std::setprecision(10) << v;
-    return s.str();
-}
-
-std::string rgb(DexColor c) {
-    return "rgb(" + std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
-           std::to_string((c >> 16) & 0xFF) + ")";
-}
-
-std::string indent(int level) {
-    return std::string(2 * static_cast<std::size_t>(level), ' ');
-}
-
-// " colour rgb(..) width 2 dash 1", only the values that are set.
-std::string lineText(const IDexDrawProperties* p) {
-    std::string s;
-    DexColor c;
-    if (p->getColor(c))
-        s += " colour " + rgb(c);
-    if (p->getDrawType() == eDexDrawLine) {
-        const auto* line = static_cast<const DexDrawLineProperties*>(p);
-        std::uint8_t w;
-        int dash;
-        if (line->getWidth(w))
-            s += " width " + std::to_string(w);
-        if (line->getDashStyle(dash))
-            s += " dash " + std::to_string(dash);
-    } else {
-        const auto* area = static_cast<const DexDrawAreaProperties*>(p);
-        std::int16_t t;
-        int style;
-        if (area->getFillTransparency(t))
-            s += " transparency " + std::to_string(t);
-        if (area->getFillStyleType(style))
-            s += " style " + std::to_string(style);
-    }
-    return s;
-}
-
-std::string stationText(const DexStation& st) {
-    std::string s = "y " + num(st.getY()) + " x " + num(st.getX()) + " z ";
-    s += st.isHeightDefined() ? num(st.getHeight()) : std::string("undefined");
-    return s;
-}
-
-std::string objectHead(const char* kind, const DexObject& o) {
-    std::string s = std::string(kind) + " " + quoted(o.getName());
-    if (o.getLayer())
-        s += " layer " + quoted(o.getLayer()->getName());
-    if (o.getNumberOfCodes() > 0)
-        s += " codes " + std::to_string(o.getNumberOfCodes());
-    return s;
-}
-
-std::string ownLine(const DexObject& o) {
-    return o.getDrawProperties() ? " line" + lineText(o.getDrawProperties()) : std::string();
-}
-
-void printObject(const DexObject& o, std::ostream& out) {
-    out << indent(2);
-    switch (o.getType()) {
-    case eDexObjectPolyLine:
-    case eDexObjectArea: {
-        const auto& line = static_cast<const DexPolyLine&>(o);
-        const bool area = o.getType() == eDexObjectArea;
-        out << objectHead(area ? "area" : "polyline", o);
-        if (line.is2D())
-            out << " 2d";
-        out << " stations " << line.getNumberOfStations();
-        int bulges = 0;
-        for (int i = 0; i < line.getNumberOfStations(); ++i)
-            bulges += line.getStation(i)->hasBulge() ? 1 : 0;
-        if (bulges > 0)
-            out << " bulges " << bulges;
-        if (line.hasCloseStatus())
-            out << " closed " << (line.isClosed() ? "yes" : "no");
-        out << ownLine(o);
-        if (area) {
-            const auto* fill = static_cast<const DexArea&>(o).getAreaDrawProperties();
-            if (fill)
-                out << " fill" << lineText(fill);
-        }
-        break;
-    }
-    case eDexObjectArc: {
-        const auto& arc = static_cast<const DexArc&>(o);
-        out << objectHead("arc", o);
-        if (arc.hasStation())
-            out << " centre " << stationText(arc.getStation());
-        static const char* const names[] = {" radius ", " end direction ", " start direction "};
-        for (int i = 0; i < 3; ++i) {
-            double v;
-            if (arc.getData(i, v))
-                out << names[i] << num(v);
-        }
-        out << ownLine(o);
-        break;
-    }
-    case eDexObjectDesignPoint: {
-        const auto& point = static_cast<const DexDesignPoint&>(o);
-        out << objectHead("design point", o) << " at " << stationText(point.getStation());
-        out << ownLine(o);
-        break;
-    }
-    default:
-        out << objectHead("object", o) << " type " << static_cast<int>(o.getType());
-        break;
-    }
-    out << "\n";
-}
-
-std::string segmentEnds(const DexAlignmentSegment& s) {
-    return " from y " + num(s.getStartY()) + " x " + num(s.getStartX()) + " to y " +
-           num(s.getEndY()) + " x " + num(s.getEndX()) + " length " + num(s.getLength()) +
-           " direction " + num(s.getStartDirection());
-}
-
-void printSegment(const IDexAlignmentObjInterface& seg, std::ostream& out) {
-    out << indent(4);
-    switch (seg.getAlignmentObjType()) {
-    case eDexAlnIntersectionPoint: {
-        const auto& ip = static_cast<const DexIntersectionPoint&>(seg);
-        out << "intersection point";
-        if (ip.hasPosition())
-            out << " y " << num(ip.getY()) << " x " << num(ip.getX());
-        static const char* const names[] = {" radius ", " spiral in ", " spiral out "};
-        for (int i = 0; i < 3; ++i) {
-            double v;
-            if (ip.getData(i, v))
-                out << names[i] << num(v);
-        }
-        break;
-    }
-    case eDexAlnLine:
-        out << "line" << segmentEnds(static_cast<const DexAlignmentSegment&>(seg));
-        break;
-    case eDexAlnCurve: {
-        const auto& c = static_cast<const DexCurve&>(seg);
-        out << "curve" << segmentEnds(c) << " radius " << num(c.getRadius()) << " sweep "
-            << num(c.getSweep());
-        break;
-    }
-    case eDexAlnSpiral: {
-        const auto& s = static_cast<const DexSpiral&>(seg);
-        out << "spiral" << segmentEnds(s) << " radius " << num(s.getRadius()) << " sweep "
-            << num(s.getSweep()) << (s.isFromInfinity() ? " entry" : " exit");
-        break;
-    }
-    }
-    out << "\n";
-}
-
-void printPart(const IDexAlignmentPart& part, int level, bool withContents, std::ostream& out) {
-    const bool horizontal = part.getPartType() == eDexPartHorizontal;
-    out << indent(level) << (horizontal ? "horizontal " : "vertical ") << quoted(part.getName())
-        << " start chainage " << num(part.getStaStart());
-    if (horizontal) {
-        const auto& h = static_cast<const DexHorizontalAlignment&>(part);
-        out << " segments " << h.getNumberOfSegments() << "\n";
-        if (withContents)
-            for (int i = 0; i < h.getNumberOfSegments(); ++i)
-                printSegment(*h.getSegmentAt(i), out);
-        return;
-    }
-    const auto& v = static_cast<const DexVerticalAlignment&>(part);
-    out << " long sections " << v.getNumberOfLongSections() << "\n";
-    if (!withContents)
-        return;
-    static const char* const names[] = {" chainage ", " height ", " length ", " parameter ",
-                                        " radius "};
-    for (int i = 0; i < v.getNumberOfLongSections(); ++i) {
-        const DexLongSection& ls = *v.getLongSectionAt(i);
-        out << indent(level + 1)
-            << (ls.getType() == eDexLongSectionParabola ? "parabola"
-                : ls.getType() == eDexLongSectionCircle
-                    ? "circle"
-                    : "long section type " + std::to_string(ls.getType()));
-        for (int d = 0; d < 5; ++d) {
-            double value;
-            if (ls.getData(d, value))
-                out << names[d] << num(value);
-        }
-        out << "\n";
-    }
-}
-
-} // namespace
-
-void print_dataset(const DexData& data, std::ostream& out) {
+void print_dataset(const DexData& data, std::ostream& stream) {
+    listing out(stream);
     const DexDataset& set = *data.getCurDataset();
-    out << "dataset\n";
-    out << indent(1) << "objects " << set.getNumberOfElements() << "\n";
+    out << "dataset";
+    out.end_line();
+    (out.indent(1) << "objects ").integer(set.getNumberOfElements()).end_line();
     for (int i = 0; i < set.getNumberOfElements(); ++i)
         printObject(*set.getObjectAt(i), out);
 
-    out << indent(1) << "surfaces " << set.getNumberOfSurfaces() << "\n";
+    (out.indent(1) << "surfaces ").integer(set.getNumberOfSurfaces()).end_line();
     for (int i = 0; i < set.getNumberOfSurfaces(); ++i) {
         const DexSurface& s = *set.getSurfaceAt(i);
-        out << indent(2) << "surface " << quoted(s.getName()) << " positions "
-            << s.getNumberOfPositions() << " triangles " << s.getNumberOfTriangles();
-        if (s.getDrawLineProperties())
-            out << " line" << lineText(s.getDrawLineProperties());
-        out << "\n";
+        (out.indent(2) << "surface ").quoted(s.getName()) << " positions ";
+        out.integer(s.getNumberOfPositions()) << " triangles ";
+        out.integer(s.getNumberOfTriangles());
+        if (s.getDrawLineProperties()) {
+            out << " line";
+            lineText(s.getDrawLineProperties(), out);
+        }
+        out.end_line();
     }
 
-    out << indent(1) << "alignments " << set.getNumberOfAlignments() << "\n";
+    (out.indent(1) << "alignments ").integer(set.getNumberOfAlignments()).end_line();
     for (int i = 0; i < set.getNumberOfAlignments(); ++i) {
         const DexAlignment& a = *set.getAlignmentAt(i);
-        out << indent(2) << "alignment " << quoted(a.getName()) << " start chainage "
-            << num(a.getStaStart()) << "\n";
+        (out.indent(2) << "alignment ").quoted(a.getName()) << " start chainage ";
+        out.num(a.getStaStart()).end_line();
         for (int p = 0; p < 2; ++p)
             if (a.getAlignmentPart(p))
                 printPart(*a.getAlignmentPart(p), 3, true, out);
@@ -263,22 +352,27 @@ void print_dataset(const DexData& data, std::ostream& out) {
 
     const DexDrawDictionary* draw = data.getIEDrawDictionary();
     if (!draw) {
-        out << "layers none\n";
+        out << "layers none";
+        out.end_line();
     } else {
-        out << "layers " << draw->getNumberOfLayers() << "\n";
+        (out << "layers ").integer(draw->getNumberOfLayers()).end_line();
         for (int i = 0; i < draw->getNumberOfLayers(); ++i) {
             const DexLayer& layer = *draw->getLayerAt(i);
-            out << indent(1) << "layer " << quoted(layer.getName());
-            if (const auto* line = layer.getDrawProperties(eDexDrawLine))
-                out << " line" << lineText(line);
-            if (const auto* area = layer.getDrawProperties(eDexDrawArea))
-                out << " fill" << lineText(area);
-            out << "\n";
+            (out.indent(1) << "layer ").quoted(layer.getName());
+            if (const auto* line = layer.getDrawProperties(eDexDrawLine)) {
+                out << " line";
+                lineText(line, out);
+            }
+            if (const auto* area = layer.getDrawProperties(eDexDrawArea)) {
+                out << " fill";
+                lineText(area, out);
+            }
+            out.end_line();
         }
     }
 
     const DexAlignmentPartsDictionary& parts = *data.getIEAlignmentPartsDictionary();
-    out << "alignment parts " << parts.getNumberOfParts() << "\n";
+    (out << "alignment parts ").integer(parts.getNumberOfParts()).end_line();
     for (int i = 0; i < parts.getNumberOfParts(); ++i)
         printPart(*parts.getPartAt(i), 1, false, out);
 }
