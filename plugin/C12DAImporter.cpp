@@ -12,7 +12,9 @@
 #include "parser/notice_text.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
+#include "parser/super_data.h"
 
+#include <boost/variant/get.hpp>
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
@@ -616,6 +618,55 @@ int C12DAImporter::doImport() {
     }
 }
 
+namespace {
+// A string of at least this many records waits as a tin does: converting it
+// while the read still holds the text would hold the text, its records and
+// its host stations at once.
+constexpr std::size_t k_waiting_records = 1 << 16;
+
+std::size_t super_records(const super_data_t& data) {
+    if (const auto* d2 = boost::get<super_data_2d_t>(&data))
+        return d2->points.size();
+    if (const auto* d3 = boost::get<super_data_3d_t>(&data))
+        return d3->points.size();
+    if (const auto* poly = boost::get<super_data_polyline_t>(&data))
+        return poly->vertices.size();
+    return 0;
+}
+
+// A tin, or a string of many records: an object that waits for the end of
+// the read, and with it everything after it.
+bool waits_for_the_read(root_12d_t& object) {
+    tin_t* tin = nullptr;
+    object.as_tin(tin);
+    if (tin != nullptr)
+        return true;
+    std::size_t records = 0;
+    string_2d_t* s2 = nullptr;
+    string_3d_t* s3 = nullptr; // pipes too
+    string_4d_t* s4 = nullptr;
+    string_polyline_t* poly = nullptr;
+    string_face_t* face = nullptr;
+    string_alignment_t* alignment = nullptr; // pipelines too
+    string_super_t* super = nullptr;
+    if (object.as_string_2d(s2), s2 != nullptr)
+        records = s2->data.size();
+    else if (object.as_string_3d(s3), s3 != nullptr)
+        records = s3->data.size();
+    else if (object.as_string_4d(s4), s4 != nullptr)
+        records = s4->data.size();
+    else if (object.as_string_polyline(poly), poly != nullptr)
+        records = poly->data.size();
+    else if (object.as_string_face(face), face != nullptr)
+        records = face->data.size();
+    else if (object.as_string_alignment(alignment), alignment != nullptr)
+        records = alignment->hipdata.size() + alignment->vipdata.size();
+    else if (object.as_string_super(super), super != nullptr)
+        records = super_records(super->data);
+    return records >= k_waiting_records;
+}
+} // namespace
+
 int C12DAImporter::import(int& failure) {
     if (DexData::stopProcess_)
         return import_stopped;
@@ -630,10 +681,11 @@ int C12DAImporter::import(int& failure) {
     // Each object is converted as soon as it is read and released at once,
     // while it is still in the cache: the parsed file is never held whole,
     // and the host objects made of it are only handed over once the read has
-    // held to the end. A tin is one large object that gains nothing from
-    // that: it waits, with all that follows it (conversions stay in file
-    // order), until the read is over and the text gone, so that the text,
-    // the parsed tin and the host's surface are never held at once.
+    // held to the end. A tin, or a string of many records, is one large
+    // object that gains nothing from that: it waits, with all that follows it
+    // (conversions stay in file order), until the read is over and the text
+    // gone, so that the text, the parsed records and the host's surface or
+    // stations are never held at once.
     int stopped = 0;
     const auto convert = [&](const boost::shared_ptr<root_12d_t>& object) {
         if (DexData::stopProcess_) {
@@ -645,10 +697,7 @@ int C12DAImporter::import(int& failure) {
     };
     std::vector<boost::shared_ptr<root_12d_t>> waiting;
     const object_sink take = [&](boost::shared_ptr<root_12d_t>&& object) {
-        tin_t* tin = nullptr;
-        if (waiting.empty())
-            object->as_tin(tin);
-        if (!waiting.empty() || tin != nullptr) {
+        if (!waiting.empty() || waits_for_the_read(*object)) {
             waiting.push_back(std::move(object));
             return true;
         }

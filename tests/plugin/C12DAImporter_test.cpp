@@ -934,6 +934,29 @@ TEST_F(ImportFixture, ATinWaitsForTheTextToGo) {
         << " B, peak " << peak << " B";
 }
 
+TEST_F(ImportFixture, ALongStringWaitsForTheTextToGo) {
+    // One string of many records is as large as a tin: it and what follows it
+    // wait until the read is over, in file order, so that the text, its
+    // parsed records and its host stations are never held all three at once.
+    std::string text = "string 2d { name before data { 1 2 } }\nstring 3d { name long data {\n";
+    const int records = 70000;
+    for (int i = 0; i < records; ++i)
+        text += std::to_string(i % 100) + " " + std::to_string(i / 100) + " 1\n";
+    text += "} }\nstring 2d { name after data { 3 4 } }\n";
+    write(text);
+    const parsed_t parsed = parse_written();
+    ASSERT_TRUE(parsed.read);
+    DexData data;
+    const imported_t imported = import_measured(data);
+    ASSERT_EQ(imported.result, 26);
+    EXPECT_EQ(summary(data), "object 4 'before' stations 1\nobject 4 'long' stations 70000\n"
+                             "object 4 'after' stations 1\n");
+    const std::size_t host = imported.host_bytes, peak = imported.peak_bytes;
+    EXPECT_LT(peak, text.size() + parsed.bytes + host - std::min(text.size(), host) / 2)
+        << "text " << text.size() << " B, parsed " << parsed.bytes << " B, host objects " << host
+        << " B, peak " << peak << " B";
+}
+
 namespace {
 // Every log record as "source line message".
 std::vector<std::string> log_lines() {
