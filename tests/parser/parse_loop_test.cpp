@@ -309,6 +309,18 @@ TEST(ParseLoop, ListsCutShortAreToldAndTheirRecordsKept) {
         EXPECT_TRUE(ok) << c.name;
     }
 
+    // The records before a cut stay and reading goes on behind the list.
+    objects_t objects;
+    ASSERT_TRUE(parse("string alignment { hipdata { 0 0 0 1 1 x 2 2 0 } name AL\n"
+                      " vipdata { 0 0 0 5 1 0 } } string 2d { data { 1 2 } }",
+                      7, objects));
+    ASSERT_EQ(objects.size(), 2u);
+    const auto* alignment = view(objects[0], &root_12d_t::as_string_alignment);
+    ASSERT_NE(alignment, nullptr);
+    EXPECT_EQ(alignment->hipdata.size(), 1u);
+    EXPECT_EQ(alignment->vipdata.size(), 2u);
+    EXPECT_EQ(alignment->name, "AL");
+
     // Past a hundred, the rest are counted in one notice.
     std::string many;
     for (int i = 0; i < 130; ++i)
@@ -327,6 +339,57 @@ TEST(ParseLoop, ListsCutShortAreToldAndTheirRecordsKept) {
     const std::vector<std::string> one_more = notices_of(many, ok);
     ASSERT_EQ(one_more.size(), max_cut_notices + 1);
     EXPECT_EQ(one_more.back(), "0:0 1 more list ends early at a record that cannot be read");
+}
+
+TEST(ParseLoop, TrianglesBeyondThePointsAreToldOncePerTin) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> notices;
+        std::size_t triangles; // what the tin keeps, as without the notice
+    } cases[] = {
+        {"two of five",
+         "tin { name T points { 0 0 0 1 0 0 1 1 0 0 1 0 }\n"
+         "  triangles { 1 2 3 1 2 5 1 3 4 6 7 8 0 1 4 } }",
+         {"2:3 tin \"T\": 2 of 5 triangles left out: a corner number exceeds the 4 points"},
+         3},
+        {"the triangles before the points",
+         "tin { name T triangles { 1 2 3 2 3 4 } points { 0 0 0 1 0 0 1 1 0 } }",
+         {"1:14 tin \"T\": 1 of 2 triangles left out: a corner number exceeds the 3 points"},
+         1},
+        {"a second triangles block is the one that counts",
+         "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 9 }\n triangles { 1 2 3 1 1 9 } }",
+         {"2:2 tin: 1 of 2 triangles left out: a corner number exceeds the 3 points"},
+         1},
+        {"a tin without points", "tin { name T triangles { 1 2 3 } }",
+         {"1:14 tin \"T\": 1 of 1 triangle left out: a corner number exceeds the 0 points"}, 0},
+        {"corners up to the last point and 0 stay, untold",
+         "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 3 0 1 2 } }", {}, 2},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(notices_of(c.text, ok), c.notices) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        objects_t objects;
+        ASSERT_TRUE(parse(c.text, 7, objects)) << c.name;
+        ASSERT_EQ(objects.size(), 1u) << c.name;
+        EXPECT_EQ(view(objects[0], &root_12d_t::as_tin)->triangles.size(), c.triangles) << c.name;
+    }
+
+    // Past the hundred warnings, the tins are counted apart from the lists.
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "string 2d { data { 1 2 x } }\n";
+    many += "string 2d { data { 1 2 x } }\ntin { points { 0 0 0 } triangles { 1 1 2 } }\n";
+    many += "tin { points { 0 0 0 } triangles { 1 1 2 } }\n";
+    bool ok = false;
+    const std::vector<std::string> notices = notices_of(many, ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(notices.size(), max_cut_notices + 2);
+    EXPECT_EQ(notices[max_cut_notices],
+              "0:0 1 more list ends early at a record that cannot be read");
+    EXPECT_EQ(notices[max_cut_notices + 1],
+              "0:0 2 more tins leave out triangles whose corner number exceeds their points");
 }
 
 TEST(ParseLoop, SettingsDoNotCarryOverBetweenReads) {
