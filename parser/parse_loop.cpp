@@ -86,9 +86,11 @@ std::string list_cut_short(const read_notes_t::cut_t& cut) {
 
 // "2 of 5 triangles left out: a corner number exceeds the 4 points".
 std::string triangles_left_out(const read_notes_t::cut_t& cut) {
-    return std::to_string(cut.left_out) + " of " + std::to_string(cut.total) +
-           (cut.total == 1 ? " triangle" : " triangles") +
-           " left out: a corner number exceeds the " + std::to_string(cut.points) +
+    std::string text = std::to_string(cut.left_out) + " of " + std::to_string(cut.total) +
+                       (cut.total == 1 ? " triangle" : " triangles") + " left out: ";
+    if (cut.points == 0)
+        return text + "the tin has no points";
+    return text + "a corner number exceeds the " + std::to_string(cut.points) +
            (cut.points == 1 ? " point" : " points");
 }
 

@@ -362,7 +362,7 @@ TEST(ParseLoop, TrianglesBeyondThePointsAreToldOncePerTin) {
          {"2:2 tin: 1 of 2 triangles left out: a corner number exceeds the 3 points"},
          1},
         {"a tin without points", "tin { name T triangles { 1 2 3 } }",
-         {"1:14 tin \"T\": 1 of 1 triangle left out: a corner number exceeds the 0 points"}, 0},
+         {"1:14 tin \"T\": 1 of 1 triangle left out: the tin has no points"}, 0},
         {"corners up to the last point and 0 stay, untold",
          "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 3 0 1 2 } }", {}, 2},
     };
