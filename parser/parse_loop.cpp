@@ -152,8 +152,13 @@ public:
     // The warnings of an object read whole: its lists cut short and the
     // triangles it left out.
     void object_read(root_12d_t& object) {
-        if (m_report == nullptr || m_notes.cuts.empty())
-            return;
+        if (m_report != nullptr && !m_notes.cuts.empty())
+            tell_cuts(object);
+    }
+
+private:
+    // Out of line: the objects that read whole pass by a test and a branch.
+    [[gnu::noinline]] void tell_cuts(root_12d_t& object) {
         const std::string label = object_label(object);
         for (const read_notes_t::cut_t& cut : m_notes.cuts) {
             if (m_report->cuts.size() >= max_cut_notices) {
@@ -168,7 +173,6 @@ public:
         m_notes.cuts.clear();
     }
 
-private:
     read_report_t* m_report;
     read_notes_t m_notes;
     read_notes_scope m_scope;
