@@ -162,13 +162,12 @@ private:
         const std::string label = object_label(object);
         for (const read_notes_t::cut_t& cut : m_notes.cuts) {
             if (m_report->cuts.size() >= max_cut_notices) {
-                ++(cut.left_out > 0 ? m_report->triangle_drops_left_out
-                                    : m_report->cuts_left_out);
+                ++(cut.left_out > 0 ? m_report->triangle_drops_left_out : m_report->cuts_left_out);
                 continue;
             }
             m_report->cuts.push_back(
-                {cut.at, label + ": " + (cut.left_out > 0 ? triangles_left_out(cut)
-                                                          : list_cut_short(cut))});
+                {cut.at, label + ": " +
+                             (cut.left_out > 0 ? triangles_left_out(cut) : list_cut_short(cut))});
         }
         m_notes.cuts.clear();
     }

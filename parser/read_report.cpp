@@ -83,8 +83,7 @@ void note_block_read(text_iterator begin, text_iterator end) {
         notes->stop = read_notes_t::stop_t();
 }
 
-void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token,
-                   std::size_t kept) {
+void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token, std::size_t kept) {
     read_notes_t* notes = t_notes;
     if (notes == nullptr)
         return;

@@ -103,8 +103,7 @@ void note_block_read(text_iterator begin, text_iterator end);
 // with `kept` records of it read before. The keyword of the list is `token`,
 // or, when it is tk_other, the next field that the enclosing loop reports
 // read.
-void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token,
-                   std::size_t kept);
+void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token, std::size_t kept);
 // A tin's triangles list, at `at`, lost `left_out` of its `total` triangles
 // for a corner number beyond the tin's `points`.
 void note_triangles_beyond(text_iterator at, std::size_t left_out, std::size_t total,

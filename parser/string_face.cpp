@@ -30,7 +30,7 @@ bool read_interface_data(parse_context_t&, text_iterator& pos, text_iterator end
     const auto& real = grammar::real_rule();
     const auto blanks = qi::copy(+qi::lit(' '));
     const auto record_rule = qi::copy(real >> blanks >> real >> blanks >> real >> blanks >>
-                                 qi::int_parser<std::int32_t, 10, 1, -1>());
+                                      qi::int_parser<std::int32_t, 10, 1, -1>());
     text_iterator it = range.begin;
     const std::size_t had = list->size();
     for (;;) {

@@ -72,8 +72,8 @@ text_iterator grammar_vipdata(text_iterator pos, text_iterator end, std::vector<
 // The frame of a data block: the braced block at `pos` (false without one,
 // or without a list), its records appended by `scan(begin, end, list)`, a
 // list that ended before the block's end noted for the read's report, with
-// the records this block added, when `note_cut` is set, and `pos` just behind the closing brace. Gives true
-// also when the list ended early.
+// the records this block added, when `note_cut` is set, and `pos` just
+// behind the closing brace. Gives true also when the list ended early.
 template <class Record, class Scan>
 bool read_block(text_iterator& pos, text_iterator end, std::vector<Record>* list, bool note_cut,
                 Scan&& scan) {

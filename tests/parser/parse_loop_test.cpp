@@ -247,61 +247,77 @@ TEST(ParseLoop, ListsCutShortAreToldAndTheirRecordsKept) {
         {"a 2d string's data",
          "string 2d {\n name a\n data {\n  1 2\n  3 x\n  5 6 } }",
          {"5:3 2d string \"a\": data ends early at a record that cannot be read, \"3 x\": 1 "
-          "record kept," + tail}},
+          "record kept," +
+          tail}},
         {"a 3d string's data, with the model",
          "model \"M 1\"\nstring 3d { name b data { 1 2 3 4 5 6\n 7 8 9 10 } }",
          {"3:8 3d string \"b\" of model \"M 1\": data ends early at a record that cannot be read, "
-          "\"10\": 3 records kept," + tail}},
+          "\"10\": 3 records kept," +
+          tail}},
         {"a 4d string's data",
          "string 4d { data { 1 2 3 \"a\" 4 5 6 b } }",
          {"1:30 4d string: data ends early at a record that cannot be read, \"4 5 6 b\": 1 record "
-          "kept," + tail}},
+          "kept," +
+          tail}},
         {"a polyline's data",
          "string polyline { data { 0 0 0 0 0\n1 1 1 0 maybe } }",
          {"2:1 polyline string: data ends early at a record that cannot be read, \"1 1 1 0 "
-          "maybe\": 1 record kept," + tail}},
+          "maybe\": 1 record kept," +
+          tail}},
         {"a face's data",
          "string face { name f data { x 1 2 } }",
          {"1:29 face string \"f\": data ends early at a record that cannot be read, \"x 1 2\": 0 "
-          "records kept," + tail}},
+          "records kept," +
+          tail}},
         {"a pipe's data",
          "string pipe { diameter 1 data { 1 2 3 4 5 6 7 8 q } }",
          {"1:45 pipe string: data ends early at a record that cannot be read, \"7 8 q\": 2 records "
-          "kept," + tail}},
+          "kept," +
+          tail}},
         {"an alignment's hipdata and vipdata",
          "string alignment { name AL\n hipdata { 0 0 0 10 0 5\n 1 2 x 4 20 0 0 }\n"
          " vipdata { 0 0 0 parabola 5 1 0 10 y 0 } }",
          {"3:2 alignment string \"AL\": hipdata ends early at a record that cannot be read, \"1 2 "
-          "x 4 20 0 0\": 2 records kept," + tail,
+          "x 4 20 0 0\": 2 records kept," +
+              tail,
           "4:33 alignment string \"AL\": vipdata ends early at a record that cannot be read, "
-          "\"10 y 0\": 2 records kept," + tail}},
+          "\"10 y 0\": 2 records kept," +
+              tail}},
         {"a pipeline's hipdata",
          "string pipeline { hipdata { 0 0 0 spil1 } }",
          {"1:35 pipeline string: hipdata ends early at a record that cannot be read, \"spil1\": 1 "
-          "record kept," + tail}},
+          "record kept," +
+          tail}},
         {"a super string's data_2d, radius and major lists",
          "string super { data_2d { 0 0 1 1 2 } radius_data { 1 q } major_data { 1 maybe } }",
          {"1:34 super string: data_2d ends early at a record that cannot be read, \"2\": 2 "
-          "records kept," + tail,
+          "records kept," +
+              tail,
           "1:54 super string: radius_data ends early at a record that cannot be read, \"q\": 1 "
-          "record kept," + tail,
+          "record kept," +
+              tail,
           "1:73 super string: major_data ends early at a record that cannot be read, \"maybe\": 1 "
-          "record kept," + tail}},
+          "record kept," +
+              tail}},
         {"a super string's polyline data",
          "string super { data { 0 0 0 0 0 1 1 1 1 } }",
          {"1:33 super string: data ends early at a record that cannot be read, \"1 1 1 1\": 1 "
-          "record kept," + tail}},
+          "record kept," +
+          tail}},
         {"a long record is cut in the notice",
          "string super { name s data_3d { 1 2 3 1234567890.1234567890 2 q } }",
          {"1:39 super string \"s\": data_3d ends early at a record that cannot be read, "
-          "\"1234567890.123456789\x85\": 1 record kept," + tail}},
+          "\"1234567890.123456789\x85\": 1 record kept," +
+          tail}},
         {"the tin lists, and a triangle left out for the missing points",
          "tin { name t points { 0 0 0 1 } triangles { 1 2 3 -4 } }",
          {"1:29 tin \"t\": points ends early at a record that cannot be read, \"1\": 1 record "
-          "kept," + tail,
+          "kept," +
+              tail,
           "1:33 tin \"t\": 1 of 1 triangle left out: a corner number exceeds the 1 point",
           "1:51 tin \"t\": triangles ends early at a record that cannot be read, \"-4\": 1 record "
-          "kept," + tail}},
+          "kept," +
+              tail}},
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -361,10 +377,14 @@ TEST(ParseLoop, TrianglesBeyondThePointsAreToldOncePerTin) {
          "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 9 }\n triangles { 1 2 3 1 1 9 } }",
          {"2:2 tin: 1 of 2 triangles left out: a corner number exceeds the 3 points"},
          1},
-        {"a tin without points", "tin { name T triangles { 1 2 3 } }",
-         {"1:14 tin \"T\": 1 of 1 triangle left out: the tin has no points"}, 0},
+        {"a tin without points",
+         "tin { name T triangles { 1 2 3 } }",
+         {"1:14 tin \"T\": 1 of 1 triangle left out: the tin has no points"},
+         0},
         {"corners up to the last point and 0 stay, untold",
-         "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 3 0 1 2 } }", {}, 2},
+         "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 3 0 1 2 } }",
+         {},
+         2},
     };
     for (const auto& c : cases) {
         bool ok = false;

@@ -79,7 +79,8 @@ TEST(ResolveReport, TheCountsOfWarningsLeftOutAgreeInNumber) {
         {1, 0, {"1 more list ends early at a record that cannot be read"}},
         {2, 0, {"2 more lists end early at a record that cannot be read"}},
         {0, 1, {"1 more tin leaves out triangles whose corner number exceeds its points"}},
-        {3, 2,
+        {3,
+         2,
          {"3 more lists end early at a record that cannot be read",
           "2 more tins leave out triangles whose corner number exceeds their points"}},
     };

@@ -161,7 +161,8 @@ TEST(InterfaceString, AListCutShortIsNotedWhereItStopped) {
             const read_notes_scope scope(&notes);
             parse_context_t context;
             text_iterator pos = c.text.data();
-            ASSERT_TRUE(read_string_interface(context, pos, c.text.data() + c.text.size(), s.get()));
+            ASSERT_TRUE(
+                read_string_interface(context, pos, c.text.data() + c.text.size(), s.get()));
         }
         ASSERT_EQ(notes.cuts.size(), c.cuts);
         if (c.cuts == 0)
