@@ -81,6 +81,32 @@ std::string word_before(text_iterator from, text_iterator word_end, text_iterato
     return std::string(from, last);
 }
 
+// "data_3d ends early at a record that cannot be read, "1 2 x": 3 records
+// kept, the rest of the list left out"; the excerpt stays inside the list.
+std::string list_cut_short(const read_notes_t::cut_t& cut) {
+    std::string text = cut.token > 0 ? keyword_name(cut.token) : std::string("a list");
+    text += " ends early at a record that cannot be read, ";
+    // Up to the record's last byte before the list's end: not the blanks
+    // before the closing brace.
+    text_iterator last = cut.list_end;
+    while (last > cut.at && text_scan::is_white(last[-1]))
+        --last;
+    text += excerpt_for_notice(cut.at, last);
+    text += ": " + std::to_string(cut.kept) + (cut.kept == 1 ? " record" : " records") +
+            " kept, the rest of the list left out";
+    return text;
+}
+
+// "2 of 5 triangles left out: a corner number exceeds the 4 points".
+std::string triangles_left_out(const read_notes_t::cut_t& cut) {
+    std::string text = std::to_string(cut.left_out) + " of " + std::to_string(cut.total) +
+                       (cut.total == 1 ? " triangle" : " triangles") + " left out: ";
+    if (cut.points == 0)
+        return text + "the tin has no points";
+    return text + "a corner number exceeds the " + std::to_string(cut.points) +
+           (cut.points == 1 ? " point" : " points");
+}
+
 // What one read tells its caller beside the result, when the caller asked:
 // the place and reason of a refusal, and the lists that were cut short. It
 // costs nothing when not asked.
@@ -203,26 +229,29 @@ public:
         }
     }
 
-    void object_read(std::int32_t kind_word, root_12d_t* object) {
-        if (m_report == nullptr || m_notes.cuts.empty())
-            return;
-        const std::string what = describe_object(kind_word, object);
+    // The warnings of an object read whole: its lists cut short and the
+    // triangles it left out.
+    void object_read(root_12d_t& object) {
+        if (m_report != nullptr && !m_notes.cuts.empty())
+            tell_cuts(object);
+    }
+
+private:
+    // Out of line: the objects that read whole pass by a test and a branch.
+    [[gnu::noinline]] void tell_cuts(root_12d_t& object) {
+        const std::string label = object_label(object);
         for (const read_notes_t::cut_t& cut : m_notes.cuts) {
             if (m_report->cuts.size() >= max_cut_notices) {
-                ++m_report->cuts_left_out;
+                ++(cut.left_out > 0 ? m_report->triangle_drops_left_out : m_report->cuts_left_out);
                 continue;
             }
-            const std::string list =
-                cut.token > 0 ? keyword_name(cut.token) : std::string("a list");
             m_report->cuts.push_back(
-                {cut.at, what + ": " + list +
-                             " ends early at a record that cannot be read; the records before "
-                             "it are kept"});
+                {cut.at, label + ": " +
+                             (cut.left_out > 0 ? triangles_left_out(cut) : list_cut_short(cut))});
         }
         m_notes.cuts.clear();
     }
 
-private:
     read_report_t* m_report;
     read_notes_t m_notes;
     read_notes_scope m_scope;
@@ -274,7 +303,7 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
         report.refuse_body(body, end, kind_word, object.get());
         return false;
     }
-    report.object_read(kind_word, object.get());
+    report.object_read(*object);
     return sink(std::move(object));
 }
 } // namespace

@@ -123,12 +123,24 @@ void note_block_read(text_iterator begin, text_iterator end) {
         notes->stop = read_notes_t::stop_t();
 }
 
-void note_cut_list(text_iterator at, std::int32_t token) {
+void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token, std::size_t kept) {
     read_notes_t* notes = t_notes;
     if (notes == nullptr)
         return;
     try {
-        notes->cuts.push_back({at, token});
+        notes->cuts.push_back({at, list_end, token, kept, 0, 0, 0});
+    } catch (...) {
+        // A notice is not worth failing a read that holds.
+    }
+}
+
+void note_triangles_beyond(text_iterator at, std::size_t left_out, std::size_t total,
+                           std::size_t points) {
+    read_notes_t* notes = t_notes;
+    if (notes == nullptr || left_out == 0)
+        return;
+    try {
+        notes->cuts.push_back({at, at, kw_triangles, 0, left_out, total, points});
     } catch (...) {
         // A notice is not worth failing a read that holds.
     }
@@ -293,8 +305,20 @@ std::vector<read_notice_t> resolve_report(text_iterator begin, text_iterator end
     });
     if (report.stop.at == nullptr && report.cuts_left_out > 0) {
         read_notice_t more;
-        more.what = std::to_string(report.cuts_left_out) +
-                    " more lists end early at a record that cannot be read";
+        const std::size_t n = report.cuts_left_out;
+        more.what = std::to_string(n) +
+                    (n == 1 ? " more list ends early" : " more lists end early") +
+                    " at a record that cannot be read";
+        notices.push_back(std::move(more));
+    }
+    if (report.stop.at == nullptr && report.triangle_drops_left_out > 0) {
+        read_notice_t more;
+        const std::size_t n = report.triangle_drops_left_out;
+        more.what = std::to_string(n) +
+                    (n == 1 ? " more tin leaves out triangles whose corner number exceeds its "
+                              "points"
+                            : " more tins leave out triangles whose corner number exceeds their "
+                              "points");
         notices.push_back(std::move(more));
     }
     return notices;

@@ -37,9 +37,11 @@ struct read_report_t {
     };
     // The refusal; `at` is null while the read holds.
     entry_t stop{nullptr, std::string()};
-    // The lists cut short, in text order, at most max_cut_notices of them.
+    // The warnings (lists cut short, triangles left out), at most
+    // max_cut_notices of them; those past it are counted by what they tell.
     std::vector<entry_t> cuts;
     std::size_t cuts_left_out = 0;
+    std::size_t triangle_drops_left_out = 0;
     // The entries passed over without an object.
     passed_over_t passed_over;
 };
@@ -59,7 +61,8 @@ struct text_place {
 text_place place_in_text(text_iterator begin, text_iterator end, text_iterator at);
 
 // The report as notices: the refusal alone when there is one, otherwise the
-// lists cut short, and one notice for those left out. One pass over the text.
+// warnings in text order, and one notice for each kind of those left out.
+// One pass over the text.
 std::vector<read_notice_t> resolve_report(text_iterator begin, text_iterator end,
                                           const read_report_t& report);
 
@@ -112,10 +115,15 @@ void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
 // A block's loop over [begin, end) read to its end: a failure inside it was
 // passed over by its reader and is forgotten.
 void note_block_read(text_iterator begin, text_iterator end);
-// A list ended at the record that starts at `at`. The keyword of the list is
-// `token`, or, when it is tk_other, the next field that the enclosing loop
-// reports read.
-void note_cut_list(text_iterator at, std::int32_t token = tk_other);
+// A list that ends at `list_end` stopped at the record that starts at `at`,
+// with `kept` records of it read before. The keyword of the list is `token`,
+// or, when it is tk_other, the next field that the enclosing loop reports
+// read.
+void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token, std::size_t kept);
+// A tin's triangles list, at `at`, lost `left_out` of its `total` triangles
+// for a corner number beyond the tin's `points`.
+void note_triangles_beyond(text_iterator at, std::size_t left_out, std::size_t total,
+                           std::size_t points);
 // The enclosing loop read the field `token`: it names the lists cut inside.
 void note_field_read(std::int32_t token);
 
@@ -131,9 +139,16 @@ struct read_notes_t {
         std::size_t depth = 0;
         std::string name;
     } stop;
+    // A list cut short, or, with `left_out` above 0, the triangles left out
+    // of a tin's list (of `total`, for a corner beyond `points`).
     struct cut_t {
         text_iterator at;
+        text_iterator list_end; // the excerpt of the record stops here
         std::int32_t token;
+        std::size_t kept;
+        std::size_t left_out;
+        std::size_t total;
+        std::size_t points;
     };
     std::vector<cut_t> cuts;
 };

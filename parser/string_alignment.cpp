@@ -15,12 +15,12 @@ const std::string k_no_null_text;
 
 bool read_hipdata(parse_context_t&, text_iterator& pos, text_iterator end,
                   std::vector<hip_t>* list) {
-    return string_records::read_block(pos, end, list, false, &string_records::scan_hipdata);
+    return string_records::read_block(pos, end, list, true, &string_records::scan_hipdata);
 }
 
 bool read_vipdata(parse_context_t&, text_iterator& pos, text_iterator end,
                   std::vector<vip_t>* list) {
-    return string_records::read_block(pos, end, list, false, &string_records::scan_vipdata);
+    return string_records::read_block(pos, end, list, true, &string_records::scan_vipdata);
 }
 
 namespace {

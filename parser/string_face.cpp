@@ -2,6 +2,7 @@
 // of their own.
 #include "parser/string_face.h"
 #include "parser/grammar.h"
+#include "parser/read_report.h"
 #include "parser/string_base.h"
 #include "parser/string_polyline.h"
 
@@ -28,16 +29,20 @@ bool read_interface_data(parse_context_t&, text_iterator& pos, text_iterator end
         return false;
     const auto& real = grammar::real_rule();
     const auto blanks = qi::copy(+qi::lit(' '));
-    const auto record = qi::copy(real >> blanks >> real >> blanks >> real >> blanks >>
-                                 qi::int_parser<std::int32_t, 10, 1, -1>());
+    const auto record_rule = qi::copy(real >> blanks >> real >> blanks >> real >> blanks >>
+                                      qi::int_parser<std::int32_t, 10, 1, -1>());
     text_iterator it = range.begin;
+    const std::size_t had = list->size();
     for (;;) {
         skip_white(it, range.end);
         if (it == range.end)
             break;
         interface_point_t p;
-        if (!qi::parse(it, range.end, record, p.x, p.y, p.z, p.flag))
+        const text_iterator record = it;
+        if (!qi::parse(it, range.end, record_rule, p.x, p.y, p.z, p.flag)) {
+            note_cut_list(record, range.end, tk_other, list->size() - had);
             break;
+        }
         list->push_back(p);
     }
     pos = range.end + 1;

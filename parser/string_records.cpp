@@ -279,7 +279,7 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point
         return false;
     }
     if (stop != close)
-        note_cut_list(stop);
+        note_cut_list(stop, close, tk_other, list->size() - had);
     pos = close + 1;
     return true;
 }

@@ -71,9 +71,9 @@ text_iterator grammar_vipdata(text_iterator pos, text_iterator end, std::vector<
 
 // The frame of a data block: the braced block at `pos` (false without one,
 // or without a list), its records appended by `scan(begin, end, list)`, a
-// list that ended before the block's end noted for the read's report when
-// `note_cut` is set, and `pos` just behind the closing brace. Gives true
-// also when the list ended early.
+// list that ended before the block's end noted for the read's report, with
+// the records this block added, when `note_cut` is set, and `pos` just
+// behind the closing brace. Gives true also when the list ended early.
 template <class Record, class Scan>
 bool read_block(text_iterator& pos, text_iterator end, std::vector<Record>* list, bool note_cut,
                 Scan&& scan) {
@@ -82,9 +82,10 @@ bool read_block(text_iterator& pos, text_iterator end, std::vector<Record>* list
     block_range range;
     if (!scan_block(pos, end, range))
         return false;
+    const std::size_t had = list->size();
     const text_iterator stop = scan(range.begin, range.end, *list);
     if (note_cut && stop != range.end)
-        note_cut_list(stop);
+        note_cut_list(stop, range.end, tk_other, list->size() - had);
     pos = range.end + 1;
     return true;
 }

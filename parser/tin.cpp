@@ -289,10 +289,13 @@ stop_t triangle_loop(text_iterator it, text_iterator end, std::vector<tin_triang
 }
 
 // A list that stopped before its block's end ended at a record that could not
-// be read: noted for the read's report.
-template <class Record> void note_if_cut(text_iterator stop, text_iterator close) {
+// be read: noted for the read's report with the records read before it.
+template <class Record>
+void note_if_cut(text_iterator stop, text_iterator close, const std::vector<Record>& read) {
     if (stop != close)
-        note_cut_list(stop, std::is_same<Record, tin_point_t>::value ? kw_points : kw_triangles);
+        note_cut_list(stop, close,
+                      std::is_same<Record, tin_point_t>::value ? kw_points : kw_triangles,
+                      read.size());
 }
 
 // Reads a record block without a scan of its own: the records are read up
@@ -319,7 +322,7 @@ bool read_record_block(text_iterator& pos, text_iterator end, std::vector<Record
         room_planner rest(stop.at, close, read.size());
         stop = bounded_loop(stop.at, close, read, rest);
     }
-    note_if_cut<Record>(stop.at, close);
+    note_if_cut(stop.at, close, read);
     trim_room(read);
     list.swap(read);
     pos = close + 1;
@@ -334,7 +337,8 @@ void read_known_block(text_iterator& pos, text_iterator close, std::vector<Recor
     const text_iterator begin = pos + 1;
     std::vector<Record> read;
     room_planner room(begin, close);
-    note_if_cut<Record>(bounded_loop(begin, close, read, room).at, close);
+    const text_iterator stop = bounded_loop(begin, close, read, room).at;
+    note_if_cut(stop, close, read);
     trim_room(read);
     list.swap(read);
     pos = close + 1;
@@ -440,6 +444,9 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
     inner_blocks inner;
     if (!find_block(pos, end, range, use_inner_blocks ? &inner : nullptr))
         return false;
+    // Where the triangles that count were listed, for the notice of those
+    // left out.
+    text_iterator triangles_entry = nullptr;
     text_iterator it = range.begin;
     while (it < range.end) {
         std::int32_t token = tk_end;
@@ -482,6 +489,7 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
                 ok = read_tin_points(context, it, range.end, tin->points);
             break;
         case kw_triangles:
+            triangles_entry = entry;
             if (const text_iterator close = inner.close_of(it))
                 read_known_block(it, close, tin->triangles, &triangle_loop);
             else
@@ -500,7 +508,15 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
     pos = range.end + 1;
     // After the whole block, so the order of points and triangles in it does
     // not matter.
+    const std::size_t listed = tin->triangles.size();
     remove_triangles_beyond(tin->triangles, tin->points.size());
+    if (tin->triangles.size() != listed) {
+        if (triangles_entry == nullptr)
+            triangles_entry = range.begin;
+        skip_white(triangles_entry, range.end);
+        note_triangles_beyond(triangles_entry, listed - tin->triangles.size(), listed,
+                              tin->points.size());
+    }
     return true;
 }
 

@@ -352,39 +352,110 @@ TEST(ParseLoop, ARefusalStandsAtWhatWasRejectedAndSaysWhy) {
 }
 
 TEST(ParseLoop, ListsCutShortAreToldAndTheirRecordsKept) {
+    // One fixture per kind of list: where the list stopped, the object, the
+    // list's keyword, what stood there and how many of its records stay.
+    const std::string tail = " the rest of the list left out";
     struct Case {
         const char* name;
         std::string text;
         std::vector<std::string> notices;
     } cases[] = {
         {"whole lists tell nothing",
-         "string 2d { data { 1 2 // c\n 3 4 } } tin { points { 0 0 0 } triangles { 1 1 1 } }",
+         "string 2d { data { 1 2 // c\n 3 4 } } tin { points { 0 0 0 } triangles { 1 1 1 } }\n"
+         "string alignment { hipdata { 0 0 0 1 1 0 spil1 2 } vipdata { 0 0 0 5 1 0 circle } }",
          {}},
-        {"a data list",
+        {"a 2d string's data",
          "string 2d {\n name a\n data {\n  1 2\n  3 x\n  5 6 } }",
-         {"5:3 2d string \"a\": data ends early at a record that cannot be read; the records "
-          "before it are kept"}},
-        {"radius and major lists of a super string",
-         "string super { data_2d { 0 0 1 1 } radius_data { 1 q } major_data { 1 maybe } }",
-         {"1:52 super string: radius_data ends early at a record that cannot be read; the records "
-          "before it are kept",
-          "1:71 super string: major_data ends early at a record that cannot be read; the records "
-          "before it are kept"}},
-        {"a super string's data_3d and the tin lists",
-         "string super { data_3d { 1 2 3 4 } }\ntin { name t points { 0 0 0 1 } triangles { 1 2 "
-         "3 -4 } }",
-         {"1:32 super string: data_3d ends early at a record that cannot be read; the records "
-          "before it are kept",
-          "2:29 tin \"t\": points ends early at a record that cannot be read; the records before "
-          "it are kept",
-          "2:51 tin \"t\": triangles ends early at a record that cannot be read; the records "
-          "before it are kept"}},
+         {"5:3 2d string \"a\": data ends early at a record that cannot be read, \"3 x\": 1 "
+          "record kept," +
+          tail}},
+        {"a 3d string's data, with the model",
+         "model \"M 1\"\nstring 3d { name b data { 1 2 3 4 5 6\n 7 8 9 10 } }",
+         {"3:8 3d string \"b\" of model \"M 1\": data ends early at a record that cannot be read, "
+          "\"10\": 3 records kept," +
+          tail}},
+        {"a 4d string's data",
+         "string 4d { data { 1 2 3 \"a\" 4 5 6 b } }",
+         {"1:30 4d string: data ends early at a record that cannot be read, \"4 5 6 b\": 1 record "
+          "kept," +
+          tail}},
+        {"a polyline's data",
+         "string polyline { data { 0 0 0 0 0\n1 1 1 0 maybe } }",
+         {"2:1 polyline string: data ends early at a record that cannot be read, \"1 1 1 0 "
+          "maybe\": 1 record kept," +
+          tail}},
+        {"a face's data",
+         "string face { name f data { x 1 2 } }",
+         {"1:29 face string \"f\": data ends early at a record that cannot be read, \"x 1 2\": 0 "
+          "records kept," +
+          tail}},
+        {"a pipe's data",
+         "string pipe { diameter 1 data { 1 2 3 4 5 6 7 8 q } }",
+         {"1:45 pipe string: data ends early at a record that cannot be read, \"7 8 q\": 2 records "
+          "kept," +
+          tail}},
+        {"an alignment's hipdata and vipdata",
+         "string alignment { name AL\n hipdata { 0 0 0 10 0 5\n 1 2 x 4 20 0 0 }\n"
+         " vipdata { 0 0 0 parabola 5 1 0 10 y 0 } }",
+         {"3:2 alignment string \"AL\": hipdata ends early at a record that cannot be read, \"1 2 "
+          "x 4 20 0 0\": 2 records kept," +
+              tail,
+          "4:33 alignment string \"AL\": vipdata ends early at a record that cannot be read, "
+          "\"10 y 0\": 2 records kept," +
+              tail}},
+        {"a pipeline's hipdata",
+         "string pipeline { hipdata { 0 0 0 spil1 } }",
+         {"1:35 pipeline string: hipdata ends early at a record that cannot be read, \"spil1\": 1 "
+          "record kept," +
+          tail}},
+        {"a super string's data_2d, radius and major lists",
+         "string super { data_2d { 0 0 1 1 2 } radius_data { 1 q } major_data { 1 maybe } }",
+         {"1:34 super string: data_2d ends early at a record that cannot be read, \"2\": 2 "
+          "records kept," +
+              tail,
+          "1:54 super string: radius_data ends early at a record that cannot be read, \"q\": 1 "
+          "record kept," +
+              tail,
+          "1:73 super string: major_data ends early at a record that cannot be read, \"maybe\": 1 "
+          "record kept," +
+              tail}},
+        {"a super string's polyline data",
+         "string super { data { 0 0 0 0 0 1 1 1 1 } }",
+         {"1:33 super string: data ends early at a record that cannot be read, \"1 1 1 1\": 1 "
+          "record kept," +
+          tail}},
+        {"a long record is cut in the notice",
+         "string super { name s data_3d { 1 2 3 1234567890.1234567890 2 q } }",
+         {"1:39 super string \"s\": data_3d ends early at a record that cannot be read, "
+          "\"1234567890.123456789\x85\": 1 record kept," +
+          tail}},
+        {"the tin lists, and a triangle left out for the missing points",
+         "tin { name t points { 0 0 0 1 } triangles { 1 2 3 -4 } }",
+         {"1:29 tin \"t\": points ends early at a record that cannot be read, \"1\": 1 record "
+          "kept," +
+              tail,
+          "1:33 tin \"t\": 1 of 1 triangle left out: a corner number exceeds the 1 point",
+          "1:51 tin \"t\": triangles ends early at a record that cannot be read, \"-4\": 1 record "
+          "kept," +
+              tail}},
     };
     for (const auto& c : cases) {
         bool ok = false;
         EXPECT_EQ(notices_of(c.text, ok), c.notices) << c.name;
         EXPECT_TRUE(ok) << c.name;
     }
+
+    // The records before a cut stay and reading goes on behind the list.
+    objects_t objects;
+    ASSERT_TRUE(parse("string alignment { hipdata { 0 0 0 1 1 x 2 2 0 } name AL\n"
+                      " vipdata { 0 0 0 5 1 0 } } string 2d { data { 1 2 } }",
+                      7, objects));
+    ASSERT_EQ(objects.size(), 2u);
+    const auto* alignment = view(objects[0], &root_12d_t::as_string_alignment);
+    ASSERT_NE(alignment, nullptr);
+    EXPECT_EQ(alignment->hipdata.size(), 1u);
+    EXPECT_EQ(alignment->vipdata.size(), 2u);
+    EXPECT_EQ(alignment->name, "AL");
 
     // Past a hundred, the rest are counted in one notice.
     std::string many;
@@ -396,6 +467,69 @@ TEST(ParseLoop, ListsCutShortAreToldAndTheirRecordsKept) {
     ASSERT_EQ(notices.size(), max_cut_notices + 1);
     EXPECT_EQ(notices[99].substr(0, 6), "100:24");
     EXPECT_EQ(notices.back(), "0:0 30 more lists end early at a record that cannot be read");
+
+    // One past the hundred is one list.
+    many.clear();
+    for (int i = 0; i < 101; ++i)
+        many += "string 2d { data { 1 2 x } }\n";
+    const std::vector<std::string> one_more = notices_of(many, ok);
+    ASSERT_EQ(one_more.size(), max_cut_notices + 1);
+    EXPECT_EQ(one_more.back(), "0:0 1 more list ends early at a record that cannot be read");
+}
+
+TEST(ParseLoop, TrianglesBeyondThePointsAreToldOncePerTin) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> notices;
+        std::size_t triangles; // what the tin keeps, as without the notice
+    } cases[] = {
+        {"two of five",
+         "tin { name T points { 0 0 0 1 0 0 1 1 0 0 1 0 }\n"
+         "  triangles { 1 2 3 1 2 5 1 3 4 6 7 8 0 1 4 } }",
+         {"2:3 tin \"T\": 2 of 5 triangles left out: a corner number exceeds the 4 points"},
+         3},
+        {"the triangles before the points",
+         "tin { name T triangles { 1 2 3 2 3 4 } points { 0 0 0 1 0 0 1 1 0 } }",
+         {"1:14 tin \"T\": 1 of 2 triangles left out: a corner number exceeds the 3 points"},
+         1},
+        {"a second triangles block is the one that counts",
+         "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 9 }\n triangles { 1 2 3 1 1 9 } }",
+         {"2:2 tin: 1 of 2 triangles left out: a corner number exceeds the 3 points"},
+         1},
+        {"a tin without points",
+         "tin { name T triangles { 1 2 3 } }",
+         {"1:14 tin \"T\": 1 of 1 triangle left out: the tin has no points"},
+         0},
+        {"corners up to the last point and 0 stay, untold",
+         "tin { points { 0 0 0 1 0 0 1 1 0 } triangles { 1 2 3 0 1 2 } }",
+         {},
+         2},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(notices_of(c.text, ok), c.notices) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        objects_t objects;
+        ASSERT_TRUE(parse(c.text, 7, objects)) << c.name;
+        ASSERT_EQ(objects.size(), 1u) << c.name;
+        EXPECT_EQ(view(objects[0], &root_12d_t::as_tin)->triangles.size(), c.triangles) << c.name;
+    }
+
+    // Past the hundred warnings, the tins are counted apart from the lists.
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "string 2d { data { 1 2 x } }\n";
+    many += "string 2d { data { 1 2 x } }\ntin { points { 0 0 0 } triangles { 1 1 2 } }\n";
+    many += "tin { points { 0 0 0 } triangles { 1 1 2 } }\n";
+    bool ok = false;
+    const std::vector<std::string> notices = notices_of(many, ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(notices.size(), max_cut_notices + 2);
+    EXPECT_EQ(notices[max_cut_notices],
+              "0:0 1 more list ends early at a record that cannot be read");
+    EXPECT_EQ(notices[max_cut_notices + 1],
+              "0:0 2 more tins leave out triangles whose corner number exceeds their points");
 }
 
 TEST(ParseLoop, SettingsDoNotCarryOverBetweenReads) {

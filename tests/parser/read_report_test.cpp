@@ -70,6 +70,34 @@ TEST(ResolveReport, RefusalAloneOtherwiseCutsInTextOrderThenTheRest) {
     EXPECT_EQ(r[0].what, "refused: x");
 }
 
+TEST(ResolveReport, TheCountsOfWarningsLeftOutAgreeInNumber) {
+    const std::string text = "x";
+    struct Case {
+        std::size_t lists, tins;
+        std::vector<std::string> what;
+    } cases[] = {
+        {1, 0, {"1 more list ends early at a record that cannot be read"}},
+        {2, 0, {"2 more lists end early at a record that cannot be read"}},
+        {0, 1, {"1 more tin leaves out triangles whose corner number exceeds its points"}},
+        {3,
+         2,
+         {"3 more lists end early at a record that cannot be read",
+          "2 more tins leave out triangles whose corner number exceeds their points"}},
+    };
+    for (const Case& c : cases) {
+        read_report_t report;
+        report.cuts_left_out = c.lists;
+        report.triangle_drops_left_out = c.tins;
+        std::vector<std::string> what;
+        for (const read_notice_t& n : resolve_report(text.data(), text.data() + 1, report)) {
+            EXPECT_EQ(n.line, 0u);
+            EXPECT_FALSE(n.refusal);
+            what.push_back(n.what);
+        }
+        EXPECT_EQ(what, c.what) << c.lists << " " << c.tins;
+    }
+}
+
 TEST(LogReadNotices, OneRecordEachWithItsPlaceInTheMessage) {
     brv_logging::clear_log();
     read_notice_t placed;
@@ -122,17 +150,19 @@ TEST(ReadNotes, TheInnermostStopHoldsAndEachOuterEntryAddsItsKeyword) {
     notes = read_notes_t();
     {
         const read_notes_scope scope(&notes);
-        note_cut_list(t + 5);
-        note_cut_list(t + 6, kw_points);
-        note_cut_list(t + 7);
+        note_cut_list(t + 5, end, tk_other, 2);
+        note_cut_list(t + 6, end, kw_points, 0);
+        note_cut_list(t + 7, end, tk_other, 1);
         note_field_read(kw_radius_data);
     }
-    note_cut_list(t);
+    note_cut_list(t, end, tk_other, 1);
     note_failed_entry(t, end, kw_name, entry_failure::value);
     ASSERT_EQ(notes.cuts.size(), 3u);
     EXPECT_EQ(notes.cuts[0].token, tk_other);
     EXPECT_EQ(notes.cuts[1].token, kw_points);
     EXPECT_EQ(notes.cuts[2].token, kw_radius_data);
+    EXPECT_EQ(notes.cuts[0].kept, 2u);
+    EXPECT_EQ(notes.cuts[2].kept, 1u);
     EXPECT_EQ(notes.stop.at, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "parser/colour.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
+#include "parser/read_report.h"
 #include "parser/string_base.h"
 
 #include "tests/support/kind_readers.h"
@@ -137,6 +138,40 @@ TEST(InterfaceString, RecordsWithAFlag) {
     EXPECT_FALSE(read_interface_data(context, pos, text.data() + text.size(), &list));
     EXPECT_FALSE(read_interface_data(context, pos, text.data() + text.size(), nullptr));
     EXPECT_EQ(pos, text.data());
+}
+
+TEST(InterfaceString, AListCutShortIsNotedWhereItStopped) {
+    // The kind is read only when asked by name, so its note is held here,
+    // as the report takes it: place, the list's keyword, the records kept.
+    struct Case {
+        std::string text;
+        std::size_t cuts;
+        std::size_t kept;
+    } cases[] = {
+        {"{ data { 1 2 3 4 5 6 7 8\n @ 1 2 3 } }", 1, 2},
+        {"{ data { x } }", 1, 0},
+        {"{ data { 1 2 3 4 } data { 5 6 7 8 9 q } }", 1, 1},
+        {"{ data { 1 2 3 4 // c\n } }", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto s = create_string_interface();
+        read_notes_t notes;
+        {
+            const read_notes_scope scope(&notes);
+            parse_context_t context;
+            text_iterator pos = c.text.data();
+            ASSERT_TRUE(
+                read_string_interface(context, pos, c.text.data() + c.text.size(), s.get()));
+        }
+        ASSERT_EQ(notes.cuts.size(), c.cuts);
+        if (c.cuts == 0)
+            continue;
+        const std::size_t stop = c.text.find_first_of("@xq");
+        EXPECT_EQ(notes.cuts[0].at, c.text.data() + (c.text[stop] == 'q' ? stop - 2 : stop));
+        EXPECT_EQ(notes.cuts[0].token, kw_data);
+        EXPECT_EQ(notes.cuts[0].kept, c.kept);
+    }
 }
 
 TEST(FacePipeInterfaceStrings, BadBlocksFailWithoutMoving) {

@@ -280,9 +280,9 @@ TEST_F(ImportFixture, TheLogSaysWhereAFileWasRefusedOrCutAndResultsStay) {
          "triangles { 1 2 3 } }",
          26,
          {"parser/read_12d_file 1 line 1, column 31: 2d string \"a\": data ends early at a record "
-          "that cannot be read; the records before it are kept",
+          "that cannot be read, \"x\": 1 record kept, the rest of the list left out",
           "parser/read_12d_file 2 line 2, column 41: tin \"t\": points ends early at a record that "
-          "cannot be read; the records before it are kept"}},
+          "cannot be read, \"q\": 3 records kept, the rest of the list left out"}},
         {"nothing to tell", "string 2d { data { 1 2 } }", 26, {}},
     };
     for (const auto& c : cases) {
