@@ -107,6 +107,18 @@ extern "C" int _wremove(const wchar_t* path) {
     return std::remove(name.c_str());
 }
 
+extern "C" DWORD GetFileAttributesW(const wchar_t* path) {
+    std::string name;
+    if (!path || !utf8_path(path, name)) {
+        errno = EINVAL;
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
 namespace win32 {
 
 bool replace_file(const wchar_t* from, const wchar_t* to) {
@@ -144,7 +156,8 @@ bool text_filebuf::open(const wchar_t* path) {
         throw;
     }
     fd_ = fd;
-    pending_cr_ = ended_ = read_error_ = false;
+    pending_cr_ = ended_ = ctrl_z_ = read_error_ = false;
+    read_errno_ = 0;
     setg(buffer_.data(), buffer_.data(), buffer_.data());
     return true;
 }
@@ -163,8 +176,11 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
         const ssize_t got = ::read(fd_, into, size);
         if (got >= 0)
             return static_cast<long>(got);
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            if (read_errno_ == 0)
+                read_errno_ = errno;
             return -1;
+        }
     }
 }
 
@@ -213,6 +229,7 @@ std::size_t text_filebuf::translate(char* const out_start, const char* in, std::
     if (const void* ctrl_z = std::memchr(in, 0x1A, size)) {
         size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - in);
         ended_ = true;
+        ctrl_z_ = true;
         at_end = true;
     }
     char* out = out_start;
@@ -346,7 +363,7 @@ text_filebuf::pos_type text_filebuf::seekoff(off_type offset, std::ios_base::see
     if (target < 0)
         return failed;
     setg(buffer_.data(), buffer_.data(), buffer_.data());
-    pending_cr_ = ended_ = false;
+    pending_cr_ = ended_ = ctrl_z_ = false;
     return pos_type(static_cast<off_type>(target));
 }
 

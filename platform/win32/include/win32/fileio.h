@@ -25,6 +25,16 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 int _wremove(const wchar_t* path);
 }
 
+#include "win32/windows.h"
+
+// What GetFileAttributesW tells of a path: FILE_ATTRIBUTE_DIRECTORY for a
+// directory, FILE_ATTRIBUTE_NORMAL for anything else that exists, and
+// INVALID_FILE_ATTRIBUTES (errno set) when nothing can be found there.
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+extern "C" DWORD GetFileAttributesW(const wchar_t* path);
+
 namespace win32 {
 
 // The text of a file as Windows text mode reads it: a CR directly followed by
@@ -48,8 +58,12 @@ public:
     // Appends the rest of the text to `text`, reading the file directly into
     // it. False on a read error (what was read stays appended).
     bool append_rest(std::string& text);
-    // Whether a read from the file has failed since it was opened.
+    // Whether a read from the file has failed since it was opened, and the
+    // errno of the first that did (0 when none did).
     bool read_failed() const { return read_error_; }
+    int read_error() const { return read_errno_; }
+    // Whether the text ended at a Ctrl-Z rather than at the end of the file.
+    bool ended_at_ctrl_z() const { return ctrl_z_; }
 
 protected:
     int_type underflow() override;
@@ -70,7 +84,9 @@ private:
     std::vector<char> buffer_;
     bool pending_cr_ = false; // a CR ended the bytes read so far
     bool ended_ = false;      // the end of the file or a Ctrl-Z was reached
+    bool ctrl_z_ = false;     // a Ctrl-Z was reached
     bool read_error_ = false;
+    int read_errno_ = 0;
 };
 
 // An input file stream opened by wide path in text mode (see text_filebuf).
