@@ -1,6 +1,7 @@
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
 #include "parser/parse_loop.h"
+#include "parser/read_report.h"
 #include "tests/plugin/failing_new.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,61 @@ TEST_F(FileReading, TellsOfTextAfterACtrlZ) {
         EXPECT_EQ(text, c.text) << c.what;
         EXPECT_EQ(outcome.cut_at_ctrl_z, c.cut) << c.what;
     }
+}
+
+// What the read tells of its load: a refusal that says why, placed at the
+// NUL that failed it; after a Ctrl-Z with text after it, one warning at the
+// Ctrl-Z, last, also when the cut text was refused.
+TEST_F(FileReading, TheReadTellsWhyALoadFailedAndWhatACtrlZLeftOut) {
+    const std::string ctrl_z_told = "a Ctrl-Z ends the text here; what follows it in the file is not read";
+    struct told_case {
+        const char* what;
+        std::string bytes;
+        bool read;
+        std::size_t line, column; // of the last notice
+        std::string last;         // the last notice, "" for none
+        bool refusal;
+    };
+    const told_case cases[] = {
+        {"NUL with text after it", utf16_file(u"string 2d {\r\n  " + std::u16string(1, u'\0') + u"x"), false, 2, 3,
+         "refused: the file cannot be loaded: a NUL character stands here, with text after it",
+         true},
+        {"Ctrl-Z with text after it", "string 2d { data { 0 0 1 1 } }\n\x1a junk", true, 2, 1,
+         ctrl_z_told, false},
+        {"Ctrl-Z in a line", "string 2d { data { 0 0 1 1 } }  \x1a}", true, 1, 33, ctrl_z_told,
+         false},
+        {"Ctrl-Z that cuts a block", "string 2d { data { 0 0 1 1 }\n\x1a}\n", false, 2, 1,
+         ctrl_z_told, false},
+        {"Ctrl-Z with white space after it", "string 2d { data { 0 0 1 1 } }\n\x1a \r\n", true,
+         0, 0, "", false},
+    };
+    const std::uint32_t mask = 7;
+    for (const told_case& c : cases) {
+        std::vector<boost::shared_ptr<brv::ie::root_12d_t>> objects;
+        std::vector<brv::ie::read_notice_t> notices;
+        EXPECT_EQ(brv::ie::read_12d_file(write(c.bytes).c_str(), &mask, objects, notices), c.read)
+            << c.what;
+        if (c.last.empty()) {
+            EXPECT_TRUE(notices.empty()) << c.what << ": " << notices.front().what;
+            continue;
+        }
+        ASSERT_FALSE(notices.empty()) << c.what;
+        EXPECT_EQ(notices.back().what, c.last) << c.what;
+        EXPECT_EQ(notices.back().line, c.line) << c.what;
+        EXPECT_EQ(notices.back().column, c.column) << c.what;
+        EXPECT_EQ(notices.back().refusal, c.refusal) << c.what;
+        // The block that the Ctrl-Z cut is refused before it is told.
+        EXPECT_EQ(notices.size(), c.read || c.refusal ? 1u : 2u) << c.what;
+    }
+
+    std::vector<boost::shared_ptr<brv::ie::root_12d_t>> objects;
+    std::vector<brv::ie::read_notice_t> notices;
+    const std::wstring missing = std::wstring(dir.begin(), dir.end()) + L"/missing.12da";
+    EXPECT_FALSE(brv::ie::read_12d_file(missing.c_str(), &mask, objects, notices));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].what, "refused: the file cannot be opened: No such file or directory");
+    EXPECT_EQ(notices[0].line, 0u);
+    EXPECT_TRUE(notices[0].refusal);
 }
 
 TEST_F(FileReading, ReadsByNonAsciiWidePathAndReplacesTheText) {
