@@ -339,6 +339,8 @@ TEST_F(FileReading, FailsForWhatCannotBeReadAndSaysWhy) {
         {"missing", missing.c_str(), "the file cannot be opened: No such file or directory"},
         {"empty name", L"", "the file cannot be opened: No such file or directory"},
         {"directory", wide_dir.c_str(), "the file cannot be opened: it is a directory"},
+        // Nothing is mapped at offset 0 of this process's memory.
+        {"a read that fails", L"/proc/self/mem", "the file cannot be read: Input/output error"},
     };
     if (geteuid() != 0) // the superuser reads it anyway
         cases.push_back(
