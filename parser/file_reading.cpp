@@ -55,8 +55,7 @@ void append_converted(const WCHAR* units, std::size_t count, std::string& text) 
 // Where an offset of the text stands, counted as the read's notices count:
 // lines end at LF, at CR LF and at a lone CR; a column counts the bytes of
 // its line before the offset, plus 1.
-void place_of(const std::string& text, std::size_t offset, std::size_t& line,
-              std::size_t& column) {
+void place_of(const std::string& text, std::size_t offset, std::size_t& line, std::size_t& column) {
     line = 1;
     std::size_t line_start = 0;
     for (std::size_t i = 0; i < offset; ++i) {

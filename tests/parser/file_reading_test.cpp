@@ -105,8 +105,7 @@ TEST_F(FileReading, TheFirstBytesDecideTheEncoding) {
         {"one ill-formed byte keeps it all 8-bit", "caf\xc3\xa9 Caf\xe9", "caf\xc3\xa9 Caf\xe9"},
         {"an overlong form keeps it 8-bit", "\xc3\xa9\xc0\xaf", "\xc3\xa9\xc0\xaf"},
         {"a surrogate keeps it 8-bit", "\xc3\xa9\xed\xa0\x80", "\xc3\xa9\xed\xa0\x80"},
-        {"above U+10FFFF keeps it 8-bit", "\xc3\xa9\xf4\x90\x80\x80",
-         "\xc3\xa9\xf4\x90\x80\x80"},
+        {"above U+10FFFF keeps it 8-bit", "\xc3\xa9\xf4\x90\x80\x80", "\xc3\xa9\xf4\x90\x80\x80"},
         {"a sequence cut by the end keeps it 8-bit", "\xc3\xa9\xe2\x80", "\xc3\xa9\xe2\x80"},
         {"unmarked UTF-8 is judged up to the Ctrl-Z", "caf\xc3\xa9\x1a\xe9", "caf\xe9"},
         {"unmarked UTF-16LE", le_bytes(u"string 2d { name \"Caf\u00e9\" }\r\n"),
@@ -199,8 +198,7 @@ TEST_F(FileReading, AZeroCodeUnitEndsTheTextOrFailsTheLoad) {
     const std::u16string nul(1, u'\0');
     const nul_case cases[] = {
         {"padding to the end", u"ab" + std::u16string(5, u'\0'), "ab"},
-        {"padding over several blocks and reads",
-         u"ab" + std::u16string(300 * block, u'\0'), "ab"},
+        {"padding over several blocks and reads", u"ab" + std::u16string(300 * block, u'\0'), "ab"},
         {"a NUL last of a block, padding after", std::u16string(block - 1, u'a') + nul + nul,
          std::string(block - 1, 'a')},
         {"text after it in its block", u"a\r\nbc" + nul + u"x", "<failed>", 2, 3},
@@ -208,8 +206,7 @@ TEST_F(FileReading, AZeroCodeUnitEndsTheTextOrFailsTheLoad) {
          block},
         {"text far after the padding", u"\n\nab" + std::u16string(200 * block, u'\0') + u"x",
          "<failed>", 3, 3},
-        {"a lone CR and CR LF count as line ends", u"a\rb\r\n\n" + nul + u"x", "<failed>", 4,
-         1},
+        {"a lone CR and CR LF count as line ends", u"a\rb\r\n\n" + nul + u"x", "<failed>", 4, 1},
     };
     for (const nul_case& c : cases) {
         std::string text = "left over";
@@ -280,8 +277,7 @@ TEST(FileReadingDecision, WhatIsNowUtf16WasRefusedAsEightBitText) {
             const std::string text = std::string(1, static_cast<char>(first)) + r;
             std::vector<boost::shared_ptr<brv::ie::root_12d_t>> objects;
             brv::ie::text_iterator pos = text.data();
-            EXPECT_FALSE(
-                brv::ie::parse_12d_text(pos, text.data() + text.size(), &mask, objects))
+            EXPECT_FALSE(brv::ie::parse_12d_text(pos, text.data() + text.size(), &mask, objects))
                 << first;
         }
     }
@@ -403,8 +399,9 @@ TEST_F(FileReading, TellsOfTextAfterACtrlZ) {
         {"far into the file, text far after it", far + "a\x1a" + far + "x", far + "a", true},
         {"far into the file, white space after it", far + "a\x1a" + far, far + "a", false},
         {"after a UTF-8 mark", utf8_mark + "caf\xc3\xa9\x1a}", "caf\xe9", true},
-        {"UTF-16 has no Ctrl-Z end", utf16_file(u"a\x1a"
-                                                u"b"),
+        {"UTF-16 has no Ctrl-Z end",
+         utf16_file(u"a\x1a"
+                    u"b"),
          "a\x1a"
          "b",
          false},
@@ -422,7 +419,8 @@ TEST_F(FileReading, TellsOfTextAfterACtrlZ) {
 // NUL that failed it; after a Ctrl-Z with text after it, one warning at the
 // Ctrl-Z, last, also when the cut text was refused.
 TEST_F(FileReading, TheReadTellsWhyALoadFailedAndWhatACtrlZLeftOut) {
-    const std::string ctrl_z_told = "a Ctrl-Z ends the text here; what follows it in the file is not read";
+    const std::string ctrl_z_told =
+        "a Ctrl-Z ends the text here; what follows it in the file is not read";
     struct told_case {
         const char* what;
         std::string bytes;
@@ -432,7 +430,8 @@ TEST_F(FileReading, TheReadTellsWhyALoadFailedAndWhatACtrlZLeftOut) {
         bool refusal;
     };
     const told_case cases[] = {
-        {"NUL with text after it", utf16_file(u"string 2d {\r\n  " + std::u16string(1, u'\0') + u"x"), false, 2, 3,
+        {"NUL with text after it",
+         utf16_file(u"string 2d {\r\n  " + std::u16string(1, u'\0') + u"x"), false, 2, 3,
          "refused: the file cannot be loaded: a NUL character stands here, with text after it",
          true},
         {"Ctrl-Z with text after it", "string 2d { data { 0 0 1 1 } }\n\x1a junk", true, 2, 1,
@@ -441,8 +440,8 @@ TEST_F(FileReading, TheReadTellsWhyALoadFailedAndWhatACtrlZLeftOut) {
          false},
         {"Ctrl-Z that cuts a block", "string 2d { data { 0 0 1 1 }\n\x1a}\n", false, 2, 1,
          ctrl_z_told, false},
-        {"Ctrl-Z with white space after it", "string 2d { data { 0 0 1 1 } }\n\x1a \r\n", true,
-         0, 0, "", false},
+        {"Ctrl-Z with white space after it", "string 2d { data { 0 0 1 1 } }\n\x1a \r\n", true, 0,
+         0, "", false},
     };
     const std::uint32_t mask = 7;
     for (const told_case& c : cases) {

@@ -101,8 +101,7 @@ TEST(Utf8Scan, NamedCases) {
         {"three bytes", "Stage 1 \xe2\x80\x93 East", utf8_form::utf8},
         {"four bytes, the highest", "\xf4\x8f\xbf\xbf", utf8_form::utf8},
         {"the lowest of each length", "\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80", utf8_form::utf8},
-        {"last before and first after the surrogates", "\xed\x9f\xbf\xee\x80\x80",
-         utf8_form::utf8},
+        {"last before and first after the surrogates", "\xed\x9f\xbf\xee\x80\x80", utf8_form::utf8},
         {"cp1252", "Caf\xe9", utf8_form::ill_formed},
         {"stray continuation", "a\x80", utf8_form::ill_formed},
         {"overlong two bytes", "\xc0\xaf", utf8_form::ill_formed},
@@ -129,8 +128,8 @@ TEST(Utf8Scan, NamedCases) {
 // hand over to the sequence check wherever the first byte beyond ASCII
 // stands, and a sequence may straddle a step's end.
 TEST(Utf8Scan, ASequenceAtEveryPlaceOfTheAsciiSteps) {
-    const std::string sequences[] = {"\xc3\xa9", "\xe2\x80\x93", "\xf0\x9f\x98\x80", "\xe9",
-                                     "\xed\xa0\x80", "\xe2\x80"};
+    const std::string sequences[] = {"\xc3\xa9", "\xe2\x80\x93", "\xf0\x9f\x98\x80",
+                                     "\xe9",     "\xed\xa0\x80", "\xe2\x80"};
     for (const std::string& s : sequences)
         for (std::size_t before = 0; before < 140; ++before)
             for (std::size_t after : {0, 1, 15, 16, 17, 64, 70}) {
