@@ -22,6 +22,7 @@
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
 #include "parser/tin.h"
+#include "parser/utf8_scan.h"
 #include "parser/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,6 @@
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
-
 
 namespace {
 
@@ -339,6 +339,37 @@ void paired_ratios(benchmark::State& state) {
     state.counters["tin_over_baseline_max"] = *range(throughput).second;
     state.counters["utf16_over_8bit_time"] = median(utf16_time);
     state.counters["utf16_over_8bit_max"] = *range(utf16_time).second;
+}
+
+// The UTF-8 check that every unmarked file's text goes through, alone on the
+// tin's text (all ASCII, the common case), against the whole read of the tin
+// timed in the same round: what the check adds to the read.
+void utf8_check_over_read(benchmark::State& state) {
+    std::string text;
+    if (!load_12d_text(wide(g_inputs.tin).c_str(), text)) {
+        state.SkipWithError("cannot load the tin file");
+        return;
+    }
+    std::vector<double> ratios;
+    double check_seconds = 0;
+    for (auto _ : state) {
+        const double check = seconds_of([&text] {
+            benchmark::DoNotOptimize(classify_utf8(text.data(), text.data() + text.size()));
+            return true;
+        });
+        const double read = seconds_of([] { return read_once(g_inputs.tin); });
+        if (read < 0) {
+            state.SkipWithError("the tin does not read");
+            return;
+        }
+        check_seconds += check;
+        ratios.push_back(check / read);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["check_over_read"] = ratios[ratios.size() / 2];
+    state.counters["check_over_read_max"] = ratios.back();
+    state.counters["check_MB_per_s"] =
+        static_cast<double>(text.size()) * static_cast<double>(ratios.size()) / check_seconds / 1e6;
 }
 
 // What no reader of this object model can go below: the text loaded as the
@@ -775,6 +806,9 @@ int main(int argc, char** argv) {
             ->Unit(ms);
     }
     RegisterBenchmark("paired/tin_read_and_baseline", paired_ratios)->Unit(ms)->Iterations(9);
+    RegisterBenchmark("paired/utf8_check_and_tin_read", utf8_check_over_read)
+        ->Unit(ms)
+        ->Iterations(9);
     RegisterBenchmark("paired/super_many", paired_workload, &g_many, many_strings)
         ->Unit(ms)
         ->Iterations(5);

@@ -278,7 +278,20 @@ bool load(const wchar_t* path, std::string& text, load_outcome_t& outcome) {
         outcome.failure = "the file cannot be read: " + system_reason(errno);
         return false;
     }
-    stream.read_rest(text);
+    // Without a mark the text is checked as UTF-8 piece by piece as it is
+    // read, while each piece is in cache: a pass of its own over a text
+    // larger than the cache would cost the read of a large file several
+    // percent.
+    utf8_classifier utf8;
+    if (start == 0)
+        stream.read_rest(
+            text,
+            [](void* context, const char* data, std::size_t size) {
+                static_cast<utf8_classifier*>(context)->add(data, size);
+            },
+            &utf8);
+    else
+        stream.read_rest(text);
     if (stream.bad()) {
         outcome.failure = "the file cannot be read: " + system_reason(stream.rdbuf()->read_error());
         return false;
@@ -286,7 +299,7 @@ bool load(const wchar_t* path, std::string& text, load_outcome_t& outcome) {
     // Without a mark, a text that is well-formed UTF-8 throughout, with at
     // least one character beyond ASCII, was written as UTF-8; one ill-formed
     // byte anywhere makes it all 8-bit text of the code page.
-    if (start == 3 || classify_utf8(text.data(), text.data() + text.size()) == utf8_form::utf8)
+    if (start == 3 || utf8.finish() == utf8_form::utf8)
         convert_utf8(text);
     if (stream.rdbuf()->ended_at_ctrl_z()) {
         stream.close();

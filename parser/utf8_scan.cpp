@@ -12,6 +12,18 @@ namespace {
 
 using byte_t = unsigned char;
 
+// The length of the sequence that `lead` (0x80 or above) begins; 0 for a
+// byte that begins none.
+inline std::size_t sequence_length(byte_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
 // Passes over the sequence whose lead byte (0x80 or above) is at `p`; null
 // when the bytes from `p` are no well-formed sequence. The second byte's
 // bounds depend on the lead: they exclude overlong forms (E0, F0),
@@ -104,6 +116,57 @@ inline void skip_ascii_sse2(const byte_t*& p, const byte_t* stop) {
 #endif
 
 } // namespace
+
+void utf8_classifier::add(const char* data, std::size_t size) {
+    const byte_t* p = reinterpret_cast<const byte_t*>(data);
+    const byte_t* const stop = p + size;
+    if (ill_formed_)
+        return;
+    if (carried_ > 0) {
+        while (carried_ < wanted_ && p < stop)
+            carry_[carried_++] = *p++;
+        if (carried_ < wanted_)
+            return;
+        if (pass_sequence(carry_, carry_ + carried_) == nullptr) {
+            ill_formed_ = true;
+            return;
+        }
+        carried_ = 0;
+    }
+    while (p < stop) {
+#if defined(__SSE2__)
+        skip_ascii_sse2(p, stop);
+#else
+        skip_ascii_words(p, stop);
+#endif
+        if (p == stop)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        beyond_ascii_ = true;
+        const std::size_t length = sequence_length(*p);
+        if (length != 0 && static_cast<std::size_t>(stop - p) < length) {
+            // Cut by the stretch's end: judged with the next stretch.
+            wanted_ = length;
+            while (p < stop)
+                carry_[carried_++] = *p++;
+            return;
+        }
+        p = pass_sequence(p, stop);
+        if (p == nullptr) {
+            ill_formed_ = true;
+            return;
+        }
+    }
+}
+
+utf8_form utf8_classifier::finish() const {
+    if (ill_formed_ || carried_ > 0)
+        return utf8_form::ill_formed;
+    return beyond_ascii_ ? utf8_form::utf8 : utf8_form::ascii;
+}
 
 utf8_form classify_utf8_scalar(const char* begin, const char* end) {
     return classify(begin, end, skip_ascii_words);

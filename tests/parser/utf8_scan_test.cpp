@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -67,12 +68,25 @@ const char* name(utf8_form form) {
     }
 }
 
+// The classifier given the text in stretches that end at `cuts` (in order).
+utf8_form in_stretches(const std::string& text, const std::vector<std::size_t>& cuts) {
+    brv::ie::utf8_classifier classifier;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        classifier.add(text.data() + from, cut - from);
+        from = cut;
+    }
+    classifier.add(text.data() + from, text.size() - from);
+    return classifier.finish();
+}
+
 void expect_all_agree(const std::string& text, const std::string& what) {
     const utf8_form expected = reference(text);
     const char* b = text.data();
     const char* e = b + text.size();
     EXPECT_STREQ(name(classify_utf8(b, e)), name(expected)) << what;
     EXPECT_STREQ(name(classify_utf8_scalar(b, e)), name(expected)) << what;
+    EXPECT_STREQ(name(in_stretches(text, {})), name(expected)) << what;
 }
 
 std::string hex(const std::string& bytes) {
@@ -121,6 +135,24 @@ TEST(Utf8Scan, NamedCases) {
     for (const named& c : cases) {
         EXPECT_STREQ(name(reference(c.text)), name(c.form)) << "reference: " << c.what;
         expect_all_agree(c.text, c.what);
+    }
+}
+
+// A sequence cut between stretches at each of its bytes, and stretches of one
+// byte each, are judged as the whole text is.
+TEST(Utf8Scan, StretchesCutAnywhereGiveTheAnswerOfTheWhole) {
+    const std::string texts[] = {"a\xf0\x9f\x98\x80z", "\xe2\x80\x93",     "\xe2\x80",
+                                 "\xed\xa0\x80",       "\xf4\x90\x80\x80", "x\xc3",
+                                 "\xc3\xa9\xc3\xa9",   "\xe2\x41\x80"};
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut)
+            for (std::size_t second = cut; second <= text.size(); ++second)
+                EXPECT_STREQ(name(in_stretches(text, {cut, second})), name(reference(text)))
+                    << hex(text) << "cut at " << cut << " and " << second;
+        std::vector<std::size_t> every;
+        for (std::size_t i = 1; i < text.size(); ++i)
+            every.push_back(i);
+        EXPECT_STREQ(name(in_stretches(text, every)), name(reference(text))) << hex(text);
     }
 }
 
@@ -182,6 +214,13 @@ TEST(Utf8Scan, AgreesWithTheReferenceOnRandomBytes) {
         ill += form == utf8_form::ill_formed;
         ascii += form == utf8_form::ascii;
         expect_all_agree(text, hex(text));
+        // In stretches cut anywhere, empty ones and cuts inside a sequence
+        // included.
+        std::vector<std::size_t> cuts;
+        for (unsigned k = below(5); k > 0; --k)
+            cuts.push_back(below(static_cast<unsigned>(text.size()) + 1));
+        std::sort(cuts.begin(), cuts.end());
+        EXPECT_STREQ(name(in_stretches(text, cuts)), name(form)) << hex(text);
         if (::testing::Test::HasFailure())
             break;
     }

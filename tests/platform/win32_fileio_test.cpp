@@ -45,9 +45,18 @@ std::string text_mode(const std::string& bytes) {
     return text;
 }
 
+// The rest of the text; the stretches the read tells of must make it up.
 std::string read_rest(win32::wifstream_text& stream) {
-    std::string text;
-    stream.read_rest(text);
+    std::string text, told;
+    stream.read_rest(
+        text,
+        [](void* context, const char* data, std::size_t size) {
+            EXPECT_GT(size, 0u);
+            static_cast<std::string*>(context)->append(data, size);
+        },
+        &told);
+    EXPECT_TRUE(told == text) << "the stretches told are not the text: " << told.size() << " of "
+                              << text.size() << " bytes";
     return text;
 }
 

@@ -289,11 +289,17 @@ text_filebuf::int_type text_filebuf::underflow() {
     return traits_type::eof();
 }
 
-bool text_filebuf::append_rest(std::string& text) {
+bool text_filebuf::append_rest(std::string& text, piece_observer observer, void* context) {
     if (fd_ < 0)
         return false;
-    if (gptr() < egptr())
+    auto tell = [observer, context](const char* data, std::size_t size) {
+        if (observer != nullptr && size > 0)
+            observer(context, data, size);
+    };
+    if (gptr() < egptr()) {
+        tell(gptr(), static_cast<std::size_t>(egptr() - gptr()));
         text.append(gptr(), egptr());
+    }
     setg(buffer_.data(), buffer_.data(), buffer_.data());
 
     // A regular file is read whole in one round; one byte more than is left
@@ -335,6 +341,7 @@ bool text_filebuf::append_rest(std::string& text) {
             // end; one that ends the piece waits.
             const std::size_t upto = at[filled - 1] == '\r' ? filled - 1 : filled;
             const std::size_t kept = translate(at, at, upto, true);
+            tell(at, kept);
             held = !ended_ && upto < filled ? 1 : 0;
             if (held)
                 at[kept] = '\r';
@@ -345,8 +352,11 @@ bool text_filebuf::append_rest(std::string& text) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
         }
-        if (held != 0)
-            out += translate(&text[out], &text[out], held, ended_);
+        if (held != 0) {
+            const std::size_t kept = translate(&text[out], &text[out], held, ended_);
+            tell(&text[out], kept);
+            out += kept;
+        }
         text.resize(out);
         chunk = k_stream_buffer;
     }
@@ -392,13 +402,18 @@ void wifstream_text::close() {
 }
 
 wifstream_text& wifstream_text::read_rest(std::string& text) {
+    return read_rest(text, nullptr, nullptr);
+}
+
+wifstream_text& wifstream_text::read_rest(std::string& text, text_filebuf::piece_observer observer,
+                                          void* context) {
     if (!good()) {
         setstate(std::ios_base::failbit);
         return *this;
     }
     bool read = false;
     try {
-        read = buffer_.append_rest(text);
+        read = buffer_.append_rest(text, observer, context);
     } catch (...) {
         setstate(std::ios_base::badbit);
         throw;

@@ -55,9 +55,14 @@ public:
     // False when no file was open.
     bool close();
 
+    // Told of each stretch of text as it is appended, in order, while its
+    // bytes are still in cache; the stretches together are the appended text.
+    using piece_observer = void (*)(void* context, const char* data, std::size_t size);
+
     // Appends the rest of the text to `text`, reading the file directly into
-    // it. False on a read error (what was read stays appended).
-    bool append_rest(std::string& text);
+    // it, and hands each stretch to `observer` when one is given. False on a
+    // read error (what was read stays appended).
+    bool append_rest(std::string& text, piece_observer observer = nullptr, void* context = nullptr);
     // Whether a read from the file has failed since it was opened, and the
     // errno of the first that did (0 when none did).
     bool read_failed() const { return read_error_; }
@@ -106,6 +111,10 @@ public:
     // the file. Sets eofbit; badbit when a read fails; does nothing unless the
     // stream is good.
     wifstream_text& read_rest(std::string& text);
+    // The same, each stretch of the text handed to `observer` as it is read
+    // (see text_filebuf::append_rest).
+    wifstream_text& read_rest(std::string& text, text_filebuf::piece_observer observer,
+                              void* context);
 
 private:
     text_filebuf buffer_;
