@@ -341,19 +341,33 @@ void paired_ratios(benchmark::State& state) {
     state.counters["utf16_over_8bit_max"] = *range(utf16_time).second;
 }
 
-// The UTF-8 check that every unmarked file's text goes through, alone on the
-// tin's text (all ASCII, the common case), against the whole read of the tin
-// timed in the same round: what the check adds to the read.
+// The UTF-8 check that every unmarked file's text goes through, on the tin's
+// text (all ASCII, the common case), against the whole read of the tin timed
+// in the same round. The load checks each piece of 256 KiB as it is read,
+// while the piece is in cache: `in_cache` times the check over one piece
+// again and again, as many times as the text has pieces, which is what the
+// load pays; `from_memory` over the whole text at once (larger than the
+// cache), which a pass of its own after the load would pay.
 void utf8_check_over_read(benchmark::State& state) {
     std::string text;
     if (!load_12d_text(wide(g_inputs.tin).c_str(), text)) {
         state.SkipWithError("cannot load the tin file");
         return;
     }
-    std::vector<double> ratios;
-    double check_seconds = 0;
+    constexpr std::size_t piece = 1 << 18;
+    const std::string hot = text.substr(0, std::min(piece, text.size()));
+    const std::size_t pieces = (text.size() + piece - 1) / piece;
+    std::vector<double> in_cache, from_memory;
     for (auto _ : state) {
-        const double check = seconds_of([&text] {
+        const double hot_check = seconds_of([&hot, pieces] {
+            for (std::size_t i = 0; i < pieces; ++i) {
+                utf8_classifier check;
+                check.add(hot.data(), hot.size());
+                benchmark::DoNotOptimize(check.finish());
+            }
+            return true;
+        });
+        const double whole_check = seconds_of([&text] {
             benchmark::DoNotOptimize(classify_utf8(text.data(), text.data() + text.size()));
             return true;
         });
@@ -362,14 +376,15 @@ void utf8_check_over_read(benchmark::State& state) {
             state.SkipWithError("the tin does not read");
             return;
         }
-        check_seconds += check;
-        ratios.push_back(check / read);
+        in_cache.push_back(hot_check / read);
+        from_memory.push_back(whole_check / read);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["check_over_read"] = ratios[ratios.size() / 2];
-    state.counters["check_over_read_max"] = ratios.back();
-    state.counters["check_MB_per_s"] =
-        static_cast<double>(text.size()) * static_cast<double>(ratios.size()) / check_seconds / 1e6;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["in_cache_over_read"] = median(in_cache);
+    state.counters["from_memory_over_read"] = median(from_memory);
 }
 
 // What no reader of this object model can go below: the text loaded as the
