@@ -22,6 +22,7 @@
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
 #include "parser/tin.h"
+#include "parser/utf8_scan.h"
 #include "parser/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,6 @@
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
-
 
 namespace {
 
@@ -339,6 +339,52 @@ void paired_ratios(benchmark::State& state) {
     state.counters["tin_over_baseline_max"] = *range(throughput).second;
     state.counters["utf16_over_8bit_time"] = median(utf16_time);
     state.counters["utf16_over_8bit_max"] = *range(utf16_time).second;
+}
+
+// The UTF-8 check that every unmarked file's text goes through, on the tin's
+// text (all ASCII, the common case), against the whole read of the tin timed
+// in the same round. The load checks each piece of 256 KiB as it is read,
+// while the piece is in cache: `in_cache` times the check over one piece
+// again and again, as many times as the text has pieces, which is what the
+// load pays; `from_memory` over the whole text at once (larger than the
+// cache), which a pass of its own after the load would pay.
+void utf8_check_over_read(benchmark::State& state) {
+    std::string text;
+    if (!load_12d_text(wide(g_inputs.tin).c_str(), text)) {
+        state.SkipWithError("cannot load the tin file");
+        return;
+    }
+    constexpr std::size_t piece = 1 << 18;
+    const std::string hot = text.substr(0, std::min(piece, text.size()));
+    const std::size_t pieces = (text.size() + piece - 1) / piece;
+    std::vector<double> in_cache, from_memory;
+    for (auto _ : state) {
+        const double hot_check = seconds_of([&hot, pieces] {
+            for (std::size_t i = 0; i < pieces; ++i) {
+                utf8_classifier check;
+                check.add(hot.data(), hot.size());
+                benchmark::DoNotOptimize(check.finish());
+            }
+            return true;
+        });
+        const double whole_check = seconds_of([&text] {
+            benchmark::DoNotOptimize(classify_utf8(text.data(), text.data() + text.size()));
+            return true;
+        });
+        const double read = seconds_of([] { return read_once(g_inputs.tin); });
+        if (read < 0) {
+            state.SkipWithError("the tin does not read");
+            return;
+        }
+        in_cache.push_back(hot_check / read);
+        from_memory.push_back(whole_check / read);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["in_cache_over_read"] = median(in_cache);
+    state.counters["from_memory_over_read"] = median(from_memory);
 }
 
 // What no reader of this object model can go below: the text loaded as the
@@ -775,6 +821,9 @@ int main(int argc, char** argv) {
             ->Unit(ms);
     }
     RegisterBenchmark("paired/tin_read_and_baseline", paired_ratios)->Unit(ms)->Iterations(9);
+    RegisterBenchmark("paired/utf8_check_and_tin_read", utf8_check_over_read)
+        ->Unit(ms)
+        ->Iterations(9);
     RegisterBenchmark("paired/super_many", paired_workload, &g_many, many_strings)
         ->Unit(ms)
         ->Iterations(5);

@@ -10,10 +10,13 @@ namespace {
 bool read_file(const wchar_t* path, const std::uint32_t* import_mask, const object_sink& sink,
                std::vector<read_notice_t>* notices, passed_over_t* passed_over = nullptr) {
     std::string text;
-    if (!load_12d_text(path, text)) {
+    load_outcome_t loaded;
+    if (!load_12d_text(path, text, loaded)) {
         if (notices != nullptr) {
             read_notice_t notice;
-            notice.what = "refused: the file cannot be loaded";
+            notice.line = loaded.line;
+            notice.column = loaded.column;
+            notice.what = "refused: " + loaded.failure;
             notice.refusal = true;
             notices->push_back(std::move(notice));
         }
@@ -32,6 +35,16 @@ bool read_file(const wchar_t* path, const std::uint32_t* import_mask, const obje
     try {
         std::vector<read_notice_t> found = resolve_report(text.data(), end, report);
         notices->insert(notices->end(), found.begin(), found.end());
+        // Last, as it stands at the end of the text; told also when the
+        // parse was refused, since the Ctrl-Z may be why.
+        if (loaded.cut_at_ctrl_z) {
+            const text_place place = place_in_text(text.data(), end, end);
+            read_notice_t notice;
+            notice.line = place.line;
+            notice.column = place.column;
+            notice.what = "a Ctrl-Z ends the text here; what follows it in the file is not read";
+            notices->push_back(std::move(notice));
+        }
     } catch (...) {
         // Telling must never change the result of the read.
     }

@@ -45,9 +45,18 @@ std::string text_mode(const std::string& bytes) {
     return text;
 }
 
+// The rest of the text; the stretches the read tells of must make it up.
 std::string read_rest(win32::wifstream_text& stream) {
-    std::string text;
-    stream.read_rest(text);
+    std::string text, told;
+    stream.read_rest(
+        text,
+        [](void* context, const char* data, std::size_t size) {
+            EXPECT_GT(size, 0u);
+            static_cast<std::string*>(context)->append(data, size);
+        },
+        &told);
+    EXPECT_TRUE(told == text) << "the stretches told are not the text: " << told.size() << " of "
+                              << text.size() << " bytes";
     return text;
 }
 
@@ -135,8 +144,11 @@ TEST_F(Win32FileIo, TextStreamReadsAsWindowsTextMode) {
         EXPECT_EQ(read_rest(stream), text_mode(bytes)) << testing::PrintToString(bytes);
         EXPECT_TRUE(stream.eof());
         EXPECT_FALSE(stream.bad());
+        const bool ctrl_z = bytes.find('\x1a') != std::string::npos;
+        EXPECT_EQ(stream.rdbuf()->ended_at_ctrl_z(), ctrl_z) << testing::PrintToString(bytes);
         win32::wifstream_text again(wide(L"t.txt").c_str());
         EXPECT_EQ(read_by_character(again), text_mode(bytes)) << testing::PrintToString(bytes);
+        EXPECT_EQ(again.rdbuf()->ended_at_ctrl_z(), ctrl_z) << testing::PrintToString(bytes);
     }
 }
 
@@ -219,6 +231,7 @@ TEST_F(Win32FileIo, TextStreamReadsWholeFilesAcrossItsPieces) {
             ASSERT_TRUE(stream.seekg(static_cast<std::streamoff>(from)));
             EXPECT_EQ(read_rest(stream), text_mode(bytes.substr(from))) << variant << " " << from;
             EXPECT_FALSE(stream.bad());
+            EXPECT_EQ(stream.rdbuf()->ended_at_ctrl_z(), variant == 4) << variant << " " << from;
         }
     }
 }
@@ -284,9 +297,11 @@ TEST_F(Win32FileIo, TextStreamSeeksToByteOffsets) {
     win32::wifstream_text stream(wide(L"s.txt").c_str());
     EXPECT_TRUE(stream.seekg(3));
     EXPECT_EQ(read_rest(stream), "ab\ncd");
+    EXPECT_TRUE(stream.rdbuf()->ended_at_ctrl_z());
     // A seek starts the text afresh, also after a Ctrl-Z.
     EXPECT_TRUE(stream.seekg(10));
     EXPECT_EQ(read_rest(stream), "ef\n");
+    EXPECT_FALSE(stream.rdbuf()->ended_at_ctrl_z());
     EXPECT_TRUE(stream.seekg(-3, std::ios::end));
     EXPECT_EQ(read_rest(stream), "f\n");
     // Into the middle of a CR LF pair: the LF alone.
@@ -317,6 +332,35 @@ TEST_F(Win32FileIo, TextStreamFailsToOpenWhatIsNoReadableFile) {
     }
     win32::wifstream_text none(nullptr);
     EXPECT_TRUE(none.fail());
+}
+
+// A read that fails keeps the system's reason. Reading this process's memory
+// from offset 0 fails with EIO: nothing is mapped there.
+TEST_F(Win32FileIo, TextStreamKeepsTheReasonOfAFailedRead) {
+    win32::wifstream_text stream(L"/proc/self/mem");
+    ASSERT_TRUE(stream.good());
+    EXPECT_EQ(stream.rdbuf()->read_error(), 0);
+    std::string text;
+    stream.read_rest(text);
+    EXPECT_TRUE(stream.bad());
+    EXPECT_TRUE(stream.rdbuf()->read_failed());
+    EXPECT_EQ(stream.rdbuf()->read_error(), EIO);
+
+    write("f.txt", "x");
+    win32::wifstream_text good(wide(L"f.txt").c_str());
+    EXPECT_EQ(read_rest(good), "x");
+    EXPECT_EQ(good.rdbuf()->read_error(), 0);
+}
+
+TEST_F(Win32FileIo, FileAttributesTellADirectoryFromAFile) {
+    write("f.txt", "x");
+    EXPECT_EQ(GetFileAttributesW(wide(L"f.txt").c_str()), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributesW(wide(L"").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    errno = 0;
+    EXPECT_EQ(GetFileAttributesW(wide(L"missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(GetFileAttributesW(wide(L"bad\xdc00").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(nullptr), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Win32FileIo, TextStreamOpensOneFileAtATime) {

@@ -140,8 +140,15 @@ TEST_F(DexhostTest, ImportFailures) {
         std::string err;
     };
     const std::vector<failure_case> cases = {
-        {{"import", file("missing.12da")}, "", "cannot read " + file("missing.12da")},
-        {{"import", dir}, "", "is a directory"},
+        // The read's refusal says why the file could not be loaded.
+        {{"import", file("missing.12da")},
+         "import result: -9990",
+         "dexhost: refused: the file cannot be opened: No such file or directory\n"
+         "dexhost: import of " +
+             file("missing.12da") + " failed with result -9990"},
+        {{"import", dir},
+         "import result: -9990",
+         "dexhost: refused: the file cannot be opened: it is a directory\n"},
         {{"import", broken}, "import result: -9990", "failed with result -9990"},
         {{"import", kSample, "--module", file("no-module.so")}, "", "cannot load the module"},
         {{"import", kSample, "--module", kSample}, "", "cannot load the module"},
@@ -174,11 +181,22 @@ TEST_F(DexhostTest, ImportPrintsWhereTheFileWasRefusedOrCut) {
          "full_tin { name f }\nstring drainage { name d }\nstring interface { }\n", 0,
          "dexhost: nothing imported: passed over 1 full_tin, 1 string drainage, 1 interface "
          "string\n"},
+        {"text after a Ctrl-Z",
+         "string 2d { data { 1 2 3 4 } }\r\n\x1astring 2d { data { 1 2 3 4 } }\r\n", 0,
+         "dexhost: line 2, column 1: a Ctrl-Z ends the text here; what follows it in the file is "
+         "not read\n"},
+        {"a NUL in UTF-16 text", std::string("\xFF\xFE", 2), 1,
+         "dexhost: line 2, column 18: refused: the file cannot be loaded: a NUL character stands "
+         "here, with text after it\n"},
     };
     // The UTF-16 text, little-endian after its mark.
     for (char c : std::string("string 3d {\r\n data { 1 2 3 }\r\n \"q\"\r\n}\r\n")) {
         cases[2].bytes += c;
         cases[2].bytes += '\0';
+    }
+    for (char c : std::string("string 2d {\r\n data { 1 2 3 4 }", 30) + '\0' + "}\r\n") {
+        cases[5].bytes += c;
+        cases[5].bytes += '\0';
     }
     for (const Case& c : cases) {
         const std::string path = file("told.12da");
@@ -203,6 +221,60 @@ TEST_F(DexhostTest, RecordsArePrintedInUtf8AsTheListingIs) {
                      "early at a record that cannot be read, \"3 x\": 1 record kept, the rest of "
                      "the list left out\n");
     EXPECT_TRUE(contains(r.out, "\"Caf\xC3\xA9 \xE2\x82\xAC\"")) << r.out;
+}
+
+// The same name in each encoding that a file may be written in reaches the
+// host as the same text, printed in UTF-8.
+TEST_F(DexhostTest, ImportReadsEveryEncodingAsWritten) {
+    const std::u16string text =
+        u"string 2d { name \"Caf\u00e9 \u2013 East\" data { 0 0 1 1 } }\r\n";
+    auto utf16 = [&](bool big_endian) {
+        std::string bytes;
+        for (char16_t u : text) {
+            const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+            bytes += big_endian ? high : low;
+            bytes += big_endian ? low : high;
+        }
+        return bytes;
+    };
+    const std::string utf8 =
+        "string 2d { name \"Caf\xc3\xa9 \xe2\x80\x93 East\" data { 0 0 1 1 } }\r\n";
+    struct encoding_case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"8-bit", "string 2d { name \"Caf\xe9 \x96 East\" data { 0 0 1 1 } }\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-8 without a mark", utf8},
+        {"UTF-16LE with its mark", "\xFF\xFE" + utf16(false)},
+        {"UTF-16LE without a mark", utf16(false)},
+        {"UTF-16BE", "\xFE\xFF" + utf16(true)},
+    };
+    for (const encoding_case& c : cases) {
+        const std::string path = file("encoded.12da");
+        { std::ofstream(path, std::ios::binary) << c.bytes; }
+        const result_t r = run({"import", path});
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_TRUE(r.err.empty()) << c.name << ": " << r.err;
+        EXPECT_TRUE(contains(r.out, "polyline \"Caf\xc3\xa9 \xe2\x80\x93 East\" stations 2"))
+            << c.name << ": " << r.out;
+    }
+
+    // A UTF-16 name whose wide character is the first code unit of the
+    // file's second block of 511.
+    std::u16string units = u"string super { name \"";
+    units += std::u16string(511 - units.size(), u'a');
+    units += u"\u4e00\" data_2d { 0 0 1 1 } }";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    const std::string path = file("block.12da");
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    const result_t r = run({"import", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(starts_with(r.out, "import result: 26")) << r.out;
 }
 
 TEST_F(DexhostTest, ExportWritesTheFile) {
@@ -235,13 +307,14 @@ TEST_F(DexhostTest, ExportFailures) {
         {{"export", empty, file("x.12da")}, "nothing to export"},
         {{"export", kSample, dir}, "cannot write " + dir},
         {{"export", kSample, file("no/such/dir.12da")}, "cannot write"},
-        {{"export", file("missing.12da"), file("x.12da")}, "cannot read"},
+        {{"export", file("missing.12da"), file("x.12da")},
+         "refused: the file cannot be opened: No such file or directory"},
     };
     for (const failure_case& c : cases) {
         const result_t r = run(c.args);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(contains(r.err, c.err)) << r.err;
-        EXPECT_TRUE(contains(r.out, "import result: ") || contains(c.err, "cannot read")) << r.out;
+        EXPECT_TRUE(contains(r.out, "import result: ")) << r.out;
     }
     struct stat info;
     EXPECT_NE(stat(file("x.12da").c_str(), &info), 0) << "no file is made by a failed export";

@@ -12,11 +12,9 @@
 #include <dexcore/dexcore.h>
 #include <win32/loader.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -204,21 +202,6 @@ void fail(const std::string& message) {
     std::cerr << "dexhost: " << message << '\n';
 }
 
-// Empty when the file can be read; otherwise why not.
-std::string unreadable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat info;
-    std::string why;
-    if (fstat(fd, &info) != 0)
-        why = std::strerror(errno);
-    else if (S_ISDIR(info.st_mode))
-        why = "it is a directory";
-    ::close(fd);
-    return why;
-}
-
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
@@ -316,10 +299,6 @@ void print_log_since(std::size_t from) {
 // 0. The result is printed either way.
 bool run_import(DexMakeImporterFn make_importer, DexData& data, const std::string& path,
                 const DexFormat& format) {
-    if (const std::string why = unreadable(path); !why.empty()) {
-        fail("cannot read " + path + ": " + why);
-        return false;
-    }
     exchange_ptr<IDexImporter> importer(make_importer(&data, wide_path(path), &format));
     if (!importer.object) {
         fail("the module gave no importer for this format");

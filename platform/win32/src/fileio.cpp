@@ -171,6 +171,18 @@ extern "C" int _waccess(const wchar_t* path, int mode) {
     return -1;
 }
 
+extern "C" DWORD GetFileAttributesW(const wchar_t* path) {
+    std::string name;
+    if (!path || !utf8_path(path, name)) {
+        errno = EINVAL;
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
 namespace win32 {
 
 bool resolve_links(const wchar_t* path, std::wstring& resolved) {
@@ -246,7 +258,8 @@ bool text_filebuf::open(const wchar_t* path) {
         throw;
     }
     fd_ = fd;
-    pending_cr_ = ended_ = read_error_ = false;
+    pending_cr_ = ended_ = ctrl_z_ = read_error_ = false;
+    read_errno_ = 0;
     setg(buffer_.data(), buffer_.data(), buffer_.data());
     return true;
 }
@@ -265,8 +278,11 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
         const ssize_t got = ::read(fd_, into, size);
         if (got >= 0)
             return static_cast<long>(got);
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            if (read_errno_ == 0)
+                read_errno_ = errno;
             return -1;
+        }
     }
 }
 
@@ -315,6 +331,7 @@ std::size_t text_filebuf::translate(char* const out_start, const char* in, std::
     if (const void* ctrl_z = std::memchr(in, 0x1A, size)) {
         size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - in);
         ended_ = true;
+        ctrl_z_ = true;
         at_end = true;
     }
     char* out = out_start;
@@ -374,11 +391,17 @@ text_filebuf::int_type text_filebuf::underflow() {
     return traits_type::eof();
 }
 
-bool text_filebuf::append_rest(std::string& text) {
+bool text_filebuf::append_rest(std::string& text, piece_observer observer, void* context) {
     if (fd_ < 0)
         return false;
-    if (gptr() < egptr())
+    auto tell = [observer, context](const char* data, std::size_t size) {
+        if (observer != nullptr && size > 0)
+            observer(context, data, size);
+    };
+    if (gptr() < egptr()) {
+        tell(gptr(), static_cast<std::size_t>(egptr() - gptr()));
         text.append(gptr(), egptr());
+    }
     setg(buffer_.data(), buffer_.data(), buffer_.data());
 
     // A regular file is read whole in one round; one byte more than is left
@@ -420,6 +443,7 @@ bool text_filebuf::append_rest(std::string& text) {
             // end; one that ends the piece waits.
             const std::size_t upto = at[filled - 1] == '\r' ? filled - 1 : filled;
             const std::size_t kept = translate(at, at, upto, true);
+            tell(at, kept);
             held = !ended_ && upto < filled ? 1 : 0;
             if (held)
                 at[kept] = '\r';
@@ -430,8 +454,11 @@ bool text_filebuf::append_rest(std::string& text) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
         }
-        if (held != 0)
-            out += translate(&text[out], &text[out], held, ended_);
+        if (held != 0) {
+            const std::size_t kept = translate(&text[out], &text[out], held, ended_);
+            tell(&text[out], kept);
+            out += kept;
+        }
         text.resize(out);
         chunk = k_stream_buffer;
     }
@@ -448,7 +475,7 @@ text_filebuf::pos_type text_filebuf::seekoff(off_type offset, std::ios_base::see
     if (target < 0)
         return failed;
     setg(buffer_.data(), buffer_.data(), buffer_.data());
-    pending_cr_ = ended_ = false;
+    pending_cr_ = ended_ = ctrl_z_ = false;
     return pos_type(static_cast<off_type>(target));
 }
 
@@ -477,13 +504,18 @@ void wifstream_text::close() {
 }
 
 wifstream_text& wifstream_text::read_rest(std::string& text) {
+    return read_rest(text, nullptr, nullptr);
+}
+
+wifstream_text& wifstream_text::read_rest(std::string& text, text_filebuf::piece_observer observer,
+                                          void* context) {
     if (!good()) {
         setstate(std::ios_base::failbit);
         return *this;
     }
     bool read = false;
     try {
-        read = buffer_.append_rest(text);
+        read = buffer_.append_rest(text, observer, context);
     } catch (...) {
         setstate(std::ios_base::badbit);
         throw;

@@ -31,6 +31,16 @@ int _wremove(const wchar_t* path);
 int _waccess(const wchar_t* path, int mode);
 }
 
+#include "win32/windows.h"
+
+// What GetFileAttributesW tells of a path: FILE_ATTRIBUTE_DIRECTORY for a
+// directory, FILE_ATTRIBUTE_NORMAL for anything else that exists, and
+// INVALID_FILE_ATTRIBUTES (errno set) when nothing can be found there.
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+extern "C" DWORD GetFileAttributesW(const wchar_t* path);
+
 namespace win32 {
 
 // The text of a file as Windows text mode reads it: a CR directly followed by
@@ -51,11 +61,20 @@ public:
     // False when no file was open.
     bool close();
 
+    // Told of each stretch of text as it is appended, in order, while its
+    // bytes are still in cache; the stretches together are the appended text.
+    using piece_observer = void (*)(void* context, const char* data, std::size_t size);
+
     // Appends the rest of the text to `text`, reading the file directly into
-    // it. False on a read error (what was read stays appended).
-    bool append_rest(std::string& text);
-    // Whether a read from the file has failed since it was opened.
+    // it, and hands each stretch to `observer` when one is given. False on a
+    // read error (what was read stays appended).
+    bool append_rest(std::string& text, piece_observer observer = nullptr, void* context = nullptr);
+    // Whether a read from the file has failed since it was opened, and the
+    // errno of the first that did (0 when none did).
     bool read_failed() const { return read_error_; }
+    int read_error() const { return read_errno_; }
+    // Whether the text ended at a Ctrl-Z rather than at the end of the file.
+    bool ended_at_ctrl_z() const { return ctrl_z_; }
 
 protected:
     int_type underflow() override;
@@ -76,7 +95,9 @@ private:
     std::vector<char> buffer_;
     bool pending_cr_ = false; // a CR ended the bytes read so far
     bool ended_ = false;      // the end of the file or a Ctrl-Z was reached
+    bool ctrl_z_ = false;     // a Ctrl-Z was reached
     bool read_error_ = false;
+    int read_errno_ = 0;
 };
 
 // An input file stream opened by wide path in text mode (see text_filebuf).
@@ -96,6 +117,10 @@ public:
     // the file. Sets eofbit; badbit when a read fails; does nothing unless the
     // stream is good.
     wifstream_text& read_rest(std::string& text);
+    // The same, each stretch of the text handed to `observer` as it is read
+    // (see text_filebuf::append_rest).
+    wifstream_text& read_rest(std::string& text, text_filebuf::piece_observer observer,
+                              void* context);
 
 private:
     text_filebuf buffer_;
