@@ -123,7 +123,7 @@ void utf8_classifier::add(const char* data, std::size_t size) {
     if (ill_formed_)
         return;
     if (carried_ > 0) {
-        while (carried_ < wanted_ && p < stop)
+        while (carried_ < wanted_ && carried_ < sizeof carry_ && p < stop)
             carry_[carried_++] = *p++;
         if (carried_ < wanted_)
             return;
