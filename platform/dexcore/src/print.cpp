@@ -1,6 +1,8 @@
 #include "dexcore/dex_print.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -33,6 +35,67 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+}
+
+// `v` with up to 10 significant digits, as printf's %.10g writes it, into
+// `out` (room for 64); gives the end. A value whose shortest form has at most
+// 10 digits (every coordinate a survey writes) is that form laid out as %g
+// lays it out: rounding the value to 10 digits gives the same digits, as the
+// value lies within half a unit of its 17th digit of them (in the normal
+// range). The precision
+// conversion, several times slower, is left for the rest.
+char* ten_digits(double v, char* out) {
+    // Below the normal range a double holds fewer than 17 digits.
+    if (v != 0.0 && !(std::fabs(v) >= std::numeric_limits<double>::min()))
+        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+    char sci[32];
+    const auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+    const char* p = sci;
+    char* o = out;
+    if (p < r.ptr && *p == '-')
+        *o++ = *p++;
+    char mantissa[20];
+    int count = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.') {
+            if (*p < '0' || *p > '9' || count == 10)
+                return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+            mantissa[count++] = *p;
+        }
+    int exponent = 0;
+    if (p == r.ptr || std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent).ec != std::errc())
+        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+    if (exponent < -4 || exponent >= 10) {
+        *o++ = mantissa[0];
+        if (count > 1) {
+            *o++ = '.';
+            for (int i = 1; i < count; ++i)
+                *o++ = mantissa[i];
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            *o++ = '0';
+        return std::to_chars(o, out + 64, magnitude).ptr;
+    }
+    if (exponent < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *o++ = '0';
+        for (int i = 0; i < count; ++i)
+            *o++ = mantissa[i];
+        return o;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        *o++ = i < count ? mantissa[i] : '0';
+    if (count > exponent + 1) {
+        *o++ = '.';
+        for (int i = exponent + 1; i < count; ++i)
+            *o++ = mantissa[i];
+    }
+    return o;
 }
 
 // The listing is built in one buffer and handed to the stream in large
@@ -69,9 +132,8 @@ public:
         if (v == 0.0)
             v = 0.0;
         char digits[64];
-        const auto r =
-            std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 10);
-        m_text.append(digits, r.ptr);
+        char* const end = ten_digits(v, digits);
+        m_text.append(digits, end);
         return *this;
     }
     listing& quoted(const CBrvStringW& text) {
