@@ -919,6 +919,18 @@ TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
         const double mantissa = static_cast<double>(std::rand()) / RAND_MAX - 0.5;
         values.push_back(std::ldexp(mantissa, std::rand() % 200 - 100));
     }
+    // Values of few digits, as surveys write them, at every magnitude and
+    // across the lengths where the layout changes (fixed or with exponent,
+    // 10 digits or more).
+    while (values.size() < 12000) {
+        const long long digits = std::rand() % 100000000000LL * (std::rand() % 2 ? 1 : -1);
+        const int scale = std::rand() % 30 - 15;
+        values.push_back(static_cast<double>(digits) * std::pow(10.0, scale));
+        values.push_back(static_cast<double>(std::rand() % 100000) / 1000.0);
+    }
+    for (double v : {1e-5, 1e-4, 9.9999e-5, 0.0001, 1e9, 9999999999.0, 1e10, 12345678901.0,
+                     123456.7891, 1234567.891, 6075131.377, 0.1, 100.0, 1e21, 1e-300})
+        values.push_back(v);
     DexData data;
     std::string expected = "dataset\n  objects " + std::to_string(values.size()) + "\n";
     auto listed = [](double v) {

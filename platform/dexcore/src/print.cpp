@@ -1,6 +1,7 @@
 #include "dexcore/dex_print.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -33,6 +34,87 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+}
+
+// `v` with up to 10 significant digits, as printf's %.10g writes it, into
+// `out` (room for 64); gives the end. For the magnitudes that coordinates,
+// heights and angles take, the 10 digits are the value scaled by an exact
+// power of ten and rounded: the scaling is off by at most half a unit of its
+// last place (under 1e-6 of the last digit), so unless the scaled value lies
+// that near a rounding tie the digits are those of the exact value. The
+// precision conversion, several times slower, is left for the rest.
+char* ten_digits(double v, char* out) {
+    static const double k_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = std::fabs(v);
+    if (!(magnitude >= 1e-5 && magnitude < 1e15))
+        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+    // The decimal exponent: 10^exponent <= magnitude < 10^(exponent + 1).
+    int exponent = -5;
+    if (magnitude >= 1.0) {
+        exponent = 0;
+        while (exponent < 14 && magnitude >= k_powers[exponent + 1])
+            ++exponent;
+    } else {
+        while (exponent < -1 && magnitude >= 1.0 / k_powers[-exponent - 1])
+            ++exponent;
+    }
+    const int shift = 9 - exponent;
+    const double scaled =
+        shift >= 0 ? magnitude * k_powers[shift] : magnitude / k_powers[-shift];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction > 0.5 - 1e-4 && fraction < 0.5 + 1e-4)
+        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits < 1000000000ull || digits > 10000000000ull)
+        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+    if (digits == 10000000000ull) {
+        digits = 1000000000ull;
+        ++exponent;
+    }
+    char mantissa[10];
+    for (int i = 9; i >= 0; --i) {
+        mantissa[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int count = 10;
+    while (count > 1 && mantissa[count - 1] == '0')
+        --count;
+    char* o = out;
+    if (v < 0)
+        *o++ = '-';
+    if (exponent < -4 || exponent >= 10) {
+        *o++ = mantissa[0];
+        if (count > 1) {
+            *o++ = '.';
+            for (int i = 1; i < count; ++i)
+                *o++ = mantissa[i];
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10)
+            *o++ = '0';
+        return std::to_chars(o, out + 64, e).ptr;
+    }
+    if (exponent < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *o++ = '0';
+        for (int i = 0; i < count; ++i)
+            *o++ = mantissa[i];
+        return o;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        *o++ = i < count ? mantissa[i] : '0';
+    if (count > exponent + 1) {
+        *o++ = '.';
+        for (int i = exponent + 1; i < count; ++i)
+            *o++ = mantissa[i];
+    }
+    return o;
 }
 
 // The listing is built in one buffer and handed to the stream in large
@@ -69,9 +151,8 @@ public:
         if (v == 0.0)
             v = 0.0;
         char digits[64];
-        const auto r =
-            std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 10);
-        m_text.append(digits, r.ptr);
+        char* const end = ten_digits(v, digits);
+        m_text.append(digits, end);
         return *this;
     }
     listing& quoted(const CBrvStringW& text) {
