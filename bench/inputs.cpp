@@ -266,9 +266,11 @@ long load_and_convert_numbers(const std::string& path, double& sum) {
     std::string text(static_cast<std::size_t>(size), '\0');
     if (std::fread(text.data(), 1, text.size(), file.get()) != text.size())
         return -1;
-    const char* p = text.data();
-    const char* const e = p + text.size();
-    long numbers = 0;
+    return static_cast<long>(convert_numbers(text.data(), text.data() + text.size(), sum));
+}
+
+std::size_t convert_numbers(const char* p, const char* const e, double& sum) {
+    std::size_t numbers = 0;
     sum = 0;
     while (p != e) {
         const char c = *p;

@@ -43,6 +43,10 @@ std::size_t write_super_strings(const std::string& path, const super_shape_t& sh
 // file holds. 5,000,000 vertices make about 158 MB.
 std::size_t write_long_3d_string(const std::string& path, std::size_t vertices);
 
+// Every number of the text, wherever it stands, converted with
+// std::from_chars: how many there are, their sum in `sum`.
+std::size_t convert_numbers(const char* begin, const char* end, double& sum);
+
 // The baseline of reading a file: loads it whole into memory and converts
 // every number in it with std::from_chars. Gives how many numbers it found
 // (and their sum in `sum`, so the work cannot be left out), or -1 when the

@@ -132,24 +132,8 @@ double from_chars_tin(const std::string& text, std::size_t& records) {
 
 // Every number of a text, wherever it stands, with std::from_chars.
 double from_chars_all(const std::string& text, std::size_t& numbers) {
-    const char* p = text.data();
-    const char* e = p + text.size();
     double sum = 0;
-    numbers = 0;
-    while (p != e) {
-        const char c = *p;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            double d;
-            auto r = std::from_chars(p, e, d);
-            if (r.ec == std::errc()) {
-                sum += d;
-                ++numbers;
-                p = r.ptr;
-                continue;
-            }
-        }
-        ++p;
-    }
+    numbers = twelved_bench::convert_numbers(text.data(), text.data() + text.size(), sum);
     return sum;
 }
 
