@@ -2,6 +2,7 @@
 #include "plugin/ImportAlignments.h"
 #include "plugin/ImportChecks.h"
 #include "plugin/ImportLines.h"
+#include "plugin/ImportSurfaces.h"
 #include "plugin/data_types.h"
 #include "plugin/host_objects.h"
 #include "plugin/log_codes.h"
