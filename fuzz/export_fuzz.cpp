@@ -13,6 +13,7 @@
 #include "parser/parse_loop.h"
 #include "plugin/C12DAExporter.h"
 #include "plugin/ExportLines.h"
+#include "plugin/ExportSurfaces.h"
 
 #include <dexcore/dexcore.h>
 

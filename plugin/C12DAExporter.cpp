@@ -1,5 +1,6 @@
 #include "plugin/C12DAExporter.h"
 #include "plugin/ExportLines.h"
+#include "plugin/ExportSurfaces.h"
 #include "plugin/log_codes.h"
 
 #include "parser/common.h"

@@ -2,6 +2,7 @@
 #include "plugin/ImportAlignments.h"
 #include "plugin/ImportChecks.h"
 #include "plugin/ImportLines.h"
+#include "plugin/ImportSurfaces.h"
 #include "plugin/data_types.h"
 #include "plugin/host_objects.h"
 #include "plugin/log_codes.h"
@@ -35,10 +36,6 @@ namespace codes = log_code::import_lines;
 std::uint8_t low_byte_of_integer_part(double value) {
     const double low = std::fmod(std::trunc(value), 256.0);
     return low >= 0.0 ? static_cast<std::uint8_t>(low) : 0;
-}
-
-bool supports(const DexFormat& format, EDexDataType a, EDexDataType b = eDexDataAll) {
-    return format.isDataTypeSupported(a) || format.isDataTypeSupported(b);
 }
 
 // The layers and alignment parts that an import registers with the host's
@@ -164,11 +161,12 @@ void register_after_failure(held_registrations& registrations, const CollectedOb
 }
 
 // What one parsed object gives; -9997 when an allocation it needs fails.
+// Which forms are converted comes from the import table (data_types.h).
 class object_converter {
 public:
-    object_converter(DexData& data, const DexFormat& format, std::uint32_t mask,
+    object_converter(DexData& data, const import_selection_t& selection,
                      CollectedObjects& collected, held_registrations& registrations)
-        : m_data(data), m_format(format), m_mask(mask), m_collected(collected),
+        : m_data(data), m_selection(selection), m_collected(collected),
           m_registrations(registrations) {}
 
     int convert(root_12d_t& object) {
@@ -225,8 +223,11 @@ private:
 
     // The conversion of each kind, chosen by class: pipes convert as 3d
     // strings, features as circles and pipelines as alignments.
+    bool converts(import_form form) const { return m_selection.converts(form); }
+
     bool wanted(const string_base_t& string) const {
-        return string.breakline != 0 || (m_mask & mask_design_points) != 0;
+        return converts(string.breakline != 0 ? import_form::line_strings
+                                              : import_form::point_strings);
     }
 
     int convert_kind(const string_2d_t& string, DexLayer* layer) {
@@ -243,8 +244,7 @@ private:
         if (!wanted(string) || !admit(check_values(string)))
             return 0;
         if (string.breakline == 0) {
-            if ((m_mask & mask_design_points) != 0)
-                addDesignPoints(m_collected, string, layer);
+            addDesignPoints(m_collected, string, layer);
             return 0;
         }
         return polyline(layer, [&](DexPolyLine* line) { convert3d(line, string); });
@@ -271,7 +271,7 @@ private:
     }
 
     int convert_kind(const string_arc_t& string, DexLayer*) {
-        if (!admit(check_values(string)))
+        if (!converts(import_form::arcs) || !admit(check_values(string)))
             return 0;
         owned<DexArc> host = make_owned<DexArc>();
         if (host == nullptr)
@@ -282,7 +282,7 @@ private:
     }
 
     int convert_kind(const string_circle_t& string, DexLayer* layer) {
-        if (!admit(check_values(string)))
+        if (!converts(import_form::arcs) || !admit(check_values(string)))
             return 0;
         owned<DexArc> host = make_owned<DexArc>();
         if (host == nullptr)
@@ -294,13 +294,13 @@ private:
     }
 
     int convert_kind(const string_alignment_t& string, DexLayer*) {
-        if (!admit(check_values(string)))
+        if (!converts(import_form::alignments) || !admit(check_values(string)))
             return 0;
         return alignment_string(string);
     }
 
     int convert_kind(const string_face_t& string, DexLayer* layer) {
-        if (!supports(m_format, eDexDataAreas) || !admit(check_values(string)))
+        if (!converts(import_form::faces) || !admit(check_values(string)))
             return 0;
         owned<DexPolyLine> area(create_host<DexArea>(false));
         if (area == nullptr)
@@ -311,7 +311,7 @@ private:
     }
 
     int convert_kind(const string_interface_t&, DexLayer*) {
-        return 0; // the host has nothing to hold it
+        return 0; // the host has nothing to hold it; the table converts none
     }
 
     int convert_kind(const string_super_t& string, DexLayer* layer) {
@@ -319,6 +319,8 @@ private:
     }
 
     int convert_kind(const tin_t& tin, DexLayer*) {
+        if (!converts(import_form::tins))
+            return 0;
         if (tin.empty()) {
             if (!tin.points.empty())
                 warn(codes::tin_no_triangles, "not imported: " + std::to_string(tin.points.size()) +
@@ -367,8 +369,6 @@ private:
     // common part and points copied into a 3d string first.
     template <class Fill>
     int design_points_from(const string_base_t& string, DexLayer* layer, Fill fill) {
-        if ((m_mask & mask_design_points) == 0)
-            return 0;
         boost::shared_ptr<string_3d_t> carrier = create_string_3d();
         if (!carrier)
             return import_no_memory;
@@ -400,7 +400,7 @@ private:
         if (segments != 0 && segments != 1)
             return 0;
         if (string.breakline == 0) {
-            if ((m_mask & mask_design_points) == 0 || !admit(check_values(string, false, true)))
+            if (!converts(import_form::super_points) || !admit(check_values(string, false, true)))
                 return 0;
             // A survey pickup is mostly such strings: their points are taken
             // where they stand, without a copy of the string.
@@ -414,8 +414,7 @@ private:
             return 0;
         }
         const bool filled = static_cast<bool>(string.solid_fill);
-        if (!m_format.isDataTypeSupported(eDexDataAll) &&
-            !m_format.isDataTypeSupported(filled ? eDexDataAreas : eDexDataLines))
+        if (!converts(filled ? import_form::super_areas : import_form::super_lines))
             return 0;
         if (!admit(check_values(string, segments == 1, true)))
             return 0;
@@ -455,7 +454,7 @@ private:
 
     int super_alignment(const string_super_t& string) {
         // Its heights are not used: only the plan values are checked.
-        if (!supports(m_format, eDexDataAlignments) || !admit(check_values(string, true, false)))
+        if (!converts(import_form::super_geometry) || !admit(check_values(string, true, false)))
             return 0;
         owned<DexAlignment> alignment = make_owned<DexAlignment>();
         if (alignment == nullptr)
@@ -474,8 +473,7 @@ private:
     }
 
     DexData& m_data;
-    const DexFormat& m_format;
-    std::uint32_t m_mask;
+    const import_selection_t& m_selection;
     CollectedObjects& m_collected;
     held_registrations& m_registrations;
     root_12d_t* m_object = nullptr; // the object being converted
@@ -672,12 +670,13 @@ int C12DAImporter::import(int& failure) {
         return import_stopped;
     if (m_pData == nullptr || m_pFormat == nullptr)
         return import_nothing;
-    const std::uint32_t mask = import_mask_for(*m_pFormat);
+    const import_selection_t selection = import_selection_for(*m_pFormat);
+    const std::uint32_t mask = selection.mask;
     if (mask == 0)
         return import_nothing;
     held_registrations registrations(*m_pData);
     CollectedObjects collected;
-    object_converter converter(*m_pData, *m_pFormat, mask, collected, registrations);
+    object_converter converter(*m_pData, selection, collected, registrations);
     // Each object is converted as soon as it is read and released at once,
     // while it is still in the cache: the parsed file is never held whole,
     // and the host objects made of it are only handed over once the read has

@@ -4,10 +4,8 @@
 #include "parser/colour.h"
 #include "parser/common.h"
 #include "parser/context.h"
-#include "parser/notice_text.h"
 #include "parser/objects12d.h"
 #include "parser/string_writer.h"
-#include "parser/tin.h"
 #include "parser/writer.h"
 
 #include <brvutils/brv_logging.h>
@@ -25,11 +23,6 @@ namespace brv::ie {
 namespace {
 
 namespace codes = log_code::export_lines;
-
-std::string narrow(const CBrvStringW& text) {
-    const brv_text::CBrvStringA bytes(text.GetString(), brv_text::CP_DEFAULT);
-    return std::string(bytes.GetString(), bytes.GetLength());
-}
 
 // Draw properties of the wanted type from a layer or a code description, or
 // null; properties of the other type are never taken for them.
@@ -55,38 +48,9 @@ bool first_answer(const chain_t<Properties>& chain, Value& value, Query query) {
     return false;
 }
 
-std::string value_text(double value) {
-    if (std::isnan(value))
-        return "nan";
-    return value < 0.0 ? "-inf" : "inf";
-}
-
-// One record for a host object that is passed over: a 12d file never holds
-// nan or inf. `what` is "polyline", "area" or "surface".
-void log_not_finite(int code, const char* what, const std::string& name, const char* value_name,
-                    double value) {
-    try {
-        std::string message = what;
-        message += name.empty() ? std::string(" without a name") : " " + quoted_for_notice(name);
-        message += ": not exported: ";
-        message += value_name;
-        message += " is " + value_text(value);
-        brv_logging::brv_err_log(codes::source, code, message.c_str());
-    } catch (...) {
-        // Telling must never change what is written.
-    }
-}
-
-void set_keyword_prefix(ExportText& out, const parse_context_t& context,
-                        std::initializer_list<std::int32_t> keywords) {
-    out.text = indent_string(context);
-    for (std::int32_t keyword : keywords) {
-        out.text += keyword_name(keyword);
-        out.text += ' ';
-    }
-}
-
 } // namespace
+
+using namespace export_text;
 
 void exportPolyLine(ExportText& out, const DexObject* object) {
     const auto* line = dynamic_cast<const DexPolyLine*>(object);
@@ -200,70 +164,6 @@ void exportPolyLine(ExportText& out, const DexObject* object) {
     out.produced = write_string_super(context, *string, out.text, true);
     if (!out.produced)
         brv_logging::brv_err_log(codes::source, codes::line_text, "");
-}
-
-void exportSurface(ExportText& out, const DexSurface* surface) {
-    if (!surface)
-        return;
-    boost::shared_ptr<tin_t> tin = create_tin();
-    if (!tin) {
-        brv_logging::brv_err_log(codes::source, codes::no_tin, "");
-        return;
-    }
-    tin->time_created = timestamp_t(true);
-
-    const int positions = surface->getNumberOfPositions();
-    if (positions > 0)
-        tin->points.reserve(static_cast<std::size_t>(positions));
-    for (int i = 0; i < positions; ++i) {
-        const double* coordinates = surface->getPositionAt(i).getCoordinates();
-        tin_point_t point;
-        point.x = coordinates[1];
-        point.y = coordinates[0];
-        point.z = coordinates[2];
-        const std::pair<const char*, double> values[] = {
-            {"a position's x", point.x}, {"a position's y", point.y}, {"a position's z", point.z}};
-        for (const auto& [what, value] : values)
-            if (!std::isfinite(value)) {
-                log_not_finite(codes::surface_not_finite, "surface", narrow(surface->getName()),
-                               what, value);
-                return;
-            }
-        tin->points.push_back(point);
-    }
-
-    // 0-based corners become 1-based point numbers; nothing is checked
-    // against the point count here.
-    const auto number = [](int corner) {
-        return static_cast<std::uint32_t>(static_cast<std::int64_t>(corner) + 1);
-    };
-    const int triangles = surface->getNumberOfTriangles();
-    if (triangles > 0)
-        tin->triangles.reserve(static_cast<std::size_t>(triangles));
-    for (int i = 0; i < triangles; ++i) {
-        const DexTriangle& triangle = surface->getTriangleAt(i);
-        tin_triangle_t corners;
-        corners.p1 = number(triangle.getPosition(0));
-        corners.p2 = number(triangle.getPosition(1));
-        corners.p3 = number(triangle.getPosition(2));
-        tin->triangles.push_back(corners);
-    }
-
-    tin->name = narrow(surface->getName());
-
-    // Properties that answer no colour leave the value at 0: black.
-    if (const DexDrawLineProperties* properties = surface->getDrawLineProperties()) {
-        DexColor colour = 0;
-        properties->getColor(colour);
-        tin->colour = colour_t(rgb_from_colorref(static_cast<std::int32_t>(colour)));
-    }
-
-    parse_context_t fallback;
-    parse_context_t& context = out.context ? *out.context : fallback;
-    set_keyword_prefix(out, context, {kw_tin});
-    out.produced = write_tin(context, *tin, out.text, true);
-    if (!out.produced)
-        brv_logging::brv_err_log(codes::source, codes::tin_text, "");
 }
 
 } // namespace brv::ie

@@ -1,13 +1,13 @@
-// Import of alignment strings, super-string geometry and tins into host
-// objects: the conversions that fill an alignment or a surface created by the
-// importer, and the build of a horizontal alignment part from the geometry
-// elements of a super string.
+// Import of alignment strings and super-string geometry into host objects:
+// the conversion that fills an alignment created by the importer, and the
+// build of a horizontal alignment part from the geometry elements of a super
+// string.
 //
 // Like the string conversions, these report nothing and throw nothing of
 // their own. A record whose host object cannot be allocated is left out
-// (intersection points, long sections, drawing properties); an alignment whose
-// horizontal part cannot be allocated is left without parts, which the
-// importer takes as nothing converted.
+// (intersection points, long sections); an alignment whose horizontal part
+// cannot be allocated is left without parts, which the importer takes as
+// nothing converted.
 //
 // Host positions are (y, x); the plane positions handed to the geometry
 // library keep the 12d order (x, y).
@@ -19,40 +19,18 @@
 
 #include <brvmath/alignment.h>
 
-#include <cstddef>
-
 namespace brv::ie {
 
 class DexAlignment;
 class DexAlignmentSegment;
 class DexHorizontalAlignment;
-class DexSurface;
 struct string_alignment_t;
-struct tin_t;
 
 // The horizontal part from the intersection points, the vertical part from
 // the vertical intersection points (when there are any), start chainage and
 // name. An alignment string without intersection points leaves the alignment
 // untouched: it gets no part. Also for pipeline strings.
 void convertAlignment(DexAlignment* alignment, const string_alignment_t& string);
-
-// What convertTin met that the importer tells or acts on.
-struct tin_conversion_t {
-    // The first coordinate of a point that is not finite ("a point's z"),
-    // or null; the surface then holds the positions only.
-    const char* non_finite = nullptr;
-    double value = 0.0;
-    // Triangles passed over for a corner number 0.
-    std::size_t zero_corners = 0;
-};
-
-// The tin's points as positions and its triangles (corners 0-based, turned
-// clockwise), then its name and rgb colour. The host's stop flag is polled
-// once before each triangle; when it is raised the surface keeps what was
-// added so far and gets neither name nor colour. A point with a coordinate
-// that is not finite stops the conversion before the triangles: a surface
-// has no undefined height, so such a tin is not to be imported at all.
-tin_conversion_t convertTin(DexSurface* surface, const tin_t& tin);
 
 // One build of a horizontal part from super-string geometry: the part, which
 // the builder owns until it is taken out, the geometry that carries the start

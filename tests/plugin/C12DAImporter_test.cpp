@@ -1,4 +1,5 @@
 #include "plugin/C12DAImporter.h"
+#include "plugin/data_types.h"
 
 #include "failing_new.h"
 #include "parser/colour.h"
@@ -259,6 +260,185 @@ TEST_F(ImportFixture, FilesInDatasetsOut) {
         DexData data;
         EXPECT_EQ(run_text(data, c.text, c.types), c.result) << c.name;
         EXPECT_EQ(summary(data), c.expected) << c.name;
+    }
+}
+
+// One object of each form the import table tells apart, each named; below,
+// the row of each name.
+const std::string k_form_fixture =
+    "string 2d { name ls data { 0 0 1 1 } }\n"
+    "string arc { name a radius 1 xcentre 0 ycentre 0 xstart 1 ystart 0 xend 0 yend 1 }\n"
+    "string circle { name c radius 2 xcentre 5 ycentre 5 }\n"
+    "string alignment { name al hipdata { 0 0 0 100 0 0 } }\n"
+    "string face { name f data { 0 0 0 1 0 0 1 1 0 } }\n"
+    "string interface { name i data { 1 2 3 } }\n"
+    "string super { name sl data_2d { 0 0 1 1 } }\n"
+    "string super { name sa solid_fill { } data_2d { 0 0 1 0 1 1 } }\n"
+    "string super { name sg data_2d { 0 0 10 0 } geometry_data { straight { } } }\n"
+    "tin { name t points { 0 0 0 1 0 0 0 1 0 } triangles { 1 2 3 } }\n"
+    "breakline point\n"
+    "string 2d { name ps data { 5 5 } }\n"
+    "string super { name sp data_2d { 0 0 1 1 } }\n";
+
+const struct {
+    const char* name;
+    import_form form;
+} k_form_objects[] = {
+    {"ls", import_form::line_strings},
+    {"ps", import_form::point_strings},
+    {"a", import_form::arcs},
+    {"c", import_form::arcs},
+    {"al", import_form::alignments},
+    {"f", import_form::faces},
+    {"i", import_form::interfaces},
+    {"sp", import_form::super_points},
+    {"sl", import_form::super_lines},
+    {"sa", import_form::super_areas},
+    {"sg", import_form::super_geometry},
+    {"t", import_form::tins},
+};
+
+const char* as_text(converted_as as) {
+    switch (as) {
+    case converted_as::nothing:
+        return "-";
+    case converted_as::polyline:
+        return "line";
+    case converted_as::design_points:
+        return "point";
+    case converted_as::arc:
+        return "arc";
+    case converted_as::alignment:
+        return "alignment";
+    case converted_as::area:
+        return "area";
+    case converted_as::surface:
+        return "surface";
+    }
+    return "?";
+}
+
+// What the dataset holds of each named object: "line", "area", "point"
+// (design points, named after their string), "arc", "surface", "alignment".
+std::map<std::string, std::string> imported_forms(const DexData& data) {
+    std::map<std::string, std::string> forms;
+    const DexDataset* set = data.getCurDataset();
+    for (int i = 0; i < set->getNumberOfElements(); ++i) {
+        const DexObject* o = set->getObjectAt(i);
+        std::string name = narrow(o->getName());
+        const char* what = "?";
+        switch (o->getType()) {
+        case eDexObjectDesignPoint:
+            what = "point";
+            name = name.substr(0, name.rfind('_'));
+            break;
+        case eDexObjectArc:
+            what = "arc";
+            break;
+        case eDexObjectPolyLine:
+            what = "line";
+            break;
+        case eDexObjectArea:
+            what = "area";
+            break;
+        default:
+            break;
+        }
+        forms[name] = what;
+    }
+    for (int i = 0; i < set->getNumberOfSurfaces(); ++i)
+        forms[narrow(set->getSurfaceAt(i)->getName())] = "surface";
+    for (int i = 0; i < set->getNumberOfAlignments(); ++i)
+        forms[narrow(set->getAlignmentAt(i)->getName())] = "alignment";
+    return forms;
+}
+
+// The reader's mask of each data type, as the reader and the host program
+// know it; a selection of several asks for all their bits.
+TEST(ImportTable, EachDataTypeAsksTheReaderForItsKinds) {
+    const std::pair<EDexDataType, std::uint32_t> expected[] = {
+        {eDexDataDesignPoints, 8}, {eDexDataLines, 2},    {eDexDataAreas, 2},
+        {eDexDataAlignments, 4},   {eDexDataSurfaces, 1}, {eDexDataAll, 15},
+    };
+    ASSERT_EQ(std::size(format_data_types), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(format_data_types[i].type, expected[i].first);
+        EXPECT_EQ(format_data_types[i].import_bits, expected[i].second) << expected[i].first;
+        const DexFormat format(CBrvStringW(k_format_id), {expected[i].first});
+        EXPECT_EQ(import_mask_for(format), expected[i].second) << expected[i].first;
+    }
+    const DexFormat two(CBrvStringW(k_format_id), {eDexDataDesignPoints, eDexDataSurfaces});
+    EXPECT_EQ(import_mask_for(two), 9u);
+    EXPECT_EQ(import_mask_for(DexFormat(CBrvStringW(k_format_id), {})), 0u);
+}
+
+// Each data type alone against each form: what the import makes, as it is
+// today, and as the import table says.
+TEST_F(ImportFixture, EachDataTypeConvertsTheFormsOfItsColumn) {
+    const char* const expected =
+        "     points    lines     areas     alignments surfaces  all\n"
+        "ls   line      line      line      -          -         line\n"
+        "ps   point     -         -         -          -         point\n"
+        "a    arc       arc       arc       -          -         arc\n"
+        "c    arc       arc       arc       -          -         arc\n"
+        "al   alignment -         -         alignment  -         alignment\n"
+        "f    -         -         area      -          -         area\n"
+        "i    -         -         -         -          -         -\n"
+        "sp   point     -         -         -          -         point\n"
+        "sl   -         line      -         -          -         line\n"
+        "sa   -         -         area      -          -         area\n"
+        "sg   -         -         -         alignment  -         alignment\n"
+        "t    surface   -         -         -          surface   surface\n";
+    std::map<std::string, std::string> seen[import_column_count];
+    for (std::size_t column = 0; column < import_column_count; ++column) {
+        DexData data;
+        run_text(data, k_form_fixture, {import_columns[column]});
+        seen[column] = imported_forms(data);
+    }
+    const int widths[] = {10, 10, 10, 11, 10, 0};
+    std::ostringstream grid;
+    grid << "     points    lines     areas     alignments surfaces  all\n";
+    for (const auto& object : k_form_objects) {
+        std::string line = object.name;
+        line.resize(5, ' ');
+        const import_row_t& row = import_table[static_cast<std::size_t>(object.form)];
+        for (std::size_t column = 0; column < import_column_count; ++column) {
+            const auto found = seen[column].find(object.name);
+            const std::string cell = found == seen[column].end() ? "-" : found->second;
+            const std::string table = row.cells[column].converts ? as_text(row.as) : "-";
+            EXPECT_EQ(cell, table) << object.name << " under data type " << import_columns[column];
+            std::string padded = cell;
+            if (static_cast<int>(padded.size()) < widths[column])
+                padded.resize(static_cast<std::size_t>(widths[column]), ' ');
+            line += padded;
+        }
+        grid << line << "\n";
+    }
+    EXPECT_EQ(grid.str(), expected);
+}
+
+// Several data types: the reader reads what the mask of all of them admits,
+// so design points with lines no longer read tins, and with surfaces no
+// longer read strings; a form that was read is converted when any of the
+// types converts it.
+TEST_F(ImportFixture, ASelectionOfSeveralTypesReadsTheirMaskAndConvertsEachOnesForms) {
+    struct Case {
+        std::vector<EDexDataType> types;
+        std::string expected; // "name:as" of what the dataset holds, by name
+    } cases[] = {
+        {{eDexDataDesignPoints, eDexDataLines}, "a:arc c:arc ls:line ps:point sl:line sp:point"},
+        {{eDexDataDesignPoints, eDexDataSurfaces}, "t:surface"},
+        {{eDexDataDesignPoints, eDexDataAlignments}, "al:alignment sg:alignment sp:point"},
+        {{eDexDataLines, eDexDataAreas}, "a:arc c:arc f:area ls:line sa:area sl:line"},
+        {{eDexDataAlignments, eDexDataSurfaces}, "al:alignment sg:alignment t:surface"},
+    };
+    for (const auto& c : cases) {
+        DexData data;
+        run_text(data, k_form_fixture, c.types);
+        std::string got;
+        for (const auto& [name, as] : imported_forms(data))
+            got += (got.empty() ? "" : " ") + name + ":" + as;
+        EXPECT_EQ(got, c.expected) << c.types.size() << " types, first " << c.types[0];
     }
 }
 

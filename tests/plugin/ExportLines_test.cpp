@@ -55,12 +55,6 @@ struct ExportLinesTest : ::testing::Test {
         exportPolyLine(out, object);
         return out;
     }
-    ExportText surface_text(const DexSurface* surface) {
-        ExportText out;
-        out.context = &context;
-        exportSurface(out, surface);
-        return out;
-    }
 };
 
 DexStation station(double y, double x, boost::optional<double> z) {
@@ -351,75 +345,24 @@ TEST_F(ExportLinesTest, NamesInTheEightBitCodePage) {
                                        "e \x80\"");
 }
 
-TEST_F(ExportLinesTest, Surface) {
-    DexSurface surface;
-    surface.setName(CBrvStringW(L"T1"));
-    surface.addPosition(DexPosition3D(200, 100, 10));
-    surface.addPosition(DexPosition3D(200, 110, 11));
-    surface.addPosition(DexPosition3D(210, 100, 12));
-    surface.addTriangle(DexTriangle(0, 1, 2));
-    surface.addTriangle(DexTriangle(2, 1, 0));
-
-    const ExportText out = surface_text(&surface);
-    EXPECT_TRUE(out.produced);
-    EXPECT_EQ(out.text, twelved_test::t1_tin_text("    1 2 3 \n"
-                                                  "    3 2 1 \n"));
-}
-
-TEST_F(ExportLinesTest, SurfaceColour) {
-    struct colour_case {
-        const char* what;
-        bool has_properties;
-        boost::optional<DexColor> colour;
-        const char* expected;
-    };
-    const colour_case cases[] = {
-        {"no line properties", false, boost::none, "red"},
-        {"properties without a colour", true, boost::none, "\"rgb(0,0,0)\""},
-        {"a colour", true, dexColor(0, 255, 255), "\"rgb(0,255,255)\""},
-    };
-    for (const colour_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        DexSurface surface;
-        if (c.has_properties)
-            surface.setDrawLineProperties(line_properties({c.colour, boost::none, boost::none}));
-        EXPECT_EQ(field(surface_text(&surface).text, "colour"), c.expected);
-    }
-}
-
-TEST_F(ExportLinesTest, EmptySurfaceStillGivesABlock) {
-    DexSurface surface;
-    const ExportText out = surface_text(&surface);
-    EXPECT_TRUE(out.produced);
-    EXPECT_NE(out.text.find("  points {\n\n  }\n  triangles {\n\n  }\n\n}\n"), std::string::npos)
-        << out.text;
-}
-
 TEST_F(ExportLinesTest, AllocationFailureIsLoggedAndProducesNothing) {
     DexPolyLine line(false);
-    DexSurface surface;
     brv_testing::fail_nth_allocation(1, true);
     const ExportText line_out = line_text(&line);
-    const ExportText surface_out = surface_text(&surface);
     brv_testing::reset_allocation_failures();
 
     EXPECT_FALSE(line_out.produced);
     EXPECT_TRUE(line_out.text.empty());
-    EXPECT_FALSE(surface_out.produced);
-    EXPECT_TRUE(surface_out.text.empty());
     const auto log = brv_logging::log_records();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].source, "ExportLines");
     EXPECT_EQ(log[0].line, 91);
-    EXPECT_EQ(log[1].source, "ExportLines");
-    EXPECT_EQ(log[1].line, 40);
 }
 
 TEST_F(ExportLinesTest, NullAndNonLineObjectsProduceNothing) {
     DexDesignPoint point;
     EXPECT_FALSE(line_text(nullptr).produced);
     EXPECT_FALSE(line_text(&point).produced);
-    EXPECT_FALSE(surface_text(nullptr).produced);
     EXPECT_TRUE(brv_logging::log_records().empty());
 }
 
