@@ -163,7 +163,7 @@ void register_after_failure(held_registrations& registrations, const CollectedOb
     }
 }
 
-// What one parsed object gives; -9997 when an allocation it needs fails.
+// What one parsed object gives; import_no_memory when an allocation it needs fails.
 class object_converter {
 public:
     object_converter(DexData& data, const DexFormat& format, std::uint32_t mask,
