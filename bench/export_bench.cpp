@@ -9,6 +9,7 @@
 //
 // After the runs a summary gives the ratio that the target is stated in.
 #include "plugin/C12DAExporter.h"
+#include "plugin/format_id.h"
 
 #include <dexcore/dexcore.h>
 
@@ -35,7 +36,7 @@ std::size_t g_points = 1000000;
 std::unique_ptr<DexData> g_data;
 std::string g_dir;
 
-const CBrvStringW kFormatId(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}");
+const CBrvStringW kFormatId(k_format_id);
 
 // A surface of `points` positions on a near-square grid, with survey-like
 // coordinates, and exactly twice as many triangles (the grid's cells, then

@@ -32,6 +32,7 @@
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
 #include "plugin/C12DAImporter.h"
+#include "plugin/format_id.h"
 
 #include <benchmark/benchmark.h>
 #include <dexcore/dexcore.h>
@@ -52,8 +53,6 @@ namespace {
 
 using namespace brv::ie;
 namespace fs = std::filesystem;
-
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 
 struct input_t {
     std::string path;

@@ -14,6 +14,8 @@
 #include "plugin/C12DAExporter.h"
 #include "plugin/ExportLines.h"
 #include "plugin/ExportSurfaces.h"
+#include "plugin/format_id.h"
+#include "plugin/import_result.h"
 
 #include <dexcore/dexcore.h>
 
@@ -34,8 +36,6 @@ struct point_count : boost::static_visitor<std::size_t> {
     std::size_t operator()(const super_data_polyline_t& d) const { return d.vertices.size(); }
 };
 
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every data type but design points, which the exporter does not take.
     const std::vector<EDexDataType> types = twelved_fuzz::data_types(0x3E);
     DexData host;
-    if (twelved_fuzz::import_bytes(data, size, types, host) != 26)
+    if (twelved_fuzz::import_bytes(data, size, types, host) != import_done)
         return 0;
 
     const DexFormat format(CBrvStringW(k_format_id), types);

@@ -4,6 +4,8 @@
 #include "fuzz_support.h"
 #include "import_support.h"
 
+#include "plugin/import_result.h"
+
 #include <dexcore/dexcore.h>
 
 namespace {
@@ -33,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int result =
         twelved_fuzz::import_bytes(data + 1, size - 1, twelved_fuzz::data_types(data[0]), host);
     switch (result) {
-    case 26:
+    case brv::ie::import_done:
         if (dataset_empty(host))
             twelved_fuzz::fail("result 26 with nothing in the dataset");
         break;
-    case 0:
-    case -9990:
+    case brv::ie::import_nothing:
+    case brv::ie::import_read_failed:
         if (!dataset_empty(host))
             twelved_fuzz::fail("a result without objects left objects in the dataset");
-        if (result == -9990 && !dictionaries_empty(host))
+        if (result == brv::ie::import_read_failed && !dictionaries_empty(host))
             twelved_fuzz::fail("a refused file left layers or alignment parts registered");
         break;
     default:

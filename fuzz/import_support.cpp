@@ -2,18 +2,13 @@
 #include "fuzz_support.h"
 
 #include "plugin/C12DAImporter.h"
+#include "plugin/format_id.h"
 
 #include <brvutils/brv_logging.h>
 
 #include <string>
 
 namespace twelved_fuzz {
-
-namespace {
-
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
-
-} // namespace
 
 std::vector<brv::ie::EDexDataType> data_types(std::uint8_t selection) {
     using namespace brv::ie;
@@ -29,7 +24,7 @@ std::vector<brv::ie::EDexDataType> data_types(std::uint8_t selection) {
 int import_bytes(const std::uint8_t* bytes, std::size_t size,
                  const std::vector<brv::ie::EDexDataType>& types, brv::ie::DexData& data) {
     const std::wstring& path = write_scratch_file(bytes, size);
-    const brv::ie::DexFormat format(brv::ie::CBrvStringW(k_format_id), types);
+    const brv::ie::DexFormat format(brv::ie::CBrvStringW(brv::ie::k_format_id), types);
     brv::ie::C12DAImporter importer(&data, brv::ie::CBrvStringW(path.c_str()), &format);
     const int result = importer.doImport();
     // Every refused input leaves a log record; kept across runs, the log

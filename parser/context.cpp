@@ -67,6 +67,11 @@ const std::string& default_model() {
     return text;
 }
 
+const std::string& no_null_text() {
+    static const std::string text;
+    return text;
+}
+
 // ---------------------------------------------------------------------------
 // Getters.
 

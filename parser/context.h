@@ -60,5 +60,8 @@ const std::string& line_end_text();     // "\n"
 const std::string& default_null_text(); // "-999"
 const std::string& default_style();     // "1"
 const std::string& default_model();     // the empty text
+// The null text of the values that are plain numbers or texts, for which
+// no text stands for "unset" ("-999" is the number): the empty text.
+const std::string& no_null_text();
 
 } // namespace brv::ie

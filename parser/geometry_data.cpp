@@ -4,9 +4,9 @@
 #include "parser/allocation.h"
 #include "parser/block_reader.h"
 #include "parser/common.h"
+#include "parser/context.h"
 #include "parser/log_codes.h"
 #include "parser/read_report.h"
-#include "parser/string_base.h"
 #include "parser/writer.h"
 
 #include <brvutils/brv_logging.h>
@@ -73,9 +73,6 @@ namespace {
 using element_ptr = geometry_data_t::element_ptr;
 
 namespace codes = log_code::geometry_data;
-
-// Element values are plain numbers: "-999" is the number, not "unset".
-const std::string k_no_null_text;
 
 struct real_field {
     std::int32_t token;
@@ -166,7 +163,7 @@ bool read_spiral_element(parse_context_t&, text_iterator& pos, text_iterator end
                 return read_flag(it, e, read.leading) ? field_read::done : field_read::failed;
             if (token == kw_type) {
                 value_t value;
-                if (!read_value(it, e, value, vk_text, k_no_null_text))
+                if (!read_value(it, e, value, vk_text, no_null_text()))
                     return field_read::failed;
                 // A name outside the table is kept as 0, not refused.
                 read.type = spiral_type_id(boost::get<std::string>(value));

@@ -18,7 +18,6 @@
 namespace brv::ie {
 
 namespace {
-const std::string k_no_null_text;
 
 struct kind_entry {
     std::int32_t kind;
@@ -365,7 +364,7 @@ bool parse_12d_text(text_iterator& pos, text_iterator end, const std::uint32_t* 
         case kw_null:
         case kw_style: {
             value_t value;
-            result = read_value(pos, end, value, vk_text, k_no_null_text);
+            result = read_value(pos, end, value, vk_text, no_null_text());
             if (result) {
                 const std::string& text = boost::get<std::string>(value);
                 if (token == kw_null)

@@ -9,10 +9,6 @@
 
 namespace brv::ie {
 
-namespace {
-const std::string k_no_null_text;
-} // namespace
-
 bool read_hipdata(parse_context_t&, text_iterator& pos, text_iterator end,
                   std::vector<hip_t>* list) {
     return string_records::read_block(pos, end, list, true, &string_records::scan_hipdata);
@@ -30,7 +26,7 @@ field_read read_alignment_field(parse_context_t& context, std::int32_t token, te
     case kw_spiral_type: {
         value_t value;
         text_iterator past = it;
-        if (!read_value(past, e, value, vk_text, k_no_null_text))
+        if (!read_value(past, e, value, vk_text, no_null_text()))
             return field_read::failed;
         // A name outside the table is refused where it stands.
         std::int32_t id = spiral_type_id(boost::get<std::string>(value));

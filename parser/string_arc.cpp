@@ -9,7 +9,6 @@
 namespace brv::ie {
 
 namespace {
-const std::string k_no_null_text;
 
 struct plain_field {
     std::int32_t token;
@@ -29,7 +28,7 @@ field_read read_real_field(std::int32_t token, text_iterator& pos, text_iterator
     for (const auto& f : plain) {
         if (f.token == token) {
             value_t value;
-            if (!read_value(pos, end, value, vk_real, k_no_null_text))
+            if (!read_value(pos, end, value, vk_real, no_null_text()))
                 return field_read::failed;
             *f.field = boost::get<double>(value);
             return field_read::done;

@@ -5,10 +5,6 @@
 
 namespace brv::ie {
 
-namespace {
-const std::string k_no_null_text;
-} // namespace
-
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
     get_model(context, string.model);
     get_colour(context, string.colour);
@@ -77,7 +73,7 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
         return done_if(read_bool(in, e, string.closed));
     case kw_chainage: {
         value_t value;
-        if (!read_value(in, e, value, vk_real, k_no_null_text))
+        if (!read_value(in, e, value, vk_real, no_null_text()))
             return field_read::failed;
         string.chainage = boost::get<double>(value);
         return field_read::done;

@@ -15,11 +15,6 @@ namespace brv::ie {
 
 namespace qi = boost::spirit::qi;
 
-namespace {
-const std::string k_no_null_text;
-
-} // namespace
-
 bool read_interface_data(parse_context_t&, text_iterator& pos, text_iterator end,
                          std::vector<interface_point_t>* list) {
     if (list == nullptr)

@@ -18,7 +18,6 @@ namespace qi = boost::spirit::qi;
 namespace enc = boost::spirit::standard;
 
 namespace {
-const std::string k_no_null_text;
 
 bool read_optional_real(text_iterator& pos, text_iterator end, boost::optional<double>& out) {
     double d = 0.0;
@@ -37,7 +36,7 @@ bool read_data_2d(parse_context_t&, text_iterator& pos, text_iterator end,
 
 bool read_data_3d(parse_context_t& context, text_iterator& pos, text_iterator end,
                   std::vector<point_3d_t>* list, bool null_allowed) {
-    const std::string& null_text = null_allowed ? null_text_of(context) : k_no_null_text;
+    const std::string& null_text = null_allowed ? null_text_of(context) : no_null_text();
     return string_records::read_data_3d_block(pos, end, list, null_text);
 }
 
@@ -132,7 +131,7 @@ bool read_string_4d(parse_context_t& context, text_iterator& pos, text_iterator 
                 return done_if(read_optional_real(it, e, string->x_factor));
             case kw_textstyle: {
                 value_t value;
-                if (!read_value(it, e, value, vk_text, k_no_null_text))
+                if (!read_value(it, e, value, vk_text, no_null_text()))
                     return field_read::failed;
                 string->textstyle = boost::get<std::string>(value);
                 return field_read::done;

@@ -8,10 +8,6 @@
 
 namespace brv::ie {
 
-namespace {
-const std::string k_no_null_text;
-} // namespace
-
 bool read_radius_data(parse_context_t&, text_iterator& pos, text_iterator end,
                       std::vector<double>* list) {
     return string_records::read_block(pos, end, list, true, &string_records::scan_radius_data);
@@ -33,7 +29,7 @@ bool read_solid_fill(parse_context_t& context, text_iterator& pos, text_iterator
                                   if (token != kw_blend)
                                       return field_read::not_mine;
                                   value_t value;
-                                  if (!read_value(it, e, value, vk_real, k_no_null_text))
+                                  if (!read_value(it, e, value, vk_real, no_null_text()))
                                       return field_read::failed;
                                   fill->blend = boost::get<double>(value);
                                   return field_read::done;
@@ -119,7 +115,7 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
             }
             case kw_weight: {
                 value_t value;
-                if (!read_value(it, e, value, vk_real, k_no_null_text))
+                if (!read_value(it, e, value, vk_real, no_null_text()))
                     return field_read::failed;
                 string->weight = boost::get<double>(value);
                 return field_read::done;

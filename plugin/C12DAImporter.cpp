@@ -160,8 +160,8 @@ void register_after_failure(held_registrations& registrations, const CollectedOb
     }
 }
 
-// What one parsed object gives; -9997 when an allocation it needs fails.
-// Which forms are converted comes from the import table (data_types.h).
+// What one parsed object gives; import_no_memory when an allocation it needs
+// fails. Which forms are converted comes from the import table (data_types.h).
 class object_converter {
 public:
     object_converter(DexData& data, const import_selection_t& selection,

@@ -2,6 +2,8 @@
 // into the host's current dataset.
 #pragma once
 
+#include "plugin/import_result.h"
+
 #include <dexcore/dex_exchange.h>
 
 #include <cstdint>
@@ -19,15 +21,6 @@ class DexAlignmentPartsDictionary;
 struct string_3d_t;
 struct string_base_t;
 struct point_3d_t;
-
-// Results of doImport.
-enum import_result : int {
-    import_stopped = -9996,
-    import_read_failed = -9990,
-    import_no_memory = -9997,
-    import_nothing = 0,
-    import_done = 26
-};
 
 // The host objects an import has created so far, in creation order. Until
 // they are handed to the dataset the list owns them: whatever is still in it
@@ -84,8 +77,8 @@ class C12DAImporter : public DexImporterImpl {
 public:
     C12DAImporter(DexData* data, const CBrvStringW& path, const DexFormat* format);
     ~C12DAImporter() override;
-    // Never throws: an exception of the reader gives -9990, one of a
-    // conversion, the registrations or the hand-over (out of memory) -9997.
+    // Never throws: an exception of the reader gives import_read_failed, one
+    // of a conversion, the registrations or the hand-over import_no_memory.
     int doImport() override;
 
 private:

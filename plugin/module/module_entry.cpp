@@ -4,6 +4,7 @@
 #include "plugin/C12DAExporter.h"
 #include "plugin/C12DAImporter.h"
 #include "plugin/data_types.h"
+#include "plugin/format_id.h"
 
 #include "parser/colour.h"
 
@@ -27,7 +28,6 @@ using namespace brv::ie;
 AFX_EXTENSION_MODULE g_extension_module;
 
 // The one format this plug-in serves.
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 
 bool is_our_format(const DexFormat* format) {
     return format && format->isIdEqual(k_format_id);

@@ -1,4 +1,5 @@
 #include "plugin/C12DAExporter.h"
+#include "plugin/format_id.h"
 
 #include "failing_new.h"
 #include "tests/support/export_texts.h"
@@ -67,7 +68,7 @@ DexStation station(double y, double x, double z, bool has_height = true) {
     return s;
 }
 
-const CBrvStringW kFormatId(L"{99A8F17D-F47E-4447-98FB-138DB80B2526}");
+const CBrvStringW kFormatId(k_format_id);
 
 // An exporter on a DexData of the fixture, at a pinned clock, writing into a
 // fresh directory.

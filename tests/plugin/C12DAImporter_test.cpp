@@ -1,5 +1,6 @@
 #include "plugin/C12DAImporter.h"
 #include "plugin/data_types.h"
+#include "plugin/format_id.h"
 
 #include "failing_new.h"
 #include "parser/colour.h"
@@ -29,8 +30,6 @@
 using namespace brv::ie;
 
 namespace {
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
-
 std::string narrow(const CBrvStringW& w) {
     return std::string(brv_text::CBrvStringA(w.m_pszData, brv_text::CP_DEFAULT).m_pszData);
 }

@@ -4,6 +4,7 @@
 // Nothing in a case may read a colour name or an object statement before
 // the threads are released.
 #include "plugin/C12DAImporter.h"
+#include "plugin/format_id.h"
 
 #include "parser/colour.h"
 
@@ -26,7 +27,6 @@
 using namespace brv::ie;
 
 namespace {
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 const int k_threads = 8;
 
 // Names from every part of the table, bare and quoted, with case and blank

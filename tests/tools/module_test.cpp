@@ -1,5 +1,7 @@
 // The plug-in's module as the host sees it: loaded at run time through the
 // loader, reached through its entry and its two factories only.
+#include "plugin/format_id.h"
+
 #include <brvutils/brv_new.h>
 #include <dexcore/dexcore.h>
 #include <win32/afx.h>
@@ -22,8 +24,6 @@ using namespace brv::ie;
 using brv_text::CBrvStringW;
 
 namespace {
-
-const wchar_t* const kFormatId = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 
 CBrvStringW wide(const std::string& text) {
     return CBrvStringW(std::wstring(text.begin(), text.end()).c_str());
@@ -163,7 +163,7 @@ TEST_F(ModuleTest, Factories) {
         {{eDexDataAll, eDexDataSurfaces, eDexDataLines, eDexDataAreas}, true},
     };
     for (const exporter_case& c : cases) {
-        const DexFormat format(CBrvStringW(kFormatId), c.types);
+        const DexFormat format(CBrvStringW(k_format_id), c.types);
         owned<IDexExporter> exporter(module.make_exporter(&data, path, &format));
         EXPECT_EQ(exporter != nullptr, c.exporter) << c.types.size();
         // The importer asks nothing about data types.
@@ -172,7 +172,7 @@ TEST_F(ModuleTest, Factories) {
     }
 
     // Without host data nothing is collected or imported, and nothing fails.
-    const DexFormat all(CBrvStringW(kFormatId), {eDexDataAll, eDexDataSurfaces, eDexDataLines});
+    const DexFormat all(CBrvStringW(k_format_id), {eDexDataAll, eDexDataSurfaces, eDexDataLines});
     owned<IDexExporter> no_data_exporter(module.make_exporter(nullptr, path, &all));
     ASSERT_NE(no_data_exporter, nullptr);
     EXPECT_EQ(no_data_exporter->getNumberOfSteps(), 0);
@@ -193,7 +193,7 @@ TEST_F(ModuleTest, FactoriesWithoutMemoryCreateNothing) {
     Module module;
     ASSERT_NE(module.handle, nullptr) << win32::last_load_error();
     DexData data;
-    const DexFormat format(CBrvStringW(kFormatId), {eDexDataLines});
+    const DexFormat format(CBrvStringW(k_format_id), {eDexDataLines});
     const CBrvStringW path = wide(file("f.12da"));
     for (int which = 0; which < 2; ++which) {
         const std::size_t before = brv_testing::allocation_count();
@@ -338,13 +338,13 @@ void expect_same_surfaces(const std::vector<surface_t>& a, const std::vector<sur
 // Import and export through the factories, as a host does.
 int import_file(const Module& module, DexData& data, const std::string& path,
                 std::vector<EDexDataType> types = {eDexDataAll}) {
-    const DexFormat format(CBrvStringW(kFormatId), types);
+    const DexFormat format(CBrvStringW(k_format_id), types);
     owned<IDexImporter> importer(module.make_importer(&data, wide(path), &format));
     return importer ? importer->doImport() : -1;
 }
 
 EDexResult export_file(const Module& module, DexData& data, const std::string& path) {
-    const DexFormat format(CBrvStringW(kFormatId),
+    const DexFormat format(CBrvStringW(k_format_id),
                            {eDexDataSurfaces, eDexDataLines, eDexDataAreas});
     owned<IDexExporter> exporter(module.make_exporter(&data, wide(path), &format));
     return exporter ? exporter->doExport() : eDexNotRun;

@@ -7,6 +7,8 @@
 //
 // Exit status: 0 done, 1 the work failed, 2 the call was wrong.
 #include "plugin/data_types.h"
+#include "plugin/format_id.h"
+#include "plugin/import_result.h"
 
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
@@ -51,8 +53,6 @@ const char* const k_help =
     "  -h, --help       show this help\n"
     "\n"
     "Exit status: 0 done, 1 the work failed, 2 the call was wrong.\n";
-
-const wchar_t* const k_format_id = L"{99A8F17D-F47E-4447-98FB-138DB80B2526}";
 
 struct usage_error {
     std::string message;
@@ -264,15 +264,15 @@ template <class T> struct exchange_ptr {
 
 const char* import_meaning(int result) {
     switch (result) {
-    case 26:
+    case import_done:
         return "objects added";
-    case 0:
+    case import_nothing:
         return "nothing to import";
-    case -9990:
+    case import_read_failed:
         return "the file could not be read or parsed";
-    case -9996:
+    case import_stopped:
         return "stopped";
-    case -9997:
+    case import_no_memory:
         return "out of memory";
     default:
         return "unknown result";
@@ -295,8 +295,8 @@ void print_log_since(std::size_t from) {
     }
 }
 
-// Imports the file into `data`; false (reported) unless the result is 26 or
-// 0. The result is printed either way.
+// Imports the file into `data`; false (reported) unless objects were added or
+// there was nothing to import. The result is printed either way.
 bool run_import(DexMakeImporterFn make_importer, DexData& data, const std::string& path,
                 const DexFormat& format) {
     exchange_ptr<IDexImporter> importer(make_importer(&data, wide_path(path), &format));
@@ -308,7 +308,7 @@ bool run_import(DexMakeImporterFn make_importer, DexData& data, const std::strin
     const int result = importer.object->doImport();
     print_log_since(logged_before);
     std::cout << "import result: " << result << " (" << import_meaning(result) << ")\n";
-    if (result != 26 && result != 0) {
+    if (result != import_done && result != import_nothing) {
         fail("import of " + path + " failed with result " + std::to_string(result) + ": " +
              import_meaning(result));
         return false;
