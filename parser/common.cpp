@@ -865,7 +865,12 @@ bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
     // span, and anything else goes the general way below.
     text_iterator first = nullptr, last = nullptr;
     if (plain_text(pos, end, first, last)) {
-        text.assign(first, last);
+        // Most texts arrive empty (a new object's field): an append into
+        // them takes fewer steps than the general replace of an assign.
+        if (text.empty())
+            text.append(first, static_cast<std::size_t>(last - first));
+        else
+            text.assign(first, last);
         return true;
     }
     if (pos > end)
@@ -979,7 +984,9 @@ inline bool escapes(text_iterator backslash, text_iterator end) {
 }
 } // namespace
 
-text_iterator pass_quoted(text_iterator quote, text_iterator end) {
+namespace {
+// Kept inline for the brace scan, which passes every quoted value of a block.
+[[gnu::always_inline]] inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
     text_iterator it = quote + 1;
 #if defined(__SSE2__)
     // Sixteen bytes at a time to the next quote, backslash or line end.
@@ -1013,6 +1020,11 @@ text_iterator pass_quoted(text_iterator quote, text_iterator end) {
         it += (c == '\\' && escapes(it, end)) ? 2 : 1;
     }
     return quote + 1;
+}
+} // namespace
+
+text_iterator pass_quoted(text_iterator quote, text_iterator end) {
+    return quoted_end(quote, end);
 }
 
 text_iterator pass_escape(text_iterator backslash, text_iterator end) {
@@ -1059,7 +1071,7 @@ text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued) {
                 glued = true;
             it = text_scan::pass_comment(it, end);
         } else if (c == '"') {
-            it = pass_quoted(it, end);
+            it = quoted_end(it, end);
         } else if (c == '\\') {
             it = pass_escape(it, end);
         } else {

@@ -57,7 +57,9 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
         // the model; a block or any other text goes the general way.
         text_iterator it = in, first = nullptr, last = nullptr;
         if (skip_white(it, e) && it != e && *it != '{' && read_plain_text(it, e, first, last)) {
-            if (first != last)
+            if (first != last && string.model.empty())
+                string.model.append(first, static_cast<std::size_t>(last - first));
+            else if (first != last)
                 string.model.assign(first, last);
             in = it;
             return field_read::done;
