@@ -296,6 +296,8 @@ double convert_unsigned(const char* first, const char* last) {
     return strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
+void build_keyword_index();
+
 struct startup_t {
     startup_t() {
         grammar::build_grammars();
@@ -303,7 +305,7 @@ struct startup_t {
         spiral_type_table();
         fill_keyword_table();
         fill_spiral_type_table();
-        find_keyword("null", 4); // builds the fast index from the table
+        build_keyword_index();
     }
 };
 } // namespace
@@ -374,7 +376,8 @@ class keyword_index_t {
 public:
     static constexpr std::size_t max_length = 16;
 
-    keyword_index_t() {
+    // Empty until built: a lookup before then finds no keyword.
+    void build() {
         for (const table_entry& row : keyword_table()) {
             std::uint64_t lo = 0, hi = 0;
             if (!pack(row.text.data(), row.text.size(), lo, hi))
@@ -433,9 +436,16 @@ private:
     slot_t m_slots[slot_count];
 };
 
+// Built at the library's start-up, without a guard to test on each lookup:
+// a guarded local costs the keyword reader its registers.
+keyword_index_t g_keyword_index;
+
 [[gnu::always_inline]] inline const keyword_index_t& keyword_index() {
-    static const keyword_index_t index;
-    return index;
+    return g_keyword_index;
+}
+
+void build_keyword_index() {
+    g_keyword_index.build();
 }
 } // namespace
 
