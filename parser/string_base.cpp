@@ -10,10 +10,21 @@ const std::string k_no_null_text;
 } // namespace
 
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
-    get_model(context, string.model);
-    get_colour(context, string.colour);
-    get_style(context, string.style);
-    get_breakline(context, string.breakline);
+    // What the getters give, copied only where the new string holds
+    // something else: mostly it holds the defaults already, and the copies
+    // cost as much as reading a field.
+    const std::string& model = context.model ? *context.model : default_model();
+    if (string.model != model)
+        string.model = model;
+    // A blank context colour gives the default colour, which is blank.
+    if (context.colour.value.which() != 0)
+        string.colour = context.colour;
+    else if (string.colour.value.which() != 0)
+        string.colour.value = boost::blank();
+    const std::string& style = context.style ? *context.style : default_style();
+    if (string.style != style)
+        string.style = style;
+    string.breakline = context.breakline ? *context.breakline : 1;
     return true;
 }
 
