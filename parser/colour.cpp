@@ -277,9 +277,13 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
 
 bool find_colour(std::string_view name, rgb_t& rgb) {
     const colour_index& index = process_colour_index();
-    const std::size_t b = name.find_first_not_of(' ');
-    const std::string_view key =
-        b == std::string_view::npos ? std::string_view() : name.substr(b, name.find_last_not_of(' ') - b + 1);
+    const char* first = name.data();
+    const char* last = first + name.size();
+    while (first != last && *first == ' ')
+        ++first;
+    while (last != first && last[-1] == ' ')
+        --last;
+    const std::string_view key(first, static_cast<std::size_t>(last - first));
     if (index.find(key, rgb))
         return true;
     if (key.find(' ') == std::string_view::npos)
