@@ -36,6 +36,7 @@ bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
 template <class FieldReader>
 bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
     const text_iterator begin = it;
+    read_notes_t* const notes = current_read_notes();
     while (it < end) {
         std::int32_t token = tk_end;
         const text_iterator entry = it;
@@ -53,7 +54,7 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
             return false;
         }
         if (result != field_read::not_mine)
-            note_field_read(token);
+            note_field_read(notes, token);
         if (result == field_read::last)
             break;
         if (result == field_read::not_mine && !skip_entry(it, end)) {
@@ -61,7 +62,7 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
             return false;
         }
     }
-    note_block_read(begin, end);
+    note_block_read(notes, begin, end);
     return true;
 }
 
@@ -85,6 +86,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
     if (!open_block(pos, end, brace, it))
         return false;
     const text_iterator begin = it;
+    read_notes_t* const notes = current_read_notes();
     text_iterator limit = end;   // the next counted brace
     text_iterator lone = nullptr; // behind a '{' standing alone at limit
     bool closing = true;         // limit is the block's closing brace
@@ -117,7 +119,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
     auto refuse = [&](text_iterator at, std::int32_t token, entry_failure cause,
                       text_iterator from = nullptr) {
         if (!closing && !scan_rest()) {
-            note_block_read(brace, end);
+            note_block_read(notes, brace, end);
             return false;
         }
         note_failed_entry(at, limit, token, cause, from);
@@ -141,7 +143,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
         if (result == field_read::failed)
             return refuse(it, token, entry_failure::value, value);
         if (result != field_read::not_mine)
-            note_field_read(token);
+            note_field_read(notes, token);
         if (result == field_read::last) {
             if (!closing && !scan_rest())
                 return false;
@@ -161,7 +163,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
             }
         }
     }
-    note_block_read(begin, limit);
+    note_block_read(notes, begin, limit);
     pos = limit + 1;
     return true;
 }

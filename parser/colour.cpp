@@ -10,7 +10,10 @@
 #include <boost/spirit/include/qi.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace brv::ie {
 
@@ -97,24 +100,77 @@ std::string underscored(std::string_view name) {
     return out;
 }
 
-bool lookup(const colour_table& table, std::string_view name, rgb_t& rgb) {
-    auto it = table.rows.find(name);
-    if (it == table.rows.end())
-        return false;
-    rgb = it->second;
-    return true;
+inline char fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// The table's names folded to small letters in an open-addressed hash index:
+// a lookup hashes the name once instead of comparing it with a dozen rows.
+// The rows are unique under folding, so an equal folded name is the row the
+// table's own search would find.
+class colour_index {
+public:
+    explicit colour_index(const colour_table& table) {
+        std::size_t slots = 16;
+        while (slots < table.rows.size() * 2)
+            slots <<= 1;
+        m_slots.assign(slots, -1);
+        m_rows.reserve(table.rows.size());
+        for (const auto& row : table.rows) {
+            std::string folded(row.first);
+            for (char& c : folded)
+                c = fold(c);
+            std::size_t i = hash(folded) & (slots - 1);
+            while (m_slots[i] >= 0)
+                i = (i + 1) & (slots - 1);
+            m_slots[i] = static_cast<std::int32_t>(m_rows.size());
+            m_rows.push_back({std::move(folded), row.second});
+        }
+    }
+
+    bool find(std::string_view name, rgb_t& rgb) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(name) & mask; m_slots[i] >= 0; i = (i + 1) & mask) {
+            const row_t& row = m_rows[static_cast<std::size_t>(m_slots[i])];
+            if (row.name.size() == name.size() && same_folded(row.name, name)) {
+                rgb = row.rgb;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct row_t {
+        std::string name;
+        rgb_t rgb;
+    };
+    static std::size_t hash(std::string_view name) {
+        std::uint64_t h = 0xCBF29CE484222325ull;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(fold(c))) * 0x100000001B3ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+    static bool same_folded(const std::string& folded, std::string_view name) {
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (folded[i] != fold(name[i]))
+                return false;
+        return true;
+    }
+    std::vector<std::int32_t> m_slots;
+    std::vector<row_t> m_rows;
+};
 
 // Filled once by whichever thread looks a name up first; the others wait for
 // it, and nobody reads it half-filled. A failed load is not retried.
-const colour_table& process_colour_table() {
-    static const colour_table table = [] {
+const colour_index& process_colour_index() {
+    static const colour_index index = [] {
         colour_table t;
         load_colour_table(t);
         t.filled = true;
-        return t;
+        return colour_index(t);
     }();
-    return table;
+    return index;
 }
 
 // The table text as the resource holds it; empty when the resource is there
@@ -220,16 +276,20 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
 }
 
 bool find_colour(std::string_view name, rgb_t& rgb) {
-    const colour_table& table = process_colour_table();
-    const std::size_t b = name.find_first_not_of(' ');
-    const std::string_view key =
-        b == std::string_view::npos ? std::string_view() : name.substr(b, name.find_last_not_of(' ') - b + 1);
-    if (lookup(table, key, rgb))
+    const colour_index& index = process_colour_index();
+    const char* first = name.data();
+    const char* last = first + name.size();
+    while (first != last && *first == ' ')
+        ++first;
+    while (last != first && last[-1] == ' ')
+        --last;
+    const std::string_view key(first, static_cast<std::size_t>(last - first));
+    if (index.find(key, rgb))
         return true;
     if (key.find(' ') == std::string_view::npos)
         return false;
     const std::string rebuilt = underscored(key);
-    return !rebuilt.empty() && lookup(table, rebuilt, rgb);
+    return !rebuilt.empty() && index.find(rebuilt, rgb);
 }
 
 void load_colour_table(colour_table& table) {

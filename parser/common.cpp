@@ -296,6 +296,8 @@ double convert_unsigned(const char* first, const char* last) {
     return strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
+void build_keyword_index();
+
 struct startup_t {
     startup_t() {
         grammar::build_grammars();
@@ -303,7 +305,7 @@ struct startup_t {
         spiral_type_table();
         fill_keyword_table();
         fill_spiral_type_table();
-        find_keyword("null", 4); // builds the fast index from the table
+        build_keyword_index();
     }
 };
 } // namespace
@@ -374,7 +376,8 @@ class keyword_index_t {
 public:
     static constexpr std::size_t max_length = 16;
 
-    keyword_index_t() {
+    // Empty until built: a lookup before then finds no keyword.
+    void build() {
         for (const table_entry& row : keyword_table()) {
             std::uint64_t lo = 0, hi = 0;
             if (!pack(row.text.data(), row.text.size(), lo, hi))
@@ -433,9 +436,16 @@ private:
     slot_t m_slots[slot_count];
 };
 
+// Built at the library's start-up, without a guard to test on each lookup:
+// a guarded local costs the keyword reader its registers.
+keyword_index_t g_keyword_index;
+
 [[gnu::always_inline]] inline const keyword_index_t& keyword_index() {
-    static const keyword_index_t index;
-    return index;
+    return g_keyword_index;
+}
+
+void build_keyword_index() {
+    g_keyword_index.build();
 }
 } // namespace
 
@@ -865,7 +875,12 @@ bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
     // span, and anything else goes the general way below.
     text_iterator first = nullptr, last = nullptr;
     if (plain_text(pos, end, first, last)) {
-        text.assign(first, last);
+        // Most texts arrive empty (a new object's field): an append into
+        // them takes fewer steps than the general replace of an assign.
+        if (text.empty())
+            text.append(first, static_cast<std::size_t>(last - first));
+        else
+            text.assign(first, last);
         return true;
     }
     if (pos > end)
@@ -979,7 +994,9 @@ inline bool escapes(text_iterator backslash, text_iterator end) {
 }
 } // namespace
 
-text_iterator pass_quoted(text_iterator quote, text_iterator end) {
+namespace {
+// Kept inline for the brace scan, which passes every quoted value of a block.
+[[gnu::always_inline]] inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
     text_iterator it = quote + 1;
 #if defined(__SSE2__)
     // Sixteen bytes at a time to the next quote, backslash or line end.
@@ -1013,6 +1030,11 @@ text_iterator pass_quoted(text_iterator quote, text_iterator end) {
         it += (c == '\\' && escapes(it, end)) ? 2 : 1;
     }
     return quote + 1;
+}
+} // namespace
+
+text_iterator pass_quoted(text_iterator quote, text_iterator end) {
+    return quoted_end(quote, end);
 }
 
 text_iterator pass_escape(text_iterator backslash, text_iterator end) {
@@ -1059,7 +1081,7 @@ text_iterator next_brace(text_iterator pos, text_iterator end, bool& glued) {
                 glued = true;
             it = text_scan::pass_comment(it, end);
         } else if (c == '"') {
-            it = pass_quoted(it, end);
+            it = quoted_end(it, end);
         } else if (c == '\\') {
             it = pass_escape(it, end);
         } else {

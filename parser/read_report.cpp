@@ -118,9 +118,7 @@ void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
 }
 
 void note_block_read(text_iterator begin, text_iterator end) {
-    read_notes_t* notes = t_notes;
-    if (notes != nullptr && inside(notes->stop.at, begin, end))
-        notes->stop = read_notes_t::stop_t();
+    note_block_read(t_notes, begin, end);
 }
 
 void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token, std::size_t kept) {
@@ -146,12 +144,21 @@ void note_triangles_beyond(text_iterator at, std::size_t left_out, std::size_t t
     }
 }
 
-void note_field_read(std::int32_t token) {
-    read_notes_t* notes = t_notes;
-    if (notes == nullptr || notes->cuts.empty())
-        return;
-    for (auto i = notes->cuts.rbegin(); i != notes->cuts.rend() && i->token == tk_other; ++i)
+read_notes_t* current_read_notes() {
+    return t_notes;
+}
+
+void forget_stop(read_notes_t& notes) {
+    notes.stop = read_notes_t::stop_t();
+}
+
+void note_field_read(read_notes_t& notes, std::int32_t token) {
+    for (auto i = notes.cuts.rbegin(); i != notes.cuts.rend() && i->token == tk_other; ++i)
         i->token = token;
+}
+
+void note_field_read(std::int32_t token) {
+    note_field_read(t_notes, token);
 }
 
 std::string describe_failure(entry_failure cause, const std::string& name) {

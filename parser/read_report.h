@@ -88,8 +88,7 @@ bool read_12d_file(const wchar_t* path, const std::uint32_t* import_mask, const 
 // ---------------------------------------------------------------------------
 // Notes that the readers leave while a parse with a report runs on this
 // thread (read_notes_scope); without one they do nothing. Each costs nothing
-// on the paths that read well, but note_field_read's check of the thread's
-// state.
+// on the paths that read well, but a check of the thread's notes.
 
 enum class entry_failure {
     no_keyword,     // no word where a keyword must stand
@@ -152,6 +151,22 @@ struct read_notes_t {
     };
     std::vector<cut_t> cuts;
 };
+
+// The thread's notes (null: none are kept). A block's loop reads them once
+// and gives them to the two notes below, which every field and block leaves:
+// a thread-local read in the loaded module costs a call each time.
+read_notes_t* current_read_notes();
+void note_field_read(read_notes_t& notes, std::int32_t token);
+void forget_stop(read_notes_t& notes);
+inline void note_field_read(read_notes_t* notes, std::int32_t token) {
+    if (notes != nullptr && !notes->cuts.empty())
+        note_field_read(*notes, token);
+}
+inline void note_block_read(read_notes_t* notes, text_iterator begin, text_iterator end) {
+    if (notes != nullptr && notes->stop.at != nullptr && notes->stop.at >= begin &&
+        notes->stop.at <= end)
+        forget_stop(*notes);
+}
 
 // Makes `notes` the thread's notes for its lifetime (null: no notes).
 class read_notes_scope {

@@ -6,10 +6,21 @@
 namespace brv::ie {
 
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
-    get_model(context, string.model);
-    get_colour(context, string.colour);
-    get_style(context, string.style);
-    get_breakline(context, string.breakline);
+    // What the getters give, copied only where the new string holds
+    // something else: mostly it holds the defaults already, and the copies
+    // cost as much as reading a field.
+    const std::string& model = context.model ? *context.model : default_model();
+    if (string.model != model)
+        string.model = model;
+    // A blank context colour gives the default colour, which is blank.
+    if (context.colour.value.which() != 0)
+        string.colour = context.colour;
+    else if (string.colour.value.which() != 0)
+        string.colour.value = boost::blank();
+    const std::string& style = context.style ? *context.style : default_style();
+    if (string.style != style)
+        string.style = style;
+    string.breakline = context.breakline ? *context.breakline : 1;
     return true;
 }
 
@@ -53,7 +64,9 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
         // the model; a block or any other text goes the general way.
         text_iterator it = in, first = nullptr, last = nullptr;
         if (skip_white(it, e) && it != e && *it != '{' && read_plain_text(it, e, first, last)) {
-            if (first != last)
+            if (first != last && string.model.empty())
+                string.model.append(first, static_cast<std::size_t>(last - first));
+            else if (first != last)
                 string.model.assign(first, last);
             in = it;
             return field_read::done;
