@@ -91,24 +91,31 @@ value_t& attribute_values::operator[](std::string_view name) {
     return m_entries.emplace(found, std::string(name), value_t())->second;
 }
 
-void attribute_values::filler::add(std::string name, value_t value) {
-    // Values in a block mostly come in key order, or repeat the last key.
-    if (m_in_order == m_entries.size() && m_in_order != 0) {
-        value_type& last = m_entries.back();
+void attribute_values::filler::add(std::string&& name, value_t&& value) {
+    if (m_in_order == m_entries.size()) {
+        // A few values go straight to their place, as the shift is short;
+        // values in a longer block mostly come in key order, or repeat the
+        // last key. Anything else waits for the next sort.
         const less_no_case less;
-        if (less(std::string_view(last.first), std::string_view(name))) {
-            m_entries.emplace_back(std::move(name), std::move(value));
+        std::size_t place = m_entries.size();
+        bool placed = true;
+        if (place < few_entries) {
+            while (place > 0 && less(std::string_view(name), std::string_view(m_entries[place - 1].first)))
+                --place;
+        } else {
+            placed = !less(std::string_view(name), std::string_view(m_entries.back().first));
+        }
+        if (placed) {
+            // The entry before the place is not above the name.
+            if (place > 0 && same_key(m_entries[place - 1].first, name)) {
+                m_entries[place - 1].second = std::move(value);
+                return;
+            }
+            m_entries.emplace(m_entries.begin() + static_cast<std::ptrdiff_t>(place),
+                              std::move(name), std::move(value));
             ++m_in_order;
             return;
         }
-        if (!less(std::string_view(name), std::string_view(last.first))) {
-            last.second = std::move(value);
-            return;
-        }
-    } else if (m_entries.empty()) {
-        m_entries.emplace_back(std::move(name), std::move(value));
-        m_in_order = 1;
-        return;
     }
     m_entries.emplace_back(std::move(name), std::move(value));
     // Put in order when the unordered tail outgrows the ordered front, so
@@ -122,19 +129,7 @@ void attribute_values::filler::finish() noexcept {
     if (m_in_order == m_entries.size())
         return;
     // A stable sort keeps entries of one key in the order they were stored.
-    if (m_entries.size() <= 32) {
-        for (std::size_t i = std::max<std::size_t>(m_in_order, 1); i < m_entries.size(); ++i) {
-            if (!key_less(m_entries[i], m_entries[i - 1]))
-                continue;
-            value_type moving = std::move(m_entries[i]);
-            std::size_t j = i;
-            for (; j > 0 && key_less(moving, m_entries[j - 1]); --j)
-                m_entries[j] = std::move(m_entries[j - 1]);
-            m_entries[j] = std::move(moving);
-        }
-    } else {
-        std::stable_sort(m_entries.begin(), m_entries.end(), key_less);
-    }
+    std::stable_sort(m_entries.begin(), m_entries.end(), key_less);
     // One entry a key: the first text, the last value.
     auto kept = m_entries.begin();
     for (auto it = kept + 1; it != m_entries.end(); ++it) {
@@ -188,21 +183,17 @@ bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_itera
         note_rejected(pos, end, entry_failure::nested_too_deep);
         return false;
     }
-    if (set->values.empty() && set->groups.empty()) {
-        // The block is read in one pass, so that it may turn out unclosed
-        // after entries were read: an empty set is filled only on success.
-        // What a closed block gave before a failure is kept, as it is when
-        // read in place.
-        attributes_t read;
-        const bool ok = read_attributes_into(context, pos, end, &read, depth);
-        block_range range;
-        if (ok || scan_block(pos, end, range)) {
-            set->values.swap(read.values);
-            set->groups.swap(read.groups);
-        }
-        return ok;
+    // The block is read in one pass, so that it may turn out unclosed after
+    // entries were read: an empty set is left empty then. What a closed
+    // block gave before a failure is kept, as is what a set held before.
+    const bool was_empty = set->values.empty() && set->groups.empty();
+    const bool ok = read_attributes_into(context, pos, end, set, depth);
+    block_range range;
+    if (!ok && was_empty && !scan_block(pos, end, range)) {
+        set->values.clear();
+        set->groups.clear();
     }
-    return read_attributes_into(context, pos, end, set, depth);
+    return ok;
 }
 
 bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,

@@ -71,10 +71,12 @@ public:
     filler(const filler&) = delete;
     filler& operator=(const filler&) = delete;
 
-    void add(std::string name, value_t value);
+    void add(std::string&& name, value_t&& value);
     void finish() noexcept;
 
 private:
+    // Up to this many, each value is put in its place as it comes.
+    static constexpr std::size_t few_entries = 16;
     list_type& m_entries;
     std::size_t m_in_order; // entries at the front already in key order, each key once
 };
