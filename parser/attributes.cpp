@@ -111,8 +111,7 @@ void attribute_values::filler::add(std::string&& name, value_t&& value) {
                 m_entries[place - 1].second = std::move(value);
                 return;
             }
-            m_entries.emplace(m_entries.begin() + static_cast<std::ptrdiff_t>(place),
-                              std::move(name), std::move(value));
+            insert_at(place, std::move(name), std::move(value));
             ++m_in_order;
             return;
         }
@@ -123,6 +122,25 @@ void attribute_values::filler::add(std::string&& name, value_t&& value) {
     // add up to n log n.
     if (m_entries.size() - m_in_order > m_in_order + 64)
         finish();
+}
+
+// Shifts the entries from `place` on by one and stores the new one in the
+// gap, with one move for each entry shifted and none for the new one.
+void attribute_values::filler::insert_at(std::size_t place, std::string&& name, value_t&& value) {
+    const std::size_t count = m_entries.size();
+    if (place == count) {
+        m_entries.emplace_back(std::move(name), std::move(value));
+        return;
+    }
+    // Room first, so that the last entry is not moved from a list that
+    // grows under it.
+    if (count == m_entries.capacity())
+        m_entries.reserve(2 * count);
+    m_entries.emplace_back(std::move(m_entries[count - 1]));
+    for (std::size_t i = count - 1; i > place; --i)
+        m_entries[i] = std::move(m_entries[i - 1]);
+    m_entries[place].first = std::move(name);
+    m_entries[place].second = std::move(value);
 }
 
 void attribute_values::filler::finish() noexcept {

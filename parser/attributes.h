@@ -75,6 +75,8 @@ public:
     void finish() noexcept;
 
 private:
+    void insert_at(std::size_t place, std::string&& name, value_t&& value);
+
     // Up to this many, each value is put in its place as it comes.
     static constexpr std::size_t few_entries = 16;
     list_type& m_entries;
