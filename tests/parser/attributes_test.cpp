@@ -34,7 +34,15 @@ void* operator new(std::size_t size) {
         return memory;
     throw std::bad_alloc();
 }
+// Every form that may meet the delete above comes from malloc too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_heap_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {
