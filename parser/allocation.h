@@ -7,8 +7,8 @@
 
 #include <brvutils/brv_new.h>
 
-#include <boost/smart_ptr/make_shared_object.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/smart_ptr/make_shared_object.hpp>
 
 #include <cstddef>
 #include <cstdlib>
@@ -59,7 +59,8 @@ bool operator!=(const brv_allocator<T>&, const brv_allocator<U>&) noexcept {
 
 // A new T and its reference count in one allocation from brv_operator_new;
 // an empty pointer when the memory cannot be had, never an exception for it.
-// A constructor that throws gives the memory back with free.
+// A constructor that throws gives the memory back with free (a bad_alloc from
+// it counts as the memory not had).
 template <class T> boost::shared_ptr<T> allocate_brv_shared() {
     try {
         return boost::allocate_shared<T>(brv_allocator<T>());

@@ -59,7 +59,8 @@ bool same_key(std::string_view a, std::string_view b) {
 }
 
 // The first entry whose key is not below the name.
-template <class Iterator> Iterator first_not_below(Iterator first, Iterator last, std::string_view name) {
+template <class Iterator>
+Iterator first_not_below(Iterator first, Iterator last, std::string_view name) {
     return std::lower_bound(first, last, name,
                             [](const attribute_values::value_type& entry, std::string_view key) {
                                 return less_no_case()(std::string_view(entry.first), key);
@@ -100,7 +101,8 @@ void attribute_values::filler::add(std::string&& name, value_t&& value) {
         std::size_t place = m_entries.size();
         bool placed = true;
         if (place < few_entries) {
-            while (place > 0 && less(std::string_view(name), std::string_view(m_entries[place - 1].first)))
+            while (place > 0 &&
+                   less(std::string_view(name), std::string_view(m_entries[place - 1].first)))
                 --place;
         } else {
             placed = !less(std::string_view(name), std::string_view(m_entries.back().first));

@@ -85,8 +85,8 @@ private:
 
 struct attributes_t {
     using value_map = attribute_values;
-    // Groups are few, and a name used twice must be refused at once; an
-    // empty map allocates nothing.
+    // Keyed as the values are. Groups are few, and a name used twice must be
+    // refused at once; an empty map allocates nothing.
     using group_map = std::map<std::string, boost::shared_ptr<group_t>, less_no_case>;
 
     value_map values;
