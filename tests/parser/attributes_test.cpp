@@ -10,9 +10,45 @@
 
 #include <boost/variant/get.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// Heap allocations outside brv_operator_new, counted so that a test can see
+// what a read costs beyond the objects it makes.
+namespace {
+std::atomic<std::size_t> g_heap_allocations{0};
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_heap_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+// Every form that may meet the delete above comes from malloc too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_heap_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -103,6 +139,98 @@ TEST(ReadAttributes, Values) {
         // Stops at the block's own end, whatever follows it.
         {"{ text a b } text c d", true, "a=s:b;"},
     });
+}
+
+// Names in any order, repeated in other cases, as many as make the values be
+// put in order in several batches: the set holds what storing them one by one
+// in a map by the case-blind key gives (the first text, the last value).
+TEST(ReadAttributes, ManyValuesInAnyOrderAsAMapByCaseBlindKeyGives) {
+    std::mt19937 random(23);
+    for (std::size_t count : {2u, 5u, 31u, 33u, 70u, 200u, 3000u}) {
+        for (std::size_t distinct : {count, count / 2 + 1, std::size_t(3)}) {
+            std::map<std::string, std::int32_t, less_no_case> expected;
+            std::string text = "{";
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string name = "k" + std::to_string(random() % distinct);
+                for (char& c : name)
+                    if (random() % 2)
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                const std::int32_t value = static_cast<std::int32_t>(i);
+                text += " integer " + name + " " + std::to_string(value);
+                expected.emplace(name, value).first->second = value;
+            }
+            text += " }";
+            std::string rendered;
+            for (const auto& entry : expected)
+                rendered += entry.first + "=i:" + std::to_string(entry.second) + ";";
+            const read_result got = read(text);
+            EXPECT_TRUE(got.ok) << count << " " << distinct;
+            EXPECT_EQ(got.set, rendered) << count << " " << distinct;
+        }
+    }
+}
+
+TEST(AttributeValues, LookupByCaseBlindKeyInKeyOrder) {
+    attributes_t set;
+    parse_context_t context;
+    const std::string text = "{ real Zeta 1 text alpha a integer MID 3 text ALPHA b }";
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_attributes(context, pos, text.data() + text.size(), &set));
+    const attribute_values& values = set.values;
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_FALSE(values.empty());
+    std::vector<std::string> keys;
+    for (const auto& entry : values)
+        keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"alpha", "MID", "Zeta"}));
+    EXPECT_EQ(boost::get<std::string>(values.at("Alpha")), "b");
+    EXPECT_EQ(boost::get<std::int32_t>(values.at("mid")), 3);
+    EXPECT_EQ(values.find("zeta"), values.begin() + 2);
+    EXPECT_EQ(values.count("ZETA"), 1u);
+    // Keys that only share a beginning, or sort between others, are not there.
+    for (const char* absent : {"", "alph", "alphas", "m", "zz", "beta"}) {
+        EXPECT_EQ(values.find(absent), values.end()) << absent;
+        EXPECT_EQ(values.count(absent), 0u) << absent;
+        EXPECT_THROW(values.at(absent), std::out_of_range) << absent;
+    }
+    // operator[] finds a key in any case, or adds it in order with a blank value.
+    set.values["zeta"] = 2.5;
+    set.values["beta"];
+    keys.clear();
+    for (const auto& entry : set.values)
+        keys.push_back(entry.first + "=" + render(entry.second));
+    EXPECT_EQ(keys, (std::vector<std::string>{"alpha=s:b", "beta=blank", "MID=i:3", "Zeta=r:2.5"}));
+}
+
+TEST(ReadAttributes, IntoASetThatHoldsValuesAlready) {
+    // Values read into a set that is not empty are stored as each came.
+    attributes_t set;
+    set.values["Bee"] = std::int32_t(1);
+    set.values["dog"] = std::int32_t(2);
+    parse_context_t context;
+    const std::string text = "{ integer cat 3 integer BEE 4 integer ant 5 }";
+    text_iterator pos = text.data();
+    ASSERT_TRUE(read_attributes(context, pos, text.data() + text.size(), &set));
+    EXPECT_EQ(render(set), "ant=i:5;Bee=i:4;cat=i:3;dog=i:2;");
+}
+
+// A set of a few values and its reference count are one allocation, and
+// reading the values into it needs no other.
+TEST(CreateAttributes, ASetOfAFewValuesIsOneAllocation) {
+    const std::string text = "{ text owner \"survey team\" integer id 12 real offset 1.5 "
+                             "text code AB }";
+    parse_context_t context;
+    const std::size_t brv_before = brv_testing::allocation_count();
+    const std::size_t heap_before = g_heap_allocations.load();
+    boost::shared_ptr<attributes_t> set = create_attributes();
+    text_iterator pos = text.data();
+    const bool ok = set && read_attributes(context, pos, text.data() + text.size(), set.get());
+    const std::size_t brv_made = brv_testing::allocation_count() - brv_before;
+    const std::size_t heap_made = g_heap_allocations.load() - heap_before;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(render(*set), "code=s:AB;id=i:12;offset=r:1.5;owner=s:survey team;");
+    EXPECT_EQ(brv_made, 1u);
+    EXPECT_EQ(heap_made, 0u);
 }
 
 TEST(ReadAttributes, ValuesThatCannotBeRead) {
@@ -222,6 +350,8 @@ TEST(CreateAttributes, NewEmptyObjectsOrNothingWhenAllocationFails) {
     EXPECT_FALSE(create_attributes());
     brv_testing::fail_nth_allocation(1);
     EXPECT_FALSE(create_group());
+    // Both were made again once the failure had passed.
+    EXPECT_TRUE(create_attributes() && create_group());
 }
 
 TEST(ReadAttributes, EveryFailedAllocationFailsTheReadCleanly) {
