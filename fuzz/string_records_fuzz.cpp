@@ -49,9 +49,13 @@ bool same(const vip_t& a, const vip_t& b) {
            a.type == b.type;
 }
 
+// The list the loops fill: 3d points have a list with room for one inside.
+template <class Record> struct list_of { using type = std::vector<Record>; };
+template <> struct list_of<point_3d_t> { using type = point_3d_list_t; };
+
 template <class Record, class Fast, class Reference>
 void check(text_iterator b, text_iterator e, Fast fast, Reference reference, const char* what) {
-    std::vector<Record> fast_list, reference_list;
+    typename list_of<Record>::type fast_list, reference_list;
     if (fast(b, e, fast_list) != reference(b, e, reference_list))
         twelved_fuzz::fail(what);
     if (fast_list.size() != reference_list.size())
@@ -102,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         static const char* const block_nulls[] = {"", "-999", "1", "}"};
         const std::string block_null = block_nulls[(data[0] >> 5) & 3];
-        std::vector<point_3d_t> one_pass, searched;
+        point_3d_list_t one_pass, searched;
         text_iterator one_pass_pos = b, searched_pos = b;
         const bool one_pass_ok = read_data_3d_block(one_pass_pos, e, &one_pass, block_null);
-        const bool searched_ok = read_block(
-            searched_pos, e, &searched, false,
-            [&](text_iterator p, text_iterator q, std::vector<point_3d_t>& list) {
-                return scan_data_3d(p, q, list, block_null);
-            });
+        const bool searched_ok =
+            read_block(searched_pos, e, &searched, false,
+                       [&](text_iterator p, text_iterator q, point_3d_list_t& list) {
+                           return scan_data_3d(p, q, list, block_null);
+                       });
         if (one_pass_ok != searched_ok || one_pass_pos != searched_pos ||
             one_pass.size() != searched.size())
             twelved_fuzz::fail("data_3d block read in one pass differs");

@@ -91,7 +91,7 @@ struct string_2d_t : string_base_t {
 };
 
 struct string_3d_t : string_base_t {
-    std::vector<point_3d_t> data;
+    point_3d_list_t data;
     TWELVED_KIND_MEMBERS(string_3d_t, as_string_3d)
 };
 
@@ -162,7 +162,7 @@ struct string_face_t : string_base_t {
     std::int16_t fill_mode = 0;
     std::int16_t edge_mode = 0;
     std::int16_t hatch_mode = 0;
-    std::vector<point_3d_t> data;
+    point_3d_list_t data;
     TWELVED_KIND_MEMBERS(string_face_t, as_string_face)
 };
 

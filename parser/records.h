@@ -4,6 +4,7 @@
 
 #include "parser/colour.h"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/optional.hpp>
 
 #include <cstdint>
@@ -26,6 +27,10 @@ struct point_3d_t {
     point_3d_t(double x_, double y_, boost::optional<double> z_ = boost::none)
         : x(x_), y(y_), z(z_) {}
 };
+
+// A list of points with room for one inside: most survey strings hold one
+// point, which then costs no allocation of its own.
+using point_3d_list_t = boost::container::small_vector<point_3d_t, 1>;
 
 struct point_4d_t {
     double x = 0.0;

@@ -35,7 +35,7 @@ bool read_data_2d(parse_context_t&, text_iterator& pos, text_iterator end,
 }
 
 bool read_data_3d(parse_context_t& context, text_iterator& pos, text_iterator end,
-                  std::vector<point_3d_t>* list, bool null_allowed) {
+                  point_3d_list_t* list, bool null_allowed) {
     const std::string& null_text = null_allowed ? null_text_of(context) : no_null_text();
     return string_records::read_data_3d_block(pos, end, list, null_text);
 }

@@ -25,7 +25,7 @@ bool read_data_2d(parse_context_t& context, text_iterator& pos, text_iterator en
 // text followed by white space, a comment or the end of the block is unset;
 // without it the height is always a number.
 bool read_data_3d(parse_context_t& context, text_iterator& pos, text_iterator end,
-                  std::vector<point_3d_t>* list, bool null_allowed);
+                  point_3d_list_t* list, bool null_allowed);
 // Records `x y z "text"`; a height equal to the null text and followed by
 // neither a digit nor a full stop is unset.
 bool read_data_4d(parse_context_t& context, text_iterator& pos, text_iterator end,

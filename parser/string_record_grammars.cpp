@@ -20,8 +20,8 @@ using grammar_real_t = qi::rule<text_iterator, double()>;
 
 // Records are taken while they match whole, each after the white space and
 // comments before it; `parse_record(it, end, record)` reads one record.
-template <class Record, class ParseRecord>
-text_iterator grammar_list(text_iterator pos, text_iterator end, std::vector<Record>& list,
+template <class List, class ParseRecord>
+text_iterator grammar_list(text_iterator pos, text_iterator end, List& list,
                            ParseRecord&& parse_record) {
     text_iterator it = pos;
     const auto skip = *grammar::skipper();
@@ -29,7 +29,7 @@ text_iterator grammar_list(text_iterator pos, text_iterator end, std::vector<Rec
         qi::parse(it, end, skip);
         if (it == end)
             break;
-        Record record{}; // every record starts with its heights unset
+        typename List::value_type record{}; // every record starts with its heights unset
         if (!parse_record(it, end, record))
             break;
         list.push_back(std::move(record));
@@ -93,7 +93,7 @@ text_iterator grammar_data_2d(text_iterator pos, text_iterator end,
     });
 }
 
-text_iterator grammar_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
+text_iterator grammar_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
                               const std::string& null_text) {
     const auto& real = grammar::real_rule();
     if (null_text.empty()) {

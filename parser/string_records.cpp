@@ -162,17 +162,16 @@ inline bool word_no_case(text_iterator& it, text_iterator end, const char* word,
 // The loop of every list: separators, then one record read by
 // `read(it, end, record)` into a fresh record, appended when whole.
 // `room_end` is where the block closes, or near it, for planning the room.
-template <class Record, class Read>
-[[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
-                                                        text_iterator room_end,
-                                                        std::vector<Record>& list, Read&& read) {
+template <class List, class Read>
+[[gnu::always_inline]] inline text_iterator
+record_loop(text_iterator it, text_iterator end, text_iterator room_end, List& list, Read&& read) {
     room_planner room = room_planner::for_block(it, room_end, list.size());
     for (;;) {
         it = skip_separators(it, end);
         if (it == end)
             return it;
         const text_iterator record = it;
-        Record r{};
+        typename List::value_type r{};
         if (!read(it, end, r))
             return record;
         if (list.size() == list.capacity())
@@ -181,9 +180,9 @@ template <class Record, class Read>
     }
 }
 
-template <class Record, class Read>
+template <class List, class Read>
 [[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
-                                                        std::vector<Record>& list, Read&& read) {
+                                                        List& list, Read&& read) {
     return record_loop(it, end, end, list, std::forward<Read>(read));
 }
 
@@ -199,8 +198,7 @@ namespace {
 // `paren`, when given, is set when a real written nan(...) was passed.
 template <bool BraceEnds>
 text_iterator scan_3d(text_iterator pos, text_iterator end, text_iterator room_end,
-                      std::vector<point_3d_t>& list, const null_text_t& null,
-                      bool* paren = nullptr) {
+                      point_3d_list_t& list, const null_text_t& null, bool* paren = nullptr) {
     if (null.size == 0) {
         return record_loop(pos, end, room_end, list,
                            [paren](text_iterator& it, text_iterator e, point_3d_t& p) {
@@ -231,18 +229,18 @@ bool plain_for_blocks(const std::string& text) {
 }
 } // namespace
 
-text_iterator scan_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
+text_iterator scan_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
                            const std::string& null_text) {
     return scan_3d<false>(pos, end, end, list, null_text_t(null_text));
 }
 
-bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point_3d_t>* list,
+bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* list,
                         const std::string& null_text) {
     if (list == nullptr || pos > end)
         return false;
     const auto searched_first = [&] {
         return read_block(pos, end, list, true,
-                          [&](text_iterator b, text_iterator e, std::vector<point_3d_t>& l) {
+                          [&](text_iterator b, text_iterator e, point_3d_list_t& l) {
                               return scan_data_3d(b, e, l, null_text);
                           });
     };

@@ -28,7 +28,7 @@ text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<poi
 // "x y z". With a non-empty `null_text`, a height equal to it and followed
 // by one white-space character, a comment (taken with it) or `end` is unset;
 // otherwise the height is always a real.
-text_iterator scan_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
+text_iterator scan_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
                            const std::string& null_text);
 // `x y z "text"`, zero or more blanks before the quote, the text any bytes
 // but the double quote. With a non-empty `null_text`, a height equal to it
@@ -55,7 +55,7 @@ text_iterator scan_vipdata(text_iterator pos, text_iterator end, std::vector<vip
 // The same lists read by the Spirit grammars of the records.
 text_iterator grammar_data_2d(text_iterator pos, text_iterator end,
                               std::vector<point_2d_t>& list);
-text_iterator grammar_data_3d(text_iterator pos, text_iterator end, std::vector<point_3d_t>& list,
+text_iterator grammar_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
                               const std::string& null_text);
 text_iterator grammar_data_4d(text_iterator pos, text_iterator end, std::vector<point_4d_t>& list,
                               const std::string& null_text);
@@ -74,9 +74,8 @@ text_iterator grammar_vipdata(text_iterator pos, text_iterator end, std::vector<
 // list that ended before the block's end noted for the read's report, with
 // the records this block added, when `note_cut` is set, and `pos` just
 // behind the closing brace. Gives true also when the list ended early.
-template <class Record, class Scan>
-bool read_block(text_iterator& pos, text_iterator end, std::vector<Record>* list, bool note_cut,
-                Scan&& scan) {
+template <class List, class Scan>
+bool read_block(text_iterator& pos, text_iterator end, List* list, bool note_cut, Scan&& scan) {
     if (list == nullptr)
         return false;
     block_range range;
@@ -93,6 +92,6 @@ bool read_block(text_iterator& pos, text_iterator end, std::vector<Record>* list
 // The data_3d block at `pos` read as read_block reads it with scan_data_3d,
 // in one pass: the records first, then the rest of the block up to its
 // closing brace. On false `pos` and the list are as they were.
-bool read_data_3d_block(text_iterator& pos, text_iterator end, std::vector<point_3d_t>* list,
+bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* list,
                         const std::string& null_text);
 } // namespace brv::ie::string_records

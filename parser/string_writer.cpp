@@ -171,7 +171,7 @@ bool write_data_2d_block(parse_context_t& context, const std::vector<point_2d_t>
     });
 }
 
-bool write_data_3d_block(parse_context_t& context, const std::vector<point_3d_t>& points,
+bool write_data_3d_block(parse_context_t& context, const point_3d_list_t& points,
                          std::string& output, bool with_braces) {
     return write_block(context, output, with_braces, closing_t::a, [&] {
         return write_record_list(points, output, [&](const point_3d_t& p, std::string& out) {

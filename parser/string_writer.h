@@ -52,7 +52,7 @@ bool write_super_arcs(parse_context_t& context, const super_arcs_t& arcs, std::s
 // on one line.
 bool write_data_2d_block(parse_context_t& context, const std::vector<point_2d_t>& points,
                          std::string& output, bool with_braces);
-bool write_data_3d_block(parse_context_t& context, const std::vector<point_3d_t>& points,
+bool write_data_3d_block(parse_context_t& context, const point_3d_list_t& points,
                          std::string& output, bool with_braces);
 bool write_polyline_data(parse_context_t& context, const std::vector<polyline_vertex_t>& vertices,
                          std::string& output, bool with_braces);

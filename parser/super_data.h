@@ -34,7 +34,7 @@ struct super_data_2d_t {
 };
 
 struct super_data_3d_t {
-    std::vector<point_3d_t> points;
+    point_3d_list_t points;
     super_segments_t segments;
 };
 

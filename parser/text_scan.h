@@ -440,7 +440,7 @@ public:
         return room;
     }
 
-    template <class Record> void grow(std::vector<Record>& list, text_iterator pos) {
+    template <class List> void grow(List& list, text_iterator pos) {
         const std::size_t size = list.size();
         const std::size_t read = size - start_;
         std::size_t want;
@@ -501,7 +501,7 @@ private:
 };
 
 // A list that ended far short of what was reserved gives the room back.
-template <class Record> void trim_room(std::vector<Record>& list) {
+template <class List> void trim_room(List& list) {
     if (list.capacity() > list.size() + list.size() / 4 + 64)
         list.shrink_to_fit();
 }

@@ -563,7 +563,7 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
 }
 
 void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
-                     const std::vector<point_3d_t>& points, DexLayer* layer) {
+                     const point_3d_list_t& points, DexLayer* layer) {
     const bool rgb = colour_kind(string.colour) == vk_rgb;
     // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
     // does; the suffix is ASCII, so the 8-bit text is converted once whole.

@@ -6,6 +6,8 @@
 
 #include <dexcore/dex_exchange.h>
 
+#include "parser/records.h"
+
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -20,7 +22,6 @@ class DexAlignment;
 class DexAlignmentPartsDictionary;
 struct string_3d_t;
 struct string_base_t;
-struct point_3d_t;
 
 // The host objects an import has created so far, in creation order. Until
 // they are handed to the dataset the list owns them: whatever is still in it
@@ -68,7 +69,7 @@ void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentParts
 void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, DexLayer* layer);
 // The same for the points of a string whose name and colour are `string`'s.
 void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
-                     const std::vector<point_3d_t>& points, DexLayer* layer);
+                     const point_3d_list_t& points, DexLayer* layer);
 
 // setLayer(layer, false) when both are given.
 void setObjectLayer(DexLayer* layer, DexObject* object);

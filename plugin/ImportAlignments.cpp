@@ -162,8 +162,8 @@ DexAlignmentSegment* spiralSegment(HorzAlignmentBuilder& builder, const brv_math
     return DexSpiral::createSegment(he.getCurve(), 0.0, 0.0);
 }
 
-template <typename Point>
-bool addSegments(HorzAlignmentBuilder& builder, const std::vector<Point>& points,
+template <typename Points>
+bool addSegments(HorzAlignmentBuilder& builder, const Points& points,
                  const super_segments_t& segments) {
     if (!builder.part)
         return false;

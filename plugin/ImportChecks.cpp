@@ -33,9 +33,9 @@ bool any_bad(const polyline_vertex_t& p, bool radii) {
     return bad(p.x) | bad(p.y) | bad(p.z) | (radii & bad(p.radius));
 }
 
-template <class Point> bool any_bad(const std::vector<Point>& points, bool radii) {
+template <class List> bool any_bad(const List& points, bool radii) {
     bool found = false;
-    for (const Point& p : points)
+    for (const auto& p : points)
         found |= any_bad(p, radii);
     return found;
 }
@@ -86,8 +86,8 @@ public:
             plan("a vertex's radius", p.radius);
         height(p.z);
     }
-    template <class Point> void points(const std::vector<Point>& list, bool radii) {
-        for (const Point& p : list)
+    template <class List> void points(const List& list, bool radii) {
+        for (const auto& p : list)
             point(p, radii);
     }
 
@@ -148,8 +148,7 @@ private:
     value_check_t m_result;
 };
 
-template <class Point>
-value_check_t check_points(const std::vector<Point>& points, bool radii) {
+template <class List> value_check_t check_points(const List& points, bool radii) {
     if (!any_bad(points, radii))
         return {};
     checker c;

@@ -100,12 +100,12 @@ void reserveFor(DexPolyLine* line, std::size_t count) {
                                                                     : static_cast<int>(count));
 }
 
-template <typename Point, typename HeightOf>
-bool addStations(DexPolyLine* line, const std::vector<Point>& points, HeightOf heightOf) {
+template <typename List, typename HeightOf>
+bool addStations(DexPolyLine* line, const List& points, HeightOf heightOf) {
     if (points.empty())
         return false;
     reserveFor(line, points.size());
-    for (const Point& point : points)
+    for (const auto& point : points)
         line->addStation(station(point.x, point.y, heightOf(point)));
     return true;
 }
@@ -130,7 +130,7 @@ super_class_t classifySuperString(const string_super_t& string) {
 
 void pointsFrom2d(string_3d_t& target, const std::vector<point_2d_t>& points,
                   const boost::optional<double>& height) {
-    std::vector<point_3d_t> out;
+    point_3d_list_t out;
     out.reserve(points.size());
     for (const point_2d_t& p : points)
         out.emplace_back(p.x, p.y, height);
@@ -138,7 +138,7 @@ void pointsFrom2d(string_3d_t& target, const std::vector<point_2d_t>& points,
 }
 
 void pointsFrom4d(string_3d_t& target, const std::vector<point_4d_t>& points) {
-    std::vector<point_3d_t> out;
+    point_3d_list_t out;
     out.reserve(points.size());
     for (const point_4d_t& p : points)
         out.emplace_back(p.x, p.y, p.z);
@@ -146,7 +146,7 @@ void pointsFrom4d(string_3d_t& target, const std::vector<point_4d_t>& points) {
 }
 
 void pointsFromPolyline(string_3d_t& target, const std::vector<polyline_vertex_t>& vertices) {
-    std::vector<point_3d_t> out;
+    point_3d_list_t out;
     out.reserve(vertices.size());
     for (const polyline_vertex_t& v : vertices)
         out.emplace_back(v.x, v.y, v.z);
@@ -168,9 +168,9 @@ void superDataTo3d(string_3d_t& target, const super_data_t& data) {
 
 namespace {
 
-template <typename Point, typename HeightOf>
-void superVertices(string_polyline_t& target, const std::vector<Point>& points,
-                   const super_segments_t& segments, HeightOf heightOf) {
+template <typename List, typename HeightOf>
+void superVertices(string_polyline_t& target, const List& points, const super_segments_t& segments,
+                   HeightOf heightOf) {
     static const std::vector<double> no_radii;
     static const std::vector<std::int16_t> no_majors;
     const auto* arcs = boost::get<super_arcs_t>(&segments);

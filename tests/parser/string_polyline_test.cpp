@@ -63,7 +63,7 @@ outcome run(Reader reader, const std::string& text, const std::string& null_text
     parse_context_t context;
     if (!null_text.empty())
         set_null_text(context, null_text);
-    std::vector<Record> list;
+    twelved_test::record_list_t<Record> list;
     text_iterator pos = text.data();
     outcome o;
     o.ok = reader(context, pos, text.data() + text.size(), &list);
@@ -134,7 +134,7 @@ TEST(PointRecords, ThreeDimensionalHeightsByTheEndRule) {
         const bool null_allowed = c.null_allowed;
         const outcome o = run<point_3d_t>(
             [null_allowed](parse_context_t& ctx, text_iterator& pos, text_iterator end,
-                           std::vector<point_3d_t>* list) {
+                           point_3d_list_t* list) {
                 return read_data_3d(ctx, pos, end, list, null_allowed);
             },
             std::string(c.text) + "x");
@@ -146,9 +146,7 @@ TEST(PointRecords, ThreeDimensionalHeightsByTheEndRule) {
 
 TEST(PointRecords, TheNullTextComesFromTheContext) {
     auto read3 = [](parse_context_t& ctx, text_iterator& pos, text_iterator end,
-                    std::vector<point_3d_t>* list) {
-        return read_data_3d(ctx, pos, end, list, true);
-    };
+                    point_3d_list_t* list) { return read_data_3d(ctx, pos, end, list, true); };
     EXPECT_EQ(run<point_3d_t>(read3, "{1 2 -999 3 4 -1\n}", "-1").list, "1 2 -999|3 4 -");
     // Compared with regard to case; "NIL" is then no real at all.
     EXPECT_EQ(run<point_3d_t>(read3, "{1 2 nil 3 4 NIL}", "nil").list, "1 2 -");
@@ -162,7 +160,7 @@ TEST(PointRecords, AnEmptyNullTextMakesEveryHeightANumber) {
     parse_context_t context;
     context.null_text = std::string();
     const std::string t3 = "{1 2 -999\n}", t4 = "{1 2 -999 \"a\"}", tp = "{1 2 -999 0 0}";
-    std::vector<point_3d_t> l3;
+    point_3d_list_t l3;
     std::vector<point_4d_t> l4;
     std::vector<polyline_vertex_t> lp;
     text_iterator pos = t3.data();
@@ -235,7 +233,7 @@ TEST(PointRecords, RealsAreConvertedExactly) {
     const std::string x = "0.30000000000000001665";
     const std::string y = "2.2250738585072011e-308";
     const std::string z = "123456789.12345678901234567";
-    std::vector<point_3d_t> list;
+    point_3d_list_t list;
     parse_context_t context;
     const std::string text = "{" + x + " " + y + " " + z + "}";
     text_iterator pos = text.data();
@@ -266,9 +264,7 @@ TEST(PointRecords, NoBlockFailsWithoutMoving) {
         EXPECT_FALSE(run<point_4d_t>(read_data_4d, t).ok);
         EXPECT_FALSE(run<polyline_vertex_t>(read_polyline_data, t).ok);
         auto read3 = [](parse_context_t& ctx, text_iterator& pos, text_iterator end,
-                        std::vector<point_3d_t>* list) {
-            return read_data_3d(ctx, pos, end, list, true);
-        };
+                        point_3d_list_t* list) { return read_data_3d(ctx, pos, end, list, true); };
         const outcome o = run<point_3d_t>(read3, t);
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.rest, t);

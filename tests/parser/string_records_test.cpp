@@ -10,6 +10,7 @@
 #include "parser/string_records.h"
 #include "parser/string_super.h"
 
+#include "tests/support/point_text.h"
 #include "tests/support/record_generator.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +72,17 @@ std::string show(const vip_t& v) {
            std::to_string(v.type);
 }
 
-template <class Record> std::string show(const std::vector<Record>& list) {
+template <class List> std::string show_list(const List& list) {
     std::string out;
-    for (const Record& r : list)
+    for (const auto& r : list)
         out += show(r) + '\n';
     return out;
+}
+template <class Record> std::string show(const std::vector<Record>& list) {
+    return show_list(list);
+}
+std::string show(const point_3d_list_t& list) {
+    return show_list(list);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,7 +163,7 @@ std::function<std::string(text_iterator, text_iterator, const std::string&, bool
 reader(Fast fast, Reference reference) {
     return [fast, reference](text_iterator b, text_iterator e, const std::string& null_text,
                              bool use_fast, std::size_t& stop) {
-        std::vector<Record> list;
+        twelved_test::record_list_t<Record> list;
         if ((e - b) % 3 == 0)
             list.push_back(Record{});
         const text_iterator at = use_fast ? fast(b, e, list, null_text)
@@ -293,7 +300,7 @@ TEST_P(RecordRoom, ListsHoldRoomNearTheirSize) {
     }
     text += "}";
     text_iterator pos = text.data();
-    std::vector<point_3d_t> points;
+    point_3d_list_t points;
     ASSERT_TRUE(read_data_3d(context, pos, text.data() + text.size(), &points, true));
     ASSERT_EQ(points.size(), c.points);
     EXPECT_EQ(pos, text.data() + text.size());
@@ -350,7 +357,7 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
                                 suffixes[rng() % 15];
             const text_iterator b = text.data();
             const text_iterator e = b + (rng() % 6 == 0 ? rng() % (text.size() + 1) : text.size());
-            std::vector<point_3d_t> want, got;
+            point_3d_list_t want, got;
             if (round % 3 == 0) {
                 want.push_back(point_3d_t{});
                 got.push_back(point_3d_t{});
@@ -362,7 +369,7 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
                 read_notes_scope scope(&want_notes);
                 want_ok = string_records::read_block(
                     want_pos, e, &want, true,
-                    [&](text_iterator lb, text_iterator le, std::vector<point_3d_t>& l) {
+                    [&](text_iterator lb, text_iterator le, point_3d_list_t& l) {
                         return string_records::scan_data_3d(lb, le, l, null_text);
                     });
             }
@@ -386,7 +393,7 @@ TEST(RecordBlocks, ASecondBlockAppendsAndStopsWhereItsListEnds) {
     const std::string text = "{ 1 2 3\n4 5 6 }{ 7 8 9 x 10 11 12 }";
     const text_iterator end = text.data() + text.size();
     text_iterator pos = text.data();
-    std::vector<point_3d_t> points;
+    point_3d_list_t points;
     ASSERT_TRUE(read_data_3d(context, pos, end, &points, false));
     ASSERT_TRUE(read_data_3d(context, pos, end, &points, false));
     EXPECT_EQ(pos, end);

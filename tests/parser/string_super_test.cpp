@@ -89,6 +89,31 @@ TEST(SuperString, NullHeightsInData3dByTheEndRule) {
     EXPECT_EQ(*d3.points[1].z, -999.5);
 }
 
+// A survey pickup is a string of one point: its point stays inside the list,
+// with no allocation of its own; a longer list is still given exactly the
+// room of its lines.
+TEST(SuperString, OnePointStaysInsideItsList) {
+    struct one_case {
+        const char* text;
+        std::size_t points;
+        bool inside;
+    };
+    const one_case cases[] = {
+        {"{ data_3d {\n 1 2 3\n } }", 1, true},
+        {"{ data_3d { 1 2 3 } }", 1, true},
+        {"{ data_3d {\n 1 2 3\n 4 5 6\n 7 8 9\n } }", 3, false},
+    };
+    for (const one_case& c : cases) {
+        auto s = read_super(c.text);
+        const auto& points = boost::get<super_data_3d_t>(s->data).points;
+        ASSERT_EQ(points.size(), c.points) << c.text;
+        EXPECT_EQ(points.capacity(), c.points) << c.text;
+        const auto* list = reinterpret_cast<const char*>(&points);
+        const auto* held = reinterpret_cast<const char*>(points.data());
+        EXPECT_EQ(held >= list && held < list + sizeof points, c.inside) << c.text;
+    }
+}
+
 TEST(SuperString, ArcListsReadIndependently) {
     auto s = read_super("{ data_2d { 0 0 1 1 2 2 } radius_data { 1.5 x 2.5 } "
                         "major_data { t f\n1 } }");

@@ -328,7 +328,7 @@ TEST(WriteStringSuper, TheContextsNullTextStandsForMissingHeights) {
 // of their kind, and the inside always one level deeper than the call.
 TEST(WriteBlocks, ClosingForms) {
     const std::vector<point_2d_t> points = {{1, 2}};
-    const std::vector<point_3d_t> points_3d = {point_3d_t(1, 2, 3)};
+    const point_3d_list_t points_3d = {point_3d_t(1, 2, 3)};
     const std::vector<polyline_vertex_t> vertices = {vertex(1, 2, 3, 4, 0)};
     const std::vector<double> radii = {1, 2};
     const std::vector<std::int16_t> flags = {0, 1};

@@ -368,7 +368,7 @@ TEST(WriterRecords, Data3dAndFailingElements) {
     EXPECT_TRUE(data_2d_record(context, point_2d_t(1.0, 2.0), out));
     EXPECT_EQ(out, "1.0 2.0 \n");
 
-    const std::vector<point_3d_t> points = {{1.0, 2.0}, {-0.5, 7.0, 0.0}, {1e6, 2.0, -3.125}};
+    const point_3d_list_t points = {{1.0, 2.0}, {-0.5, 7.0, 0.0}, {1e6, 2.0, -3.125}};
     indent(context);
     out.clear();
     EXPECT_TRUE(write_record_list(points, out, [&](const point_3d_t& p, std::string& o) {

@@ -406,6 +406,23 @@ TEST(DexDrawProperties, ValuesAreSetOrNot) {
     delete area;
 }
 
+// A name made for an object is moved in, not copied: a survey pickup names
+// hundreds of thousands of points. A name the caller keeps stays its own.
+TEST(DexObjects, NamesMadeForAnObjectAreMovedIn) {
+    DexDesignPoint point;
+    CBrvStringW made(L"pt 1_1");
+    const wchar_t* text = made.GetString();
+    point.setName(std::move(made));
+    EXPECT_EQ(point.getName().GetString(), text);
+    EXPECT_EQ(point.getName(), CBrvStringW(L"pt 1_1"));
+
+    const CBrvStringW kept(L"pt 2_1");
+    point.setName(kept);
+    EXPECT_NE(point.getName().GetString(), kept.GetString());
+    EXPECT_EQ(point.getName(), kept);
+    EXPECT_EQ(kept, CBrvStringW(L"pt 2_1"));
+}
+
 TEST(DexObjects, CodesLayersAndData) {
     DexData data;
     auto* layer = make<DexLayer>();

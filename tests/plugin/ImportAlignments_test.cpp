@@ -124,7 +124,7 @@ super_data_t data2d(std::vector<point_2d_t> points, std::vector<element_ptr> ele
     return d;
 }
 
-super_data_t data3d(std::vector<point_3d_t> points, std::vector<element_ptr> elements) {
+super_data_t data3d(point_3d_list_t points, std::vector<element_ptr> elements) {
     super_data_3d_t d;
     d.points = std::move(points);
     d.segments = geometry(std::move(elements));
@@ -612,7 +612,7 @@ TEST_F(Import, SegmentsPairElementsWithConsecutivePoints) {
             for (std::size_t i = 0; i < r.elements; ++i)
                 elements.push_back(straight());
             std::vector<point_2d_t> p2;
-            std::vector<point_3d_t> p3;
+            point_3d_list_t p3;
             for (std::size_t i = 0; i < r.points; ++i) {
                 p2.emplace_back(10.0 * i, 5.0 * i * i);
                 p3.emplace_back(10.0 * i, 5.0 * i * i, 100.0 + i);

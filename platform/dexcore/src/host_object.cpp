@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace brv::ie {
 
@@ -50,8 +51,8 @@ void releaseHostObject(const DexHostObject* object) noexcept {
 
 } // namespace detail
 
-void IDexNameInterface::setName(const CBrvStringW& name) {
-    m_name = name;
+void IDexNameInterface::setName(CBrvStringW name) {
+    m_name = std::move(name);
 }
 const CBrvStringW& IDexNameInterface::getName() const {
     return m_name;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace brv::ie {
 
@@ -26,18 +27,18 @@ bool setDrawSlot(DexHostRef<IDexDrawProperties>& line, DexHostRef<IDexDrawProper
 DexLayer::DexLayer() = default;
 DexLayer::~DexLayer() = default;
 
-void DexLayer::setName(const CBrvStringW& name) {
+void DexLayer::setName(CBrvStringW name) {
     const std::size_t oldHash = DexDrawDictionary::hashName(getName());
     const std::size_t newHash = DexDrawDictionary::hashName(name);
     if (oldHash == newHash || m_heldIn.empty()) {
-        IDexNameInterface::setName(name);
+        IDexNameInterface::setName(std::move(name));
         return;
     }
     // Listed under the new name first: should that fail, the name stays as
     // it was and what was added is only a stale entry.
     for (const held_in_t& held : m_heldIn)
         held.dictionary->indexUnder(newHash, held.position);
-    IDexNameInterface::setName(name);
+    IDexNameInterface::setName(std::move(name));
     for (const held_in_t& held : m_heldIn)
         held.dictionary->unindexUnder(oldHash, held.position);
 }

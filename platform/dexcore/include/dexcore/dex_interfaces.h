@@ -10,7 +10,10 @@ namespace brv::ie {
 // A name. The host's implementation keeps a copy of the text.
 class IDexNameInterface {
 public:
-    virtual void setName(const CBrvStringW& name);
+    // Taken by value: a name made for the object is moved in, so it costs
+    // one allocation and not two (a pickup names hundreds of thousands of
+    // points).
+    virtual void setName(CBrvStringW name);
     virtual const CBrvStringW& getName() const;
 
 protected:

@@ -21,7 +21,7 @@ public:
 
     // A rename also moves the layer in the name index of every dictionary
     // that holds it, so findLayer finds it under its new name.
-    void setName(const CBrvStringW& name) override;
+    void setName(CBrvStringW name) override;
 
     // Takes over the properties (see dex_host_object.h) and keeps them in the
     // slot of their draw type, letting go of what that slot held before.
