@@ -1,6 +1,7 @@
 #include "parser/attributes.h"
 #include "parser/allocation.h"
 #include "parser/block_reader.h"
+#include "parser/read_notes.h"
 
 #include <brvutils/brv_new.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "parser/common.h"
-#include "parser/read_report.h"
+#include "parser/read_notes.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
 // The loop over [it, end). `read_field(token, it, end)` sees every keyword of
 // the table; words the table lacks go to the skip rule unasked.
 // A failure notes where the loop stopped and the keyword it was reading
-// (read_report.h), so a refused text can say where and why.
+// (read_notes.h), so a refused text can say where and why.
 template <class FieldReader>
 bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
     const text_iterator begin = it;

@@ -6,7 +6,7 @@
 #include "parser/common.h"
 #include "parser/context.h"
 #include "parser/log_codes.h"
-#include "parser/read_report.h"
+#include "parser/read_notes.h"
 #include "parser/writer.h"
 
 #include <brvutils/brv_logging.h>

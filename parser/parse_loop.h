@@ -2,8 +2,8 @@
 #pragma once
 
 #include "parser/common.h"
+#include "parser/object_sink.h"
 
-#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
@@ -14,10 +14,6 @@ namespace brv::ie {
 struct root_12d_t;
 struct parse_context_t;
 struct read_report_t;
-
-// Takes each object as soon as its statement is read, in text order; false
-// stops the read there (the read then answers false).
-using object_sink = boost::function<bool(boost::shared_ptr<root_12d_t>&&)>;
 
 // A sink that appends each object to `objects`, which must outlive it.
 object_sink appending_to(std::vector<boost::shared_ptr<root_12d_t>>& objects);

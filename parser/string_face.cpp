@@ -2,7 +2,7 @@
 // of their own.
 #include "parser/string_face.h"
 #include "parser/grammar.h"
-#include "parser/read_report.h"
+#include "parser/read_notes.h"
 #include "parser/string_base.h"
 #include "parser/string_polyline.h"
 

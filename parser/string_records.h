@@ -14,7 +14,7 @@
 #pragma once
 
 #include "parser/common.h"
-#include "parser/read_report.h"
+#include "parser/read_notes.h"
 #include "parser/records.h"
 
 #include <cstdint>

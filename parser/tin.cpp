@@ -6,7 +6,7 @@
 #include "parser/grammar.h"
 #include "parser/log_codes.h"
 #include "parser/objects12d.h"
-#include "parser/read_report.h"
+#include "parser/read_notes.h"
 #include "parser/text_scan.h"
 #include "parser/tin_records.h"
 #include "parser/writer.h"
