@@ -21,6 +21,7 @@
 #include "parser/context.h"
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
+#include "parser/read_report.h"
 #include "parser/tin.h"
 #include "parser/utf8_scan.h"
 #include "parser/writer.h"
@@ -298,6 +299,20 @@ bool read_once(const std::string& path, std::size_t objects = 1) {
     return read_12d_file(wide(path).c_str(), &mask, list) && list.size() == objects;
 }
 
+// The read as the import runs it: each object handed over as it is read and
+// released at once, with the read's notices kept.
+bool read_released_once(const std::string& path, std::size_t objects) {
+    std::size_t seen = 0;
+    std::vector<read_notice_t> notices;
+    const std::uint32_t mask = 7;
+    const object_sink release = [&seen](boost::shared_ptr<root_12d_t>&& object) {
+        const boost::shared_ptr<root_12d_t> taken = std::move(object);
+        ++seen;
+        return true;
+    };
+    return read_12d_file(wide(path).c_str(), &mask, release, notices) && seen == objects;
+}
+
 void paired_ratios(benchmark::State& state) {
     std::vector<double> throughput, utf16_time;
     for (auto _ : state) {
@@ -396,7 +411,8 @@ bool floor_once(const std::string& path,
 
 // The same for a super-string workload: each round times the 8-bit
 // baseline, the 8-bit read, the UTF-16 baseline, the UTF-16 read and the
-// floors of both reads.
+// floors of both reads, and the 8-bit read with each object released as it
+// comes.
 void paired_workload(benchmark::State& state, const workload_t* w, std::size_t objects) {
     std::vector<boost::shared_ptr<root_12d_t>> parsed;
     const std::uint32_t mask = 7;
@@ -404,7 +420,7 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
         state.SkipWithError("the file does not read");
         return;
     }
-    std::vector<double> read8, read16, utf16_time, floor8, floor16;
+    std::vector<double> read8, read16, utf16_time, floor8, floor16, released8;
     for (auto _ : state) {
         std::size_t numbers = 0;
         const double base8 =
@@ -415,7 +431,8 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
         const double t16 = seconds_of([w, objects] { return read_once(w->utf16, objects); });
         const double least8 = seconds_of([w, &parsed] { return floor_once(w->path, parsed); });
         const double least16 = seconds_of([w, &parsed] { return floor_once(w->utf16, parsed); });
-        if (base8 < 0 || t8 < 0 || base16 < 0 || t16 < 0 || least8 < 0 || least16 < 0) {
+        const double r8 = seconds_of([w, objects] { return read_released_once(w->path, objects); });
+        if (base8 < 0 || t8 < 0 || base16 < 0 || t16 < 0 || least8 < 0 || least16 < 0 || r8 < 0) {
             state.SkipWithError("a read failed");
             return;
         }
@@ -424,6 +441,7 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
         utf16_time.push_back(t16 / t8);
         floor8.push_back(base8 / least8);
         floor16.push_back(base16 / least16);
+        released8.push_back(base8 / r8);
     }
     auto put = [&state](const std::string& name, std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -436,6 +454,7 @@ void paired_workload(benchmark::State& state, const workload_t* w, std::size_t o
     put("utf16_over_8bit_time", utf16_time);
     put("floor_over_baseline", floor8);
     put("utf16_floor_over_baseline", floor16);
+    put("released_over_baseline", released8);
 }
 
 // ---------------------------------------------------------------------------
@@ -659,6 +678,10 @@ public:
                         pc("floor_over_baseline_max"));
             line("    the same, UTF-16", pc("utf16_floor_over_baseline"),
                  "(the most any read of them reaches)");
+            line("    side by side: 8-bit, each object released as it comes / baseline",
+                 pc("released_over_baseline"), ">= 0.6");
+            std::printf("      (rounds from %.3f to %.3f)\n", pc("released_over_baseline_min"),
+                        pc("released_over_baseline_max"));
         }
         auto speak = results_.find("peak_memory/super_many/iterations:1");
         if (speak != results_.end())
