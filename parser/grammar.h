@@ -20,8 +20,8 @@ using skipper_rule = qi::rule<text_iterator>;
 const skipper_rule& skipper();
 // "//" up to and including the next line end (CR LF, CR or LF) or the end.
 const skipper_rule& comment_rule();
-// The keyword, value and boolean rules, which only the tests hold the
-// hand-written readers to, are in parser/reference/lexical_grammars.h.
+// The keyword, value and boolean rules, the reference of the hand-written
+// readers, are in parser/reference/lexical_grammars.h.
 
 // A real in the syntax of Qi's double_ (default policies), yielding the
 // correctly rounded value of the text (convert_real); for record grammars.
