@@ -6,6 +6,8 @@
 
 #include "parser/common.h"
 #include "parser/records.h"
+#include "parser/reference/block_search.h"
+#include "parser/reference/string_record_grammars.h"
 #include "parser/string_records.h"
 #include "parser/text_scan.h"
 

@@ -8,6 +8,7 @@
 #include "parser/common.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
+#include "parser/reference/tin_record_grammars.h"
 #include "parser/tin.h"
 #include "parser/tin_records.h"
 

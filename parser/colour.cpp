@@ -31,19 +31,6 @@ const qi::uint_parser<std::uint16_t, 10, 1, -1> u16_;
 
 } // namespace
 
-bool match_rgb_grammar(const std::string& text, rgb_t& rgb) {
-    text_iterator it = text.data();
-    text_iterator end = it + text.size();
-    std::uint16_t r = 0, g = 0, b = 0;
-    bool ok = qi::phrase_parse(
-        it, end, enc::no_case[qi::lit("rgb")] >> '(' >> u16_ >> ',' >> u16_ >> ',' >> u16_ >> ')',
-        grammar::skipper(), qi::skip_flag::dont_postskip, r, g, b);
-    if (!ok || r > 255 || g > 255 || b > 255)
-        return false;
-    rgb = rgb_t(r, g, b);
-    return true;
-}
-
 bool match_rgb(const std::string& text, rgb_t& rgb) {
     return match_rgb(text.data(), text.data() + text.size(), rgb);
 }

@@ -75,11 +75,10 @@ bool read_colour(const parse_context_t& context, text_iterator& first, text_iter
 // rgb(r,g,b) from the start of `text`, with white space and comments allowed
 // before each part, components of at most 65535 that must be below 256;
 // what follows the closing parenthesis is ignored. On false `rgb` is
-// unchanged. match_rgb reads by hand; match_rgb_grammar is the Qi grammar
-// that it is held to by the tests.
+// unchanged. match_rgb reads by hand; match_rgb_grammar, the Qi grammar
+// that it is held to by the tests, is in parser/reference/colour_grammar.h.
 bool match_rgb(const std::string& text, rgb_t& rgb);
 bool match_rgb(text_iterator begin, text_iterator end, rgb_t& rgb);
-bool match_rgb_grammar(const std::string& text, rgb_t& rgb);
 
 // Looks a name up in the process's colour table, filling the table at the
 // first lookup. A name with single blanks is also tried with underscores in

@@ -2,6 +2,7 @@
 #include "parser/block_reader.h"
 #include "parser/context.h"
 #include "parser/grammar.h"
+#include "parser/grammar_terminals.h"
 #include "parser/log_codes.h"
 #include "parser/tables.h"
 #include "parser/text_scan.h"
@@ -22,84 +23,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-// A real as a Qi component: the text that scan_real accepts (Qi's double_
-// syntax, with inputs that would overflow its exponent scaling refused first)
-// and the value that convert_real gives. Record grammars compose it.
-namespace brv::ie::grammar {
-BOOST_SPIRIT_TERMINAL(checked_real)
-
-struct checked_real_parser : boost::spirit::qi::primitive_parser<checked_real_parser> {
-    template <typename Context, typename Iterator> struct attribute { typedef double type; };
-    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
-    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper& skipper,
-               Attribute& attr) const {
-        boost::spirit::qi::skip_over(first, last, skipper);
-        const text_iterator end_of_real = scan_real(first, last);
-        if (end_of_real == first)
-            return false;
-        boost::spirit::traits::assign_to(convert_real(first, end_of_real), attr);
-        first = end_of_real;
-        return true;
-    }
-    template <typename Context> boost::spirit::info what(Context&) const {
-        return boost::spirit::info("real");
-    }
-};
-
-// One byte of a class of the character table (text_scan.h), so the Qi
-// character sets and the hand-written scanners cannot differ.
-BOOST_SPIRIT_TERMINAL(letter_or_digit_byte)
-BOOST_SPIRIT_TERMINAL(white_byte)
-BOOST_SPIRIT_TERMINAL(word_byte)
-
-template <std::uint8_t Classes>
-struct class_byte_parser : boost::spirit::qi::primitive_parser<class_byte_parser<Classes>> {
-    template <typename Context, typename Iterator> struct attribute { typedef char type; };
-    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
-    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper& skipper,
-               Attribute& attr) const {
-        boost::spirit::qi::skip_over(first, last, skipper);
-        if (first == last || !text_scan::has_class(*first, Classes))
-            return false;
-        boost::spirit::traits::assign_to(*first, attr);
-        ++first;
-        return true;
-    }
-    template <typename Context> boost::spirit::info what(Context&) const {
-        return boost::spirit::info("class byte");
-    }
-};
-} // namespace brv::ie::grammar
-
-namespace boost::spirit {
-template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::checked_real> : mpl::true_ {};
-template <>
-struct use_terminal<qi::domain, brv::ie::grammar::tag::letter_or_digit_byte> : mpl::true_ {};
-template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::white_byte> : mpl::true_ {};
-template <> struct use_terminal<qi::domain, brv::ie::grammar::tag::word_byte> : mpl::true_ {};
-namespace qi {
-template <typename Modifiers>
-struct make_primitive<brv::ie::grammar::tag::checked_real, Modifiers> {
-    typedef brv::ie::grammar::checked_real_parser result_type;
-    result_type operator()(unused_type, unused_type) const { return result_type(); }
-};
-template <typename Modifiers>
-struct make_primitive<brv::ie::grammar::tag::letter_or_digit_byte, Modifiers> {
-    typedef brv::ie::grammar::class_byte_parser<brv::ie::text_scan::cc_letter_or_digit>
-        result_type;
-    result_type operator()(unused_type, unused_type) const { return result_type(); }
-};
-template <typename Modifiers> struct make_primitive<brv::ie::grammar::tag::white_byte, Modifiers> {
-    typedef brv::ie::grammar::class_byte_parser<brv::ie::text_scan::cc_white> result_type;
-    result_type operator()(unused_type, unused_type) const { return result_type(); }
-};
-template <typename Modifiers> struct make_primitive<brv::ie::grammar::tag::word_byte, Modifiers> {
-    typedef brv::ie::grammar::class_byte_parser<brv::ie::text_scan::cc_word> result_type;
-    result_type operator()(unused_type, unused_type) const { return result_type(); }
-};
-} // namespace qi
-} // namespace boost::spirit
 
 namespace brv::ie {
 
@@ -226,11 +149,7 @@ std::int32_t lookup_text(const name_table_t& table, const std::string& text) {
 // The grammars.
 
 struct grammars_t {
-    grammar::skipper_rule comment_rule, skipper, comment_skipper;
-    qi::rule<text_iterator, char()> alnum, escaped_char, word_char;
-    qi::rule<text_iterator, std::string()> keyword_word, keyword_grammar;
-    qi::rule<text_iterator, std::string()> empty_quoted, quoted_value, bare_value, value_token;
-    qi::rule<text_iterator, std::int16_t()> bool_grammar;
+    grammar::skipper_rule comment_rule, skipper;
     qi::rule<text_iterator, double()> real;
 
     grammars_t() {
@@ -244,33 +163,8 @@ struct grammars_t {
         comment_rule =
             lit("//") >> *(char_ - char_("\r\n")) >> ((lit('\r') >> -lit('\n')) | lit('\n') | eoi);
         skipper = grammar::white_byte | comment_rule;
-        comment_skipper = comment_rule;
-
-        // The classes of the character table, independent of the locale.
-        alnum = grammar::letter_or_digit_byte;
-        escaped_char = lit('\\') >> char_("\\\"");
-        // A word byte is a letter or digit, a mark, any byte of 0x80 and above
-        // (the letters and marks of the 8-bit code page: é, ’, –, °) or a
-        // backslash. A backslash before anything but a quote or a backslash
-        // is kept as it stands, so a path such as C:\Temp\job reads as
-        // written.
-        word_char = escaped_char | grammar::word_byte;
-
-        keyword_word = qi::raw[*lit('_') >> alnum >> *(alnum | lit('_'))];
-        keyword_grammar = qi::omit[*skipper] >> (keyword_word | eoi);
-
-        empty_quoted = lit('"') >> *lit(' ') >> lit('"');
-        quoted_value = lit('"') >> *lit(' ') >> word_char >> *(word_char | char_(' ')) >> lit('"');
-        bare_value = +word_char >> qi::omit[skipper | eoi];
-        value_token = qi::hold[empty_quoted] | qi::hold[quoted_value] | bare_value;
 
         real = grammar::checked_real;
-
-        auto no_case = enc::no_case;
-        bool_grammar = (no_case[lit("true") | lit("t") | lit("yes") | lit("y") | lit("1")] >>
-                        qi::attr(std::int16_t(1))) |
-                       (no_case[lit("false") | lit("f") | lit("no") | lit("n") | lit("0")] >>
-                        qi::attr(std::int16_t(0)));
     }
 };
 
@@ -484,18 +378,6 @@ const skipper_rule& skipper() {
 }
 const skipper_rule& comment_rule() {
     return grammars().comment_rule;
-}
-const skipper_rule& comment_skipper() {
-    return grammars().comment_skipper;
-}
-const qi::rule<text_iterator, std::string()>& keyword_grammar() {
-    return grammars().keyword_grammar;
-}
-const qi::rule<text_iterator, std::string()>& value_grammar() {
-    return grammars().value_token;
-}
-const qi::rule<text_iterator, std::int16_t()>& bool_grammar() {
-    return grammars().bool_grammar;
 }
 const qi::rule<text_iterator, double()>& real_rule() {
     return grammars().real;

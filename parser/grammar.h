@@ -20,14 +20,8 @@ using skipper_rule = qi::rule<text_iterator>;
 const skipper_rule& skipper();
 // "//" up to and including the next line end (CR LF, CR or LF) or the end.
 const skipper_rule& comment_rule();
-// One comment, no white space.
-const skipper_rule& comment_skipper();
-// Skipping, then a keyword word or the end (which yields the empty text).
-const qi::rule<text_iterator, std::string()>& keyword_grammar();
-// One value token: empty quoted, quoted or bare value, in that order.
-const qi::rule<text_iterator, std::string()>& value_grammar();
-// A boolean word; yields 1 or 0.
-const qi::rule<text_iterator, std::int16_t()>& bool_grammar();
+// The keyword, value and boolean rules, the reference of the hand-written
+// readers, are in parser/reference/lexical_grammars.h.
 
 // A real in the syntax of Qi's double_ (default policies), yielding the
 // correctly rounded value of the text (convert_real); for record grammars.

@@ -2,8 +2,9 @@
 // its tests: points of data_2d, data_3d and 4d blocks, polyline vertices,
 // the radius and major lists of super strings, and the hipdata and vipdata
 // of alignments. Most of a file's bytes are such records, so they are read
-// by hand-written loops; the Spirit grammars of the same records stay beside
-// them as the reference that the loops are held to.
+// by hand-written loops; the Spirit grammars of the same records, the
+// reference that the loops are held to, are in
+// parser/reference/string_record_grammars.h.
 //
 // Every list reader starts at `pos`, repeatedly skips white space and
 // comments and matches one record, appending it, until a record does not
@@ -51,23 +52,6 @@ text_iterator scan_hipdata(text_iterator pos, text_iterator end, std::vector<hip
 // "chainage height value", zero or more blanks, then optionally "parabola"
 // (0) or "circle" (1) without regard to case; 0 without a word.
 text_iterator scan_vipdata(text_iterator pos, text_iterator end, std::vector<vip_t>& list);
-
-// The same lists read by the Spirit grammars of the records.
-text_iterator grammar_data_2d(text_iterator pos, text_iterator end,
-                              std::vector<point_2d_t>& list);
-text_iterator grammar_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
-                              const std::string& null_text);
-text_iterator grammar_data_4d(text_iterator pos, text_iterator end, std::vector<point_4d_t>& list,
-                              const std::string& null_text);
-text_iterator grammar_polyline_data(text_iterator pos, text_iterator end,
-                                    std::vector<polyline_vertex_t>& list,
-                                    const std::string& null_text);
-text_iterator grammar_radius_data(text_iterator pos, text_iterator end,
-                                  std::vector<double>& list);
-text_iterator grammar_major_data(text_iterator pos, text_iterator end,
-                                 std::vector<std::int16_t>& list);
-text_iterator grammar_hipdata(text_iterator pos, text_iterator end, std::vector<hip_t>& list);
-text_iterator grammar_vipdata(text_iterator pos, text_iterator end, std::vector<vip_t>& list);
 
 // The frame of a data block: the braced block at `pos` (false without one,
 // or without a list), its records appended by `scan(begin, end, list)`, a

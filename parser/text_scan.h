@@ -220,9 +220,8 @@ text_iterator find_block_end(text_iterator it, text_iterator end, inner_blocks* 
 bool find_block(text_iterator pos, text_iterator end, block_range& range,
                 inner_blocks* inner = nullptr);
 
-// The same search byte by byte, as the rule reads: the reference that the
-// fast search is held to by the tests.
-bool find_block_bytewise(text_iterator pos, text_iterator end, block_range& range);
+// Its byte-by-byte reference, find_block_bytewise, is in
+// parser/reference/block_search.h.
 
 // Counting a list's records, one a line as files are written: the lines
 // that start after a line end in [pos, end) and hold more than blanks, tabs

@@ -3,16 +3,12 @@
 #include "parser/colour.h"
 #include "parser/context.h"
 #include "parser/datetime.h"
-#include "parser/grammar.h"
 #include "parser/log_codes.h"
 #include "parser/objects12d.h"
 #include "parser/read_notes.h"
 #include "parser/text_scan.h"
 #include "parser/tin_records.h"
 #include "parser/writer.h"
-
-#include <boost/fusion/include/adapt_struct.hpp>
-#include <boost/spirit/include/qi.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -25,43 +21,9 @@
 #include <emmintrin.h>
 #endif
 
-BOOST_FUSION_ADAPT_STRUCT(brv::ie::tin_point_t, x, y, z)
-BOOST_FUSION_ADAPT_STRUCT(brv::ie::tin_triangle_t, p1, p2, p3)
-
 namespace brv::ie {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The reference grammars of the two record lists: records after white space
-// and comments until one does not match, then the white space and comments
-// before that one.
-
-namespace qi = boost::spirit::qi;
-
-struct record_grammars_t {
-    qi::rule<text_iterator, tin_point_t()> point;
-    qi::rule<text_iterator, tin_triangle_t()> triangle;
-    qi::rule<text_iterator, std::vector<tin_point_t>()> points;
-    qi::rule<text_iterator, std::vector<tin_triangle_t>()> triangles;
-
-    record_grammars_t() {
-        using qi::lit;
-        using qi::omit;
-        const auto& real = grammar::real_rule();
-        const auto& skipper = grammar::skipper();
-        const qi::uint_parser<std::uint32_t, 10, 1, -1> number;
-        point = real >> omit[+lit(' ')] >> real >> omit[+lit(' ')] >> real;
-        triangle = number >> omit[+lit(' ')] >> number >> omit[+lit(' ')] >> number;
-        points = *(omit[*skipper] >> point) >> omit[*skipper];
-        triangles = *(omit[*skipper] >> triangle) >> omit[*skipper];
-    }
-};
-
-const record_grammars_t& record_grammars() {
-    static const record_grammars_t g;
-    return g;
-}
 
 // ---------------------------------------------------------------------------
 // The hand-written loops.
@@ -368,24 +330,6 @@ text_iterator scan_triangles(text_iterator pos, text_iterator end,
                              std::vector<tin_triangle_t>& triangles) {
     room_planner room(pos, end, triangles.size());
     return triangle_loop(pos, end, triangles, room).at;
-}
-
-text_iterator grammar_points(text_iterator pos, text_iterator end,
-                             std::vector<tin_point_t>& points) {
-    text_iterator it = pos;
-    std::vector<tin_point_t> read;
-    qi::parse(it, end, record_grammars().points, read);
-    points.insert(points.end(), read.begin(), read.end());
-    return it;
-}
-
-text_iterator grammar_triangles(text_iterator pos, text_iterator end,
-                                std::vector<tin_triangle_t>& triangles) {
-    text_iterator it = pos;
-    std::vector<tin_triangle_t> read;
-    qi::parse(it, end, record_grammars().triangles, read);
-    triangles.insert(triangles.end(), read.begin(), read.end());
-    return it;
 }
 
 } // namespace tin_records

@@ -1,7 +1,8 @@
 // The record lists of a tin's `points` and `triangles` blocks, private to the
 // library and its tests. The lists are the hot path of reading a surface, so
 // they are read by hand-written loops; the Spirit grammars of the same
-// records stay beside them as the reference that the loops are held to.
+// records, the reference that the loops are held to, are in
+// parser/reference/tin_record_grammars.h.
 #pragma once
 
 #include "parser/common.h"
@@ -25,12 +26,6 @@ namespace brv::ie::tin_records {
 text_iterator scan_points(text_iterator pos, text_iterator end, std::vector<tin_point_t>& points);
 text_iterator scan_triangles(text_iterator pos, text_iterator end,
                              std::vector<tin_triangle_t>& triangles);
-
-// The same lists read by the Spirit grammars of the records.
-text_iterator grammar_points(text_iterator pos, text_iterator end,
-                             std::vector<tin_point_t>& points);
-text_iterator grammar_triangles(text_iterator pos, text_iterator end,
-                                std::vector<tin_triangle_t>& triangles);
 
 // scan_block's result, found sixteen bytes at a time: the tin reader's
 // search for its own block, which spans the whole surface.

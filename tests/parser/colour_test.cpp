@@ -2,6 +2,7 @@
 // colour table text embedded in this binary and its loader.
 #include "parser/colour.h"
 #include "parser/context.h"
+#include "parser/reference/colour_grammar.h"
 
 #include "colour/colour_support.h"
 

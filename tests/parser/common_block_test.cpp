@@ -2,6 +2,7 @@
 // differential tests of the hand-written loops against the grammar rules.
 #include "parser/common.h"
 #include "parser/grammar.h"
+#include "parser/reference/lexical_grammars.h"
 
 #include <boost/spirit/include/qi.hpp>
 

@@ -2,6 +2,7 @@
 // readers built on them.
 #include "parser/common.h"
 #include "parser/grammar.h"
+#include "parser/reference/lexical_grammars.h"
 
 #include <boost/spirit/include/qi.hpp>
 

@@ -5,6 +5,7 @@
 // reserve for their lists.
 #include "parser/context.h"
 #include "parser/read_report.h"
+#include "parser/reference/string_record_grammars.h"
 #include "parser/string_alignment.h"
 #include "parser/string_polyline.h"
 #include "parser/string_records.h"

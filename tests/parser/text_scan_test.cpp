@@ -5,6 +5,8 @@
 // one.
 #include "parser/common.h"
 #include "parser/grammar.h"
+#include "parser/reference/block_search.h"
+#include "parser/reference/lexical_grammars.h"
 #include "parser/text_scan.h"
 
 #include "tests/support/block_search.h"

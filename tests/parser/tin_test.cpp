@@ -3,6 +3,7 @@
 // the Spirit grammars of the same records, and the writer byte for byte.
 #include "parser/context.h"
 #include "parser/objects12d.h"
+#include "parser/reference/tin_record_grammars.h"
 #include "parser/tables.h"
 #include "parser/tin.h"
 #include "parser/tin_records.h"

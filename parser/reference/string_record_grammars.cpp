@@ -1,7 +1,6 @@
-// The Spirit grammars of the strings' record lists: the reference that the
-// hand-written loops of string_records.cpp are held to.
+#include "parser/reference/string_record_grammars.h"
 #include "parser/grammar.h"
-#include "parser/string_records.h"
+#include "parser/reference/lexical_grammars.h"
 
 #include <boost/fusion/include/adapt_struct.hpp>
 #include <boost/spirit/include/qi.hpp>
