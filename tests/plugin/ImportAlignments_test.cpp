@@ -1,6 +1,7 @@
 #include "plugin/ImportAlignments.h"
 
 #include "parser/objects12d.h"
+#include "tests/support/import_conversion.h"
 
 #include <brvmath/brvmath.h>
 #include <brvutils/brv_logging.h>
@@ -26,34 +27,9 @@ const double pi = 2.0 * std::asin(1.0);
 
 using element_ptr = geometry_data_t::element_ptr;
 
-// Every test starts and ends with the log empty, no allocation failure armed
-// and the stop flag down.
-class Import : public ::testing::Test {
-protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        brv_testing::reset_allocation_failures();
-        dexcore::testing::reset_stop();
-        brv_logging::clear_log();
-    }
-};
-
-// The unit's log lines, in order.
-std::vector<int> loggedLines() {
-    std::vector<int> lines;
-    for (const auto& entry : brv_logging::log_records()) {
-        if (entry.source == "ImportLines") {
-            EXPECT_EQ(entry.message, "");
-            lines.push_back(entry.line);
-        }
-    }
-    return lines;
-}
-
-std::wstring text(const CBrvStringW& s) {
-    return s.GetString();
-}
+using twelved_test::Import;
+using twelved_test::loggedLines;
+using twelved_test::text;
 
 // Degrees apart on the circle, 0 to 180.
 double degreesApart(double a, double b) {
