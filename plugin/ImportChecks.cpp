@@ -156,8 +156,21 @@ template <class List> value_check_t check_points(const List& points, bool radii)
     return c.result();
 }
 
-bool super_data_bad(const super_data_2d_t& data, bool radii, bool heights) {
-    bool found = any_bad(data.points, false) | (heights && bad(data.z));
+bool points_bad(const super_data_2d_t& data, bool heights) {
+    return any_bad(data.points, false) | (heights && bad(data.z));
+}
+
+bool points_bad(const super_data_3d_t& data, bool heights) {
+    bool found = false;
+    for (const point_3d_t& p : data.points)
+        found |= bad(p.x) | bad(p.y) | (heights & bad(p.z));
+    return found;
+}
+
+// The quick pass over a super string's data_2d or data_3d; geometry data are
+// few and always looked at by the slow pass.
+template <class Data> bool super_data_bad(const Data& data, bool radii, bool heights) {
+    bool found = points_bad(data, heights);
     const auto* arcs = boost::get<super_arcs_t>(&data.segments);
     if (arcs && radii)
         for (double r : arcs->radius_data)
@@ -165,15 +178,12 @@ bool super_data_bad(const super_data_2d_t& data, bool radii, bool heights) {
     return found || boost::get<geometry_data_t>(&data.segments) != nullptr;
 }
 
-bool super_data_bad(const super_data_3d_t& data, bool radii, bool heights) {
-    bool found = false;
-    for (const point_3d_t& p : data.points)
-        found |= bad(p.x) | bad(p.y) | (heights & bad(p.z));
-    const auto* arcs = boost::get<super_arcs_t>(&data.segments);
-    if (arcs && radii)
-        for (double r : arcs->radius_data)
-            found |= bad(r);
-    return found || boost::get<geometry_data_t>(&data.segments) != nullptr;
+template <class Data> value_check_t check_super_data(const Data& data, bool radii, bool heights) {
+    if (!super_data_bad(data, radii, heights))
+        return {};
+    checker c;
+    c.super_data(data, radii, heights);
+    return c.result();
 }
 
 } // namespace
@@ -270,20 +280,10 @@ value_check_t check_values(const string_alignment_t& string) {
 }
 
 value_check_t check_values(const string_super_t& string, bool radii, bool heights) {
-    if (const auto* d2 = boost::get<super_data_2d_t>(&string.data)) {
-        if (!super_data_bad(*d2, radii, heights))
-            return {};
-        checker c;
-        c.super_data(*d2, radii, heights);
-        return c.result();
-    }
-    if (const auto* d3 = boost::get<super_data_3d_t>(&string.data)) {
-        if (!super_data_bad(*d3, radii, heights))
-            return {};
-        checker c;
-        c.super_data(*d3, radii, heights);
-        return c.result();
-    }
+    if (const auto* d2 = boost::get<super_data_2d_t>(&string.data))
+        return check_super_data(*d2, radii, heights);
+    if (const auto* d3 = boost::get<super_data_3d_t>(&string.data))
+        return check_super_data(*d3, radii, heights);
     if (const auto* dv = boost::get<super_data_polyline_t>(&string.data))
         return check_points(dv->vertices, radii);
     return {};
