@@ -184,22 +184,22 @@ private:
         if (check.clean())
             return true;
         const bool importable = check.importable();
-        try {
-            const std::string message = check_message(check, object_label(*m_object));
-            brv_logging::brv_err_log(codes::source,
-                                     importable ? codes::height_not_finite : codes::not_finite,
-                                     message.c_str());
-        } catch (...) {
-            // Telling must never change what is imported.
-        }
+        tell(importable ? codes::height_not_finite : codes::not_finite,
+             [&] { return check_message(check, object_label(*m_object)); });
         return importable;
     }
 
     void warn(int code, const std::string& what) {
+        tell(code, [&] { return object_label(*m_object) + ": " + what; });
+    }
+
+    // One record of the object being converted, its text made by `text`.
+    template <class Text> static void tell(int code, Text&& text) {
         try {
-            const std::string message = object_label(*m_object) + ": " + what;
+            const std::string message = text();
             brv_logging::brv_err_log(codes::source, code, message.c_str());
         } catch (...) {
+            // Telling must never change what is imported.
         }
     }
 
