@@ -212,20 +212,10 @@ public:
 
     // The same for an entry named by its keyword or its kind.
     void passed_over_keyword(std::int32_t token) {
-        if (m_report == nullptr)
-            return;
-        try {
-            m_report->passed_over.count(keyword_name(token));
-        } catch (...) {
-        }
+        count_passed_over([token] { return keyword_name(token); });
     }
     void passed_over_kind(std::int32_t kind_word) {
-        if (m_report == nullptr)
-            return;
-        try {
-            m_report->passed_over.count(describe_object(kind_word, nullptr));
-        } catch (...) {
-        }
+        count_passed_over([kind_word] { return describe_object(kind_word, nullptr); });
     }
 
     // The warnings of an object read whole: its lists cut short and the
@@ -236,6 +226,17 @@ public:
     }
 
 private:
+    // Counts the entry that `name` names, for a caller that asked.
+    template <class Name> void count_passed_over(Name&& name) {
+        if (m_report == nullptr)
+            return;
+        try {
+            m_report->passed_over.count(name());
+        } catch (...) {
+            // Counting is never worth failing a read.
+        }
+    }
+
     // Out of line: the objects that read whole pass by a test and a branch.
     [[gnu::noinline]] void tell_cuts(root_12d_t& object) {
         const std::string label = object_label(object);
