@@ -37,9 +37,9 @@ bool match_rgb(const std::string& text, rgb_t& rgb) {
 
 bool match_rgb(text_iterator it, text_iterator end, rgb_t& rgb) {
     using text_scan::skip_separators;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     it = skip_separators(it, end);
-    if (end - it < 3 || lower(it[0]) != 'r' || lower(it[1]) != 'g' || lower(it[2]) != 'b')
+    if (end - it < 3 || fold_case(it[0]) != 'r' || fold_case(it[1]) != 'g' ||
+        fold_case(it[2]) != 'b')
         return false;
     it += 3;
     const auto mark = [&](char c) {
@@ -87,10 +87,6 @@ std::string underscored(std::string_view name) {
     return out;
 }
 
-inline char fold(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The table's names folded to small letters in an open-addressed hash index:
 // a lookup hashes the name once instead of comparing it with a dozen rows.
 // The rows are unique under folding, so an equal folded name is the row the
@@ -106,7 +102,7 @@ public:
         for (const auto& row : table.rows) {
             std::string folded(row.first);
             for (char& c : folded)
-                c = fold(c);
+                c = fold_case(c);
             std::size_t i = hash(folded) & (slots - 1);
             while (m_slots[i] >= 0)
                 i = (i + 1) & (slots - 1);
@@ -135,12 +131,12 @@ private:
     static std::size_t hash(std::string_view name) {
         std::uint64_t h = 0xCBF29CE484222325ull;
         for (char c : name)
-            h = (h ^ static_cast<unsigned char>(fold(c))) * 0x100000001B3ull;
+            h = (h ^ static_cast<unsigned char>(fold_case(c))) * 0x100000001B3ull;
         return static_cast<std::size_t>(h ^ (h >> 32));
     }
     static bool same_folded(const std::string& folded, std::string_view name) {
         for (std::size_t i = 0; i < name.size(); ++i)
-            if (folded[i] != fold(name[i]))
+            if (folded[i] != fold_case(name[i]))
                 return false;
         return true;
     }

@@ -31,10 +31,6 @@ namespace enc = boost::spirit::standard;
 
 namespace {
 
-inline char fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 const std::vector<table_entry>& keyword_rows() {
     static const std::vector<table_entry> rows = {{"null", 1},
                                                   {"name", 2},
@@ -222,8 +218,8 @@ bool less_no_case::operator()(const std::string& a, const std::string& b) const 
 bool less_no_case::operator()(std::string_view a, std::string_view b) const {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(fold(a[i]));
-        unsigned char y = static_cast<unsigned char>(fold(b[i]));
+        unsigned char x = static_cast<unsigned char>(fold_case(a[i]));
+        unsigned char y = static_cast<unsigned char>(fold_case(b[i]));
         if (x != y)
             return x < y;
     }
@@ -317,7 +313,7 @@ private:
         for (std::size_t i = 0; i < length; ++i) {
             if (word[i] == 0)
                 return false;
-            folded[i] = fold(word[i]);
+            folded[i] = fold_case(word[i]);
         }
         std::memcpy(&lo, folded, 8);
         std::memcpy(&hi, folded + 8, 8);
@@ -504,7 +500,7 @@ inline bool starts_no_case(text_iterator it, text_iterator end, const char* word
     if (static_cast<std::size_t>(end - it) < length)
         return false;
     for (std::size_t i = 0; i < length; ++i)
-        if (fold(it[i]) != word[i])
+        if (fold_case(it[i]) != word[i])
             return false;
     return true;
 }

@@ -40,6 +40,12 @@ constexpr int keyword_count = 93;
 // Text without its leading and trailing blanks (0x20 only; a tab stays).
 std::string trim_blanks(const std::string& text);
 
+// A to Z as a to z, every other byte as it is: the one folding of every text
+// compared without regard to case.
+inline char fold_case(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Byte order with A-Z folded to a-z and nothing else folded. Transparent, so
 // a map keyed by texts can be searched with a span of the file's bytes.
 struct less_no_case {
