@@ -347,7 +347,7 @@ bool run_export(DexMakeExporterFn make_exporter, DexData& data, const std::strin
     // an exporter record is the failed write, told below.
     for (std::size_t i = logged_before; i < records.size(); ++i)
         if (records[i].source != "C12DAExporter" && !records[i].message.empty())
-            std::cerr << "dexhost: " << records[i].message << '\n';
+            std::cerr << "dexhost: " << dexcore::utf8_text(records[i].message) << '\n';
     for (std::size_t i = logged_before; i < records.size(); ++i) {
         if (records[i].source != "C12DAExporter")
             continue;
