@@ -90,7 +90,7 @@ struct import_row_t {
 // converts line strings, arcs, alignments and tins as any selection that
 // reads them does, and passes over faces and super strings other than those
 // in point mode. A selection of several types hands the reader the mask of
-// all of them (so design points with lines no longer read tins), and
+// all of them (so design points with lines do not read tins), and
 // converts a form that was read when any of them converts it. Interface
 // strings are never read. Arcs never get a layer, circles and features do;
 // the converter knows that.

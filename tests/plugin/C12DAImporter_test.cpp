@@ -417,8 +417,8 @@ TEST_F(ImportFixture, EachDataTypeConvertsTheFormsOfItsColumn) {
 }
 
 // Several data types: the reader reads what the mask of all of them admits,
-// so design points with lines no longer read tins, and with surfaces no
-// longer read strings; a form that was read is converted when any of the
+// so design points with lines do not read tins, and with surfaces do not
+// read strings, as design points alone do; a form that was read is converted when any of the
 // types converts it.
 TEST_F(ImportFixture, ASelectionOfSeveralTypesReadsTheirMaskAndConvertsEachOnesForms) {
     struct Case {
