@@ -1,6 +1,7 @@
 #include "plugin/ExportLines.h"
 
 #include "parser/context.h"
+#include "tests/support/export_conversion.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -22,25 +23,9 @@ using brv_text::CBrvStringW;
 
 namespace {
 
-// Every export here runs at 19 December 2026, 12:00:00 UTC.
-struct ExportLinesTest : ::testing::Test {
-    parse_context_t context;
+// Every export here runs at the pinned clock.
+struct ExportLinesTest : twelved_test::pinned_export_test {
     DexDrawDictionary layers; // owns the layers the objects refer to
-
-    void SetUp() override {
-        SYSTEMTIME pinned{};
-        pinned.wYear = 2026;
-        pinned.wMonth = 12;
-        pinned.wDay = 19;
-        pinned.wDayOfWeek = 6;
-        pinned.wHour = 12;
-        win32_testing::pin_system_time(&pinned);
-        brv_logging::clear_log();
-    }
-    void TearDown() override {
-        win32_testing::unpin_system_time();
-        brv_testing::reset_allocation_failures();
-    }
 
     DexLayer* layer(const wchar_t* name) {
         auto* l = new DexLayer();
@@ -97,16 +82,7 @@ DexDrawAreaProperties* area_properties(const area_values& v) {
     return p;
 }
 
-// The value of a top-level field line ("  keyword value"), or "(none)".
-std::string field(const std::string& text, const std::string& keyword) {
-    std::istringstream lines(text);
-    std::string line;
-    const std::string prefix = "  " + keyword + " ";
-    while (std::getline(lines, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return line.substr(prefix.size());
-    return "(none)";
-}
+using twelved_test::field;
 
 TEST_F(ExportLinesTest, PolylineOnItsLayerWithOwnProperties) {
     DexPolyLine line(false);

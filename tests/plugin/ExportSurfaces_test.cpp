@@ -1,6 +1,7 @@
 #include "plugin/ExportSurfaces.h"
 
 #include "parser/context.h"
+#include "tests/support/export_conversion.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
@@ -20,25 +21,8 @@ using brv_text::CBrvStringW;
 
 namespace {
 
-// Every export here runs at 19 December 2026, 12:00:00 UTC.
-struct ExportSurfacesTest : ::testing::Test {
-    parse_context_t context;
-
-    void SetUp() override {
-        SYSTEMTIME pinned{};
-        pinned.wYear = 2026;
-        pinned.wMonth = 12;
-        pinned.wDay = 19;
-        pinned.wDayOfWeek = 6;
-        pinned.wHour = 12;
-        win32_testing::pin_system_time(&pinned);
-        brv_logging::clear_log();
-    }
-    void TearDown() override {
-        win32_testing::unpin_system_time();
-        brv_testing::reset_allocation_failures();
-    }
-
+// Every export here runs at the pinned clock.
+struct ExportSurfacesTest : twelved_test::pinned_export_test {
     ExportText surface_text(const DexSurface* surface) {
         ExportText out;
         out.context = &context;
@@ -54,16 +38,7 @@ DexDrawLineProperties* line_properties(boost::optional<DexColor> colour) {
     return p;
 }
 
-// The value of a top-level field line ("  keyword value"), or "(none)".
-std::string field(const std::string& text, const std::string& keyword) {
-    std::istringstream lines(text);
-    std::string line;
-    const std::string prefix = "  " + keyword + " ";
-    while (std::getline(lines, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return line.substr(prefix.size());
-    return "(none)";
-}
+using twelved_test::field;
 
 TEST_F(ExportSurfacesTest, Surface) {
     DexSurface surface;
