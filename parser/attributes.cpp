@@ -172,7 +172,7 @@ bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t tok
     const std::int32_t kind = token == kw_text ? vk_text : token == kw_real ? vk_real : vk_integer;
     std::string name;
     value_t value;
-    bool read = read_text(it, end, name) && read_value(it, end, value, kind, std::string());
+    bool read = read_text(it, end, name) && read_value(it, end, value, kind, no_null_text());
     bool skipped = true;
     if (!read) {
         // Files carry this one name with values that are not numbers; they

@@ -405,7 +405,7 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
         switch (token) {
         case kw_name: {
             value_t name;
-            ok = read_value(it, range.end, name, vk_text, std::string());
+            ok = read_value(it, range.end, name, vk_text, no_null_text());
             if (ok)
                 tin->name = boost::get<std::string>(name);
             break;
