@@ -17,7 +17,7 @@
 // After the runs a summary gives the ratios that the targets are stated in.
 #include "inputs.h"
 
-#include "parser/common.h"
+#include "parser/keywords.h"
 #include "parser/context.h"
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "import_support.h"
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/objects12d.h"
 #include "parser/parse_loop.h"
 #include "plugin/C12DAExporter.h"

@@ -4,12 +4,11 @@
 // so must the data_3d block read in one pass and read after the block search.
 #include "fuzz_support.h"
 
-#include "parser/common.h"
+#include "parser/blocks.h"
 #include "parser/records.h"
 #include "parser/reference/block_search.h"
 #include "parser/reference/string_record_grammars.h"
 #include "parser/string_records.h"
-#include "parser/text_scan.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,8 @@
 // search for themselves.
 #include "fuzz_support.h"
 
-#include "parser/common.h"
+#include "parser/reals.h"
+#include "parser/blocks.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 #include "parser/reference/tin_record_grammars.h"

@@ -2,7 +2,8 @@
 // group is a named list of further sets.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
+#include "parser/values.h"
 #include "parser/context.h"
 
 #include <boost/container/small_vector.hpp>

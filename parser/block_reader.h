@@ -3,8 +3,10 @@
 // owns, and pass every other entry to the skip rule.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/blocks.h"
+#include "parser/keywords.h"
 #include "parser/read_notes.h"
+#include "parser/tokens.h"
 
 #include <cstdint>
 #include <string>
@@ -23,11 +25,9 @@ inline field_read done_if(bool ok) {
     return ok ? field_read::done : field_read::failed;
 }
 
-// Values of the fields that do not admit the null text ("-999" is the number
-// -999 here). Each moves `pos` and its output only on success.
-bool read_plain_real(text_iterator& pos, text_iterator end, double& out);
-// A boolean word into a 16-bit flag.
-bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
+// The skip rule: the entry at `pos` (a value token, a block, or a value
+// token followed by a block) passed over; `pos` moves only on success.
+bool skip_entry(text_iterator& pos, text_iterator end);
 
 // The loop over [it, end). `read_field(token, it, end)` sees every keyword of
 // the table; words the table lacks go to the skip rule unasked.

@@ -1,7 +1,8 @@
 #include "parser/colour.h"
 #include "parser/grammar.h"
 #include "parser/log_codes.h"
-#include "parser/text_scan.h"
+#include "parser/tokens.h"
+#include "parser/kernels.h"
 
 #include <brvutils/brv_logging.h>
 #include <win32/resources.h>
@@ -196,38 +197,6 @@ struct colour_text_visitor : boost::static_visitor<void> {
 };
 
 } // namespace
-
-colour_t::colour_t(bool use_default) {
-    if (use_default)
-        value = default_colour().value;
-}
-
-const colour_t& default_colour() {
-    static const colour_t colour;
-    return colour;
-}
-
-value_kind colour_kind(const colour_t& colour) {
-    std::int32_t kind = vk_blank;
-    boost::apply_visitor(colour_kind_visitor(kind), colour.value);
-    return static_cast<value_kind>(kind);
-}
-
-bool colour_is_blank(const colour_t& colour) {
-    return colour_kind(colour) == vk_blank;
-}
-
-std::int32_t rgb_to_colorref(const rgb_t& rgb) {
-    return static_cast<std::int32_t>((rgb.r & 0xFFu) | (rgb.g & 0xFFu) << 8 |
-                                     (rgb.b & 0xFFu) << 16);
-}
-
-rgb_t rgb_from_colorref(std::int32_t colorref) {
-    const auto bits = static_cast<std::uint32_t>(colorref);
-    return rgb_t(static_cast<std::uint16_t>(bits & 0xFFu),
-                 static_cast<std::uint16_t>(bits >> 8 & 0xFFu),
-                 static_cast<std::uint16_t>(bits >> 16 & 0xFFu));
-}
 
 bool read_colour(const parse_context_t&, text_iterator& first, text_iterator last,
                  colour_t& colour) {

@@ -1,9 +1,10 @@
-// Colours of the 12d text: blank, a colour name, or an explicit rgb triple;
-// the process-wide colour table that turns names into rgb; the conversions to
-// and from the host's packed colour integer.
+// Colours as the 12d text writes them: the reading and writing of a colour
+// value, and the process-wide colour table that turns names into rgb. The
+// colour values themselves are in values.h.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
+#include "parser/values.h"
 
 #include <win32/windows.h>
 
@@ -20,50 +21,6 @@
 namespace brv::ie {
 
 struct parse_context_t;
-
-struct rgb_t {
-    std::uint16_t r = 0;
-    std::uint16_t g = 0;
-    std::uint16_t b = 0;
-    rgb_t() = default;
-    rgb_t(std::uint16_t red, std::uint16_t green, std::uint16_t blue) : r(red), g(green), b(blue) {}
-    friend bool operator==(const rgb_t& x, const rgb_t& y) {
-        return x.r == y.r && x.g == y.g && x.b == y.b;
-    }
-    friend bool operator!=(const rgb_t& x, const rgb_t& y) { return !(x == y); }
-};
-
-// Alternatives in this order: blank, colour name (as read), rgb.
-using colour_value_t = boost::variant<boost::blank, std::string, rgb_t>;
-
-struct colour_t {
-    colour_value_t value;
-    // `use_default` copies the global default colour, which is blank.
-    explicit colour_t(bool use_default = false);
-    colour_t(const rgb_t& rgb) : value(rgb) {}
-};
-
-// The process-wide default colour: blank, and never changed.
-const colour_t& default_colour();
-
-// The kind with the numbers of value_kind: vk_blank, vk_text (a name), vk_rgb.
-value_kind colour_kind(const colour_t& colour);
-
-// The same test as a visitor; stores the kind into the caller's integer.
-struct colour_kind_visitor : boost::static_visitor<void> {
-    std::int32_t& kind;
-    explicit colour_kind_visitor(std::int32_t& out) : kind(out) {}
-    void operator()(const boost::blank&) const { kind = vk_blank; }
-    void operator()(const std::string&) const { kind = vk_text; }
-    void operator()(const rgb_t&) const { kind = vk_rgb; }
-};
-
-bool colour_is_blank(const colour_t& colour);
-
-// The host's colour integer: the low byte of r, g and b as r | g << 8 | b << 16.
-std::int32_t rgb_to_colorref(const rgb_t& rgb);
-// The three low bytes of the host's integer; the top byte is ignored.
-rgb_t rgb_from_colorref(std::int32_t colorref);
 
 // One colour value: rgb(r,g,b) with components below 256 becomes rgb, a name
 // of the colour table becomes its rgb, any other text stays a name. Fails on

@@ -1,7 +1,7 @@
 // Loading a 12d ASCII file into one 8-bit text, whatever its encoding.
 #include "parser/file_reading.h"
 
-#include "parser/text_scan.h"
+#include "parser/characters.h"
 #include "parser/utf8_scan.h"
 #include "win32/fileio.h"
 #include "win32/stringapi.h"

@@ -3,7 +3,6 @@
 #include "parser/geometry_data.h"
 #include "parser/allocation.h"
 #include "parser/block_reader.h"
-#include "parser/common.h"
 #include "parser/context.h"
 #include "parser/log_codes.h"
 #include "parser/read_notes.h"

@@ -3,7 +3,7 @@
 // uses them compiles only the parsing of its own records.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 
 #include <boost/spirit/include/qi_rule.hpp>
 

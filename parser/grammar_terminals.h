@@ -3,8 +3,8 @@
 // (the lexical rules and the reference grammars); never included by a header.
 #pragma once
 
-#include "parser/common.h"
-#include "parser/text_scan.h"
+#include "parser/characters.h"
+#include "parser/reals.h"
 
 #include <boost/spirit/include/qi.hpp>
 
@@ -34,7 +34,7 @@ struct checked_real_parser : boost::spirit::qi::primitive_parser<checked_real_pa
     }
 };
 
-// One byte of a class of the character table (text_scan.h), so the Qi
+// One byte of a class of the character table (characters.h), so the Qi
 // character sets and the hand-written scanners cannot differ.
 BOOST_SPIRIT_TERMINAL(letter_or_digit_byte)
 BOOST_SPIRIT_TERMINAL(white_byte)

@@ -2,7 +2,7 @@
 // the object and, on true, leaves `pos` just behind the body's closing brace.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 

@@ -12,6 +12,8 @@
 // none.
 #pragma once
 
+#include "parser/keyword_list.h"
+
 // Where a row is expanded whole, the keyword column needs parser/common.h and
 // the mask column parser/import_mask.h.
 

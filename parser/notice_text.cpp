@@ -1,4 +1,5 @@
 #include "parser/notice_text.h"
+#include "parser/keywords.h"
 
 #include "parser/objects12d.h"
 

@@ -4,7 +4,7 @@
 // names themselves do.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 
 #include <cstddef>
 #include <string>

@@ -7,7 +7,7 @@
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 #include "parser/string_base.h"
-#include "parser/text_scan.h"
+#include "parser/block_reader.h"
 
 #include <boost/variant/get.hpp>
 

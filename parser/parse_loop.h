@@ -1,7 +1,7 @@
 // The top-level parse loop: the statements of a whole 12d ASCII text.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/object_sink.h"
 
 #include <boost/shared_ptr.hpp>

@@ -1,7 +1,9 @@
 // The notes that readers leave, kept for the parse that runs on this thread.
 #include "parser/read_notes.h"
 
-#include "parser/text_scan.h"
+#include "parser/kernels.h"
+#include "parser/keyword_list.h"
+#include "parser/value_token.h"
 
 namespace brv::ie {
 
@@ -53,7 +55,7 @@ void note_failed_entry(text_iterator entry, text_iterator end, std::int32_t toke
     }
     text_iterator at = entry;
     if (at < end)
-        skip_white(at, end);
+        at = text_scan::skip_separators(at, end);
     stop = read_notes_t::stop_t();
     const text_iterator quote =
         cause == entry_failure::skip ? open_quote_in_entry(at, end) : open_quote_at(at, end);
@@ -69,7 +71,7 @@ void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
     if (notes == nullptr)
         return;
     if (at < end)
-        skip_white(at, end);
+        at = text_scan::skip_separators(at, end);
     read_notes_t::stop_t& stop = notes->stop;
     stop = read_notes_t::stop_t();
     stop.at = at;
@@ -128,8 +130,8 @@ void note_field_read(std::int32_t token) {
 text_iterator open_quote_at(text_iterator at, text_iterator end) {
     if (at == nullptr || at >= end)
         return nullptr;
-    skip_white(at, end);
-    return at < end && *at == '"' && pass_quoted(at, end) == at + 1 ? at : nullptr;
+    at = text_scan::skip_separators(at, end);
+    return at < end && *at == '"' && text_scan::quoted_end(at, end) == at + 1 ? at : nullptr;
 }
 
 text_iterator open_quote_in_block(text_iterator brace, text_iterator end) {
@@ -149,12 +151,12 @@ text_iterator open_quote_in_block(text_iterator brace, text_iterator end) {
                 return nullptr;
             ++it;
         } else if (c == '"') {
-            const text_iterator past = pass_quoted(it, end);
+            const text_iterator past = text_scan::quoted_end(it, end);
             if (past == it + 1)
                 return it;
             it = past;
         } else if (c == '\\') {
-            it = pass_escape(it, end);
+            it = text_scan::escape_end(it, end);
         } else if (c == '/' && text_scan::at_comment(it, end)) {
             it = text_scan::pass_comment(it, end);
         } else {
@@ -170,7 +172,7 @@ text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text
     for (text_iterator it = from; it < to;) {
         const char c = *it;
         if (c == '"') {
-            const text_iterator past = pass_quoted(it, end);
+            const text_iterator past = text_scan::quoted_end(it, end);
             if (past != it + 1) {
                 it = past;
                 continue;
@@ -180,7 +182,7 @@ text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text
                     return it;
             ++it;
         } else if (c == '\\') {
-            it = pass_escape(it, to);
+            it = text_scan::escape_end(it, to);
         } else if (c == '/' && text_scan::at_comment(it, to)) {
             it = text_scan::pass_comment(it, to);
         } else {
@@ -193,7 +195,7 @@ text_iterator open_quote_before_brace(text_iterator from, text_iterator to, text
 text_iterator open_quote_in_entry(text_iterator at, text_iterator end) {
     if (at == nullptr || at >= end)
         return nullptr;
-    skip_white(at, end);
+    at = text_scan::skip_separators(at, end);
     if (at < end && *at == '{')
         return open_quote_in_block(at, end);
     if (const text_iterator quote = open_quote_at(at, end))
@@ -202,7 +204,7 @@ text_iterator open_quote_in_entry(text_iterator at, text_iterator end) {
     text_iterator it = scan_value_token(at, end, nullptr);
     if (it == nullptr)
         return nullptr;
-    skip_white(it, end);
+    it = text_scan::skip_separators(it, end);
     return open_quote_in_block(it, end);
 }
 

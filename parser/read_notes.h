@@ -5,7 +5,7 @@
 // Only the lexical layer lies below this header, so every reader may use it.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 
 #include <cstddef>
 #include <cstdint>

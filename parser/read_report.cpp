@@ -1,5 +1,6 @@
 // The notes of a parse told as text, and the report as lines and columns.
 #include "parser/read_report.h"
+#include "parser/keywords.h"
 
 #include "parser/attributes.h"
 #include "parser/notice_text.h"

@@ -4,7 +4,7 @@
 // the text; they become lines and columns when the read is reported.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/log_codes.h"
 #include "parser/object_sink.h"
 #include "parser/passed_over.h"

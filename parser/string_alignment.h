@@ -2,7 +2,7 @@
 // points. Read only; the system writes no alignments.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/context.h"
 #include "parser/records.h"
 

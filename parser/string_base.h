@@ -4,7 +4,6 @@
 #pragma once
 
 #include "parser/block_reader.h"
-#include "parser/common.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 

@@ -2,7 +2,7 @@
 // kind_readers.h; faces and pipes read their points with read_data_3d.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/context.h"
 #include "parser/kind_readers.h"
 #include "parser/records.h"

@@ -3,7 +3,7 @@
 // themselves are declared in kind_readers.h.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/context.h"
 #include "parser/kind_readers.h"
 #include "parser/records.h"

@@ -1,6 +1,9 @@
 // The hand-written record loops of the strings' data blocks.
 #include "parser/string_records.h"
-#include "parser/text_scan.h"
+#include "parser/keyword_list.h"
+#include "parser/reals.h"
+#include "parser/blocks.h"
+#include "parser/list_room.h"
 
 #include <cstring>
 #include <utility>

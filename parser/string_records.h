@@ -14,7 +14,8 @@
 // (0x20) only. Reals are those of scan_real, each converted once.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/keyword_list.h"
+#include "parser/blocks.h"
 #include "parser/read_notes.h"
 #include "parser/records.h"
 

@@ -2,7 +2,7 @@
 // alignment geometry, with an optional weight and solid fill.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 

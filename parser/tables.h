@@ -3,7 +3,7 @@
 // one-time filling; readers and writers use keyword_id() and keyword_name().
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/ordered_index.hpp>

@@ -6,7 +6,9 @@
 #include "parser/log_codes.h"
 #include "parser/objects12d.h"
 #include "parser/read_notes.h"
-#include "parser/text_scan.h"
+#include "parser/reals.h"
+#include "parser/block_reader.h"
+#include "parser/list_room.h"
 #include "parser/tin_records.h"
 #include "parser/writer.h"
 

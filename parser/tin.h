@@ -2,7 +2,7 @@
 // back as 12d text.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/characters.h"
 #include "parser/records.h"
 
 #include <cstddef>

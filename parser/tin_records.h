@@ -5,7 +5,7 @@
 // parser/reference/tin_record_grammars.h.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/blocks.h"
 #include "parser/records.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 // The writer frame: indentation, value forms, block closings and records.
 #include "parser/writer.h"
+#include "parser/keywords.h"
 
 #include <brvutils/brv_logging.h>
 

@@ -4,7 +4,6 @@
 // caller's text; every line ends in a single LF.
 #pragma once
 
-#include "parser/common.h"
 #include "parser/context.h"
 #include "parser/records.h"
 

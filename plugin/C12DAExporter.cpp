@@ -3,7 +3,7 @@
 #include "plugin/ExportSurfaces.h"
 #include "plugin/log_codes.h"
 
-#include "parser/common.h"
+#include "parser/keywords.h"
 #include "parser/writer.h"
 
 #include <brvutils/brv_logging.h>

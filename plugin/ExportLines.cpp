@@ -2,7 +2,8 @@
 #include "plugin/log_codes.h"
 
 #include "parser/colour.h"
-#include "parser/common.h"
+#include "parser/keyword_list.h"
+#include "parser/values.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 #include "parser/string_writer.h"

@@ -1,7 +1,7 @@
 #include "plugin/ExportText.h"
 #include "plugin/log_codes.h"
 
-#include "parser/common.h"
+#include "parser/keywords.h"
 #include "parser/notice_text.h"
 #include "parser/writer.h"
 

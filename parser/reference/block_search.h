@@ -3,7 +3,8 @@
 // fuzz targets.
 #pragma once
 
-#include "parser/text_scan.h"
+#include "parser/blocks.h"
+#include "parser/tokens.h"
 
 namespace brv::ie::text_scan {
 

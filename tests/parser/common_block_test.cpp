@@ -1,6 +1,6 @@
 // The block scanner, the skip rule and the white-space skip, with
 // differential tests of the hand-written loops against the grammar rules.
-#include "parser/common.h"
+#include "parser/block_reader.h"
 #include "parser/grammar.h"
 #include "parser/reference/lexical_grammars.h"
 

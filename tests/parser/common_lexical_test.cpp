@@ -1,6 +1,7 @@
 // The lexical rules (through the grammar accessors) and the keyword and value
 // readers built on them.
-#include "parser/common.h"
+#include "parser/keywords.h"
+#include "parser/tokens.h"
 #include "parser/grammar.h"
 #include "parser/reference/lexical_grammars.h"
 

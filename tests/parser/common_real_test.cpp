@@ -1,6 +1,7 @@
 // Reals: the accepted text is exactly what Qi's double_ accepts, the value is
 // the correctly rounded double of that text.
-#include "parser/common.h"
+#include "parser/tokens.h"
+#include "parser/reals.h"
 #include "parser/grammar.h"
 
 #include <boost/spirit/include/qi.hpp>

@@ -1,6 +1,7 @@
 // The keyword and spiral-type tables, their one-time filling, the text
 // helpers behind them and the value kinds.
-#include "parser/common.h"
+#include "parser/keywords.h"
+#include "parser/values.h"
 #include "parser/tables.h"
 
 #include <brvutils/brv_logging.h>

@@ -1,5 +1,6 @@
 // Geometry data: the element classes and their creation, the reader of a
 // geometry_data block and the writer of its text.
+#include "parser/keyword_list.h"
 #include "parser/context.h"
 #include "parser/geometry_data.h"
 #include "parser/tables.h"

@@ -1,3 +1,4 @@
+#include "parser/keyword_list.h"
 #include "parser/read_report.h"
 
 #include <brvutils/brv_logging.h>

@@ -2,6 +2,7 @@
 // between fields, the end of a list at the first bad record, the two rules
 // for a null height), the justify words and the 2d, 3d, 4d and polyline kind
 // readers.
+#include "parser/reals.h"
 #include "parser/string_polyline.h"
 
 #include "parser/colour.h"

@@ -1,6 +1,7 @@
 // The string and super string writers: field lines, data forms, blocks and
 // their closings, failures with their log lines, and a round trip through
 // the super string reader.
+#include "parser/keywords.h"
 #include "parser/kind_readers.h"
 #include "parser/string_writer.h"
 #include "parser/tables.h"

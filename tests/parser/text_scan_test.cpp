@@ -3,11 +3,11 @@
 // white-space skip against the Qi skipper, and the fast block search against
 // the byte-by-byte one, and the record-line count against the line-by-line
 // one.
-#include "parser/common.h"
+#include "parser/blocks.h"
+#include "parser/kernels.h"
 #include "parser/grammar.h"
 #include "parser/reference/block_search.h"
 #include "parser/reference/lexical_grammars.h"
-#include "parser/text_scan.h"
 
 #include "tests/support/block_search.h"
 #include "tests/support/show.h"
@@ -39,7 +39,7 @@ TEST(CharClasses, HoldTheSetsOfTheFormat) {
         EXPECT_EQ(text_scan::is_white(c), is_white) << b;
         EXPECT_EQ(text_scan::is_word_byte(c), word) << b;
 #if defined(__SSE2__)
-        const __m128i flags = text_scan::white_bytes(_mm_set1_epi8(c));
+        const __m128i flags = text_scan::sse2::white_bytes(_mm_set1_epi8(c));
         EXPECT_EQ(_mm_movemask_epi8(flags) == 0xFFFF, is_white) << b;
 #endif
     }

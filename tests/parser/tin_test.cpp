@@ -1,6 +1,7 @@
 // Tins: reading a tin block (fields, record lists, the triangles dropped for
 // naming missing points, failures), the hand-written record loops against
 // the Spirit grammars of the same records, and the writer byte for byte.
+#include "parser/reals.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 #include "parser/reference/tin_record_grammars.h"

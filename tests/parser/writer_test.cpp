@@ -1,3 +1,5 @@
+#include "parser/keyword_list.h"
+#include "parser/tokens.h"
 #include "parser/writer.h"
 
 #include <brvutils/brv_logging.h>

@@ -4,7 +4,7 @@
 // agree on the result and the range.
 #pragma once
 
-#include "parser/common.h"
+#include "parser/blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,495 @@
+// The fast kernels of the scanners: each search or move over the text is a
+// small named function, with its byte-wise twin beside it, so the readers
+// never spell a vector instruction. The sixteen-byte forms stand behind the
+// one test for SSE2 below; the classes they test are those of the class
+// table (characters.h), built from the same byte runs, and the tests hold
+// every kernel to its twin.
+#pragma once
+
+#include "parser/characters.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace brv::ie::text_scan {
+
+// ---------------------------------------------------------------------------
+// The byte-wise twins, and what both forms share.
+
+// How many of the 16 bytes at `p` are white, counted from the first.
+inline unsigned white_prefix16_bytewise(const char* p) {
+    unsigned n = 0;
+    while (n < 16 && is_white(p[n]))
+        ++n;
+    return n;
+}
+
+// The next brace, slash, double quote or backslash at or after `it`, or the
+// end.
+inline text_iterator next_special_bytewise(text_iterator it, text_iterator end) {
+    while (it != end && *it != '{' && *it != '}' && *it != '/' && *it != '"' && *it != '\\')
+        ++it;
+    return it;
+}
+
+// A backslash that escapes the quote or backslash after it.
+inline bool escapes(text_iterator backslash, text_iterator end) {
+    return end - backslash >= 2 && (backslash[1] == '"' || backslash[1] == '\\');
+}
+
+// The position after the backslash at `backslash`, with the quote or
+// backslash it escapes.
+inline text_iterator escape_end(text_iterator backslash, text_iterator end) {
+    return backslash + (escapes(backslash, end) ? 2 : 1);
+}
+
+// The quoted value opening at `quote`, as the lexer reads it: up to the next
+// double quote on the same line, `\"` and `\\` passed as one character. The
+// position after the closing quote, or just after `quote` when none closes
+// it before the line end or `end`.
+inline text_iterator quoted_end_bytewise(text_iterator quote, text_iterator end) {
+    text_iterator it = quote + 1;
+    while (it != end) {
+        const char c = *it;
+        if (c == '"')
+            return it + 1;
+        if (c == '\n' || c == '\r')
+            break;
+        it += (c == '\\' && escapes(it, end)) ? 2 : 1;
+    }
+    return quote + 1;
+}
+
+// The bytes of a value without escapes from `it`: word bytes but the
+// backslash and, inside quotes, blanks. The first other byte, or `end`.
+inline text_iterator plain_run_bytewise(text_iterator it, text_iterator end, bool quoted) {
+    while (it != end && ((quoted && *it == ' ') || (is_word_byte(*it) && *it != '\\')))
+        ++it;
+    return it;
+}
+
+// A word of a keyword's letters at the start of 16 readable bytes: its
+// length (16 when it fills them), whether it holds a letter or digit, its
+// bytes folded to small letters and zero-padded as two 64-bit words in
+// memory order, and where the white space after it ends (16 when it fills the
+// rest). Keyword letters are A-Z, a-z, 0-9 and '_'.
+struct word16_t {
+    unsigned length = 0;
+    bool alnum = false;
+    std::uint64_t lo = 0, hi = 0;
+    unsigned after = 16;
+};
+
+inline bool is_keyword_byte(char c) {
+    return is_letter_or_digit(c) || c == '_';
+}
+
+inline word16_t word16_bytewise(const char* p) {
+    word16_t w;
+    char folded[16] = {};
+    while (w.length < 16 && is_keyword_byte(p[w.length])) {
+        folded[w.length] = fold_case(p[w.length]);
+        w.alnum = w.alnum || p[w.length] != '_';
+        ++w.length;
+    }
+    std::memcpy(&w.lo, folded, 8);
+    std::memcpy(&w.hi, folded + 8, 8);
+    w.after = w.length;
+    while (w.after < 16 && is_white(p[w.after]))
+        ++w.after;
+    return w;
+}
+
+// The records a list holds: the lines that start after a line end in
+// [pos, end) and hold more than blanks, tabs and CRs before `end`; false once
+// there are more than `bound`.
+inline bool count_record_lines_bytewise(text_iterator pos, text_iterator end, std::size_t bound,
+                                        std::size_t& lines) {
+    std::size_t count = 0;
+    text_iterator it = pos;
+    for (;;) {
+        const void* line_end = std::memchr(it, '\n', static_cast<std::size_t>(end - it));
+        if (line_end == nullptr)
+            break;
+        it = static_cast<text_iterator>(line_end) + 1;
+        while (it != end && (*it == ' ' || *it == '\t' || *it == '\r'))
+            ++it;
+        if (it == end)
+            break;
+        if (*it != '\n' && ++count > bound)
+            return false;
+    }
+    lines = count;
+    return true;
+}
+
+// ASCII passed over from `p` eight bytes at a time: `p` ends at or before the
+// first byte of 0x80 and above, at most seven bytes before `stop`.
+inline void pass_ascii_bytewise(const unsigned char*& p, const unsigned char* stop) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    while (stop - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if ((word & high_bits) != 0)
+            return;
+        p += 8;
+    }
+}
+
+// The digits and the blanks of a window of bytes, one bit a byte; every bit
+// past the window is set in `other` and `nonblank`.
+struct window_classes {
+    std::uint64_t other;    // not a digit
+    std::uint64_t nonblank; // not a blank
+};
+
+// The same for the 48 bytes a point record is read from at once, with its
+// dots, signs and exponent letters; past the window every byte counts as
+// neither digit nor blank, and as no dot, sign or exponent letter.
+struct point_window {
+    std::uint64_t other;
+    std::uint64_t nonblank;
+    std::uint64_t dots;
+    std::uint64_t signs;
+    std::uint64_t minus;
+    std::uint64_t exponents;
+};
+
+inline window_classes classify_window32_bytewise(const char* p) {
+    std::uint64_t digits = 0, blank = 0;
+    for (unsigned i = 0; i < 32; ++i) {
+        digits |= std::uint64_t(is_digit(p[i])) << i;
+        blank |= std::uint64_t(p[i] == ' ') << i;
+    }
+    return {~digits, ~blank};
+}
+
+inline point_window classify_point_window_bytewise(const char* p) {
+    point_window w{0, 0, 0, 0, 0, 0};
+    std::uint64_t digits = 0, blank = 0;
+    for (unsigned i = 0; i < 48; ++i) {
+        const char c = p[i];
+        digits |= std::uint64_t(is_digit(c)) << i;
+        blank |= std::uint64_t(c == ' ') << i;
+        w.dots |= std::uint64_t(c == '.') << i;
+        w.minus |= std::uint64_t(c == '-') << i;
+        w.signs |= std::uint64_t(c == '-' || c == '+') << i;
+        w.exponents |= std::uint64_t(c == 'e' || c == 'E') << i;
+    }
+    w.other = ~digits;
+    w.nonblank = ~blank;
+    return w;
+}
+
+// The length of the run that starts at bit `from` and ends at the next set
+// bit of `stops`.
+inline unsigned run_length(std::uint64_t stops, unsigned from) {
+    return static_cast<unsigned>(__builtin_ctzll(stops >> from));
+}
+
+} // namespace brv::ie::text_scan
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace brv::ie::text_scan {
+
+namespace sse2 {
+// How many of 16 bytes come before the first one whose flag byte is set.
+inline unsigned leading_unflagged(__m128i flags) {
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(flags));
+    return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+}
+
+// The bytes of a run of the class table, among 16.
+inline __m128i in_run(__m128i v, byte_run run) {
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(run.first)));
+    const __m128i top = _mm_set1_epi8(static_cast<char>(run.count - 1));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, top), shifted);
+}
+
+inline __m128i bytes_of(__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+}
+
+inline std::uint64_t bits_of(__m128i flags) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(flags));
+}
+
+// The white-space bytes among 16 (the class cc_white).
+inline __m128i white_bytes(__m128i v) {
+    return _mm_or_si128(in_run(v, k_control_white_run), bytes_of(v, ' '));
+}
+
+inline __m128i load(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+
+// The set bits of `x`, without the library call that the builtin is on
+// processors the build does not assume a popcnt instruction for.
+inline std::size_t ones(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+} // namespace sse2
+
+inline unsigned white_prefix16(const char* p) {
+    return sse2::leading_unflagged(
+        _mm_xor_si128(sse2::white_bytes(sse2::load(p)), _mm_set1_epi8(-1)));
+}
+
+inline text_iterator next_special(text_iterator it, text_iterator end) {
+    while (end - it >= 16) {
+        const __m128i v = sse2::load(it);
+        const __m128i braces = _mm_or_si128(sse2::bytes_of(v, '{'), sse2::bytes_of(v, '}'));
+        const __m128i quoting = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(braces, quoting), sse2::bytes_of(v, '/'));
+        const unsigned n = sse2::leading_unflagged(hits);
+        if (n < 16)
+            return it + n;
+        it += 16;
+    }
+    return next_special_bytewise(it, end);
+}
+
+[[gnu::always_inline]] inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
+    text_iterator it = quote + 1;
+    // Sixteen bytes at a time to the next quote, backslash or line end.
+    while (end - it >= 16) {
+        const __m128i v = sse2::load(it);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\')),
+                         _mm_or_si128(sse2::bytes_of(v, '\n'), sse2::bytes_of(v, '\r')));
+        const unsigned n = sse2::leading_unflagged(hits);
+        it += n;
+        if (n == 16)
+            continue;
+        const char c = *it;
+        if (c == '"')
+            return it + 1;
+        if (c == '\n' || c == '\r')
+            return quote + 1;
+        it += escapes(it, end) ? 2 : 1;
+    }
+    while (it != end) {
+        const char c = *it;
+        if (c == '"')
+            return it + 1;
+        if (c == '\n' || c == '\r')
+            break;
+        it += (c == '\\' && escapes(it, end)) ? 2 : 1;
+    }
+    return quote + 1;
+}
+
+[[gnu::always_inline]] inline text_iterator plain_run(text_iterator it, text_iterator end,
+                                                      bool quoted) {
+    // Word bytes but the backslash are the printable bytes but the double
+    // quote and the backslash, and 0x80 and above.
+    const __m128i blank = _mm_set1_epi8(quoted ? ' ' : '!'); // '!' is taken anyway
+    while (end - it >= 16) {
+        const __m128i v = sse2::load(it);
+        const __m128i printable = sse2::in_run(v, k_printable_run);
+        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+        const __m128i refused = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
+        const __m128i taken = _mm_or_si128(_mm_andnot_si128(refused, _mm_or_si128(printable, high)),
+                                           _mm_cmpeq_epi8(v, blank));
+        const unsigned n = sse2::leading_unflagged(_mm_xor_si128(taken, _mm_set1_epi8(-1)));
+        it += n;
+        if (n < 16)
+            return it;
+    }
+    return plain_run_bytewise(it, end, quoted);
+}
+
+[[gnu::always_inline]] inline word16_t word16(const char* p) {
+    const __m128i v = sse2::load(p);
+    const __m128i upper = sse2::in_run(v, k_upper_run);
+    const __m128i alnum = _mm_or_si128(_mm_or_si128(upper, sse2::in_run(v, k_lower_run)),
+                                       sse2::in_run(v, k_digit_run));
+    const unsigned word_mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(alnum, sse2::bytes_of(v, '_'))));
+    word16_t w;
+    w.length = static_cast<unsigned>(__builtin_ctz(~word_mask));
+    w.alnum = (static_cast<unsigned>(_mm_movemask_epi8(alnum)) & ((1u << w.length) - 1)) != 0;
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(w.length)), index);
+    const __m128i folded =
+        _mm_and_si128(_mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))), keep);
+    alignas(16) std::uint64_t packed[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), folded);
+    w.lo = packed[0];
+    w.hi = packed[1];
+    const unsigned after = ~static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(v))) &
+                           (0xFFFFu << w.length) & 0xFFFFu;
+    w.after = after == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(after));
+    return w;
+}
+
+// The count 64 bytes at a time. Per 64 bytes, three masks: line ends, indent
+// (blank, tab, CR) and the rest. The bit after each line end, added to the
+// indent mask, carries through the indent that follows and lands on the
+// line's first other byte: a line counts when that byte is of the rest. What
+// runs past a chunk's top bit goes on into the next.
+inline bool count_record_lines_in_steps(text_iterator pos, text_iterator end, std::size_t bound,
+                                        std::size_t& lines) {
+    const auto masks = [](const char* p, std::uint64_t& ends, std::uint64_t& indent) {
+        ends = indent = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = sse2::load(p + 16 * i);
+            const __m128i in = _mm_or_si128(
+                _mm_or_si128(sse2::bytes_of(v, ' '), sse2::bytes_of(v, '\t')),
+                sse2::bytes_of(v, '\r'));
+            ends |= sse2::bits_of(sse2::bytes_of(v, '\n')) << (16 * i);
+            indent |= sse2::bits_of(in) << (16 * i);
+        }
+    };
+    std::size_t count = 0;
+    std::uint64_t carry = 0;
+    for (text_iterator it = pos; it < end; it += 64) {
+        const std::size_t n = static_cast<std::size_t>(end - it);
+        std::uint64_t ends, indent;
+        if (n >= 64) {
+            masks(it, ends, indent);
+        } else {
+            char tail[64] = {};
+            std::memcpy(tail, it, n);
+            masks(tail, ends, indent);
+        }
+        const std::uint64_t inside = n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+        const std::uint64_t rest = ~(ends | indent) & inside;
+        std::uint64_t landed;
+        const bool over = __builtin_add_overflow(indent, (ends << 1) | carry, &landed);
+        count += sse2::ones(landed & ~indent & rest);
+        carry = (ends >> 63) | static_cast<std::uint64_t>(over);
+        if (count > bound)
+            return false;
+    }
+    lines = count;
+    return true;
+}
+
+// Spans of 64 bytes and more go by masks; shorter ones line by line, where
+// masks would cost more.
+inline bool count_record_lines(text_iterator pos, text_iterator end, std::size_t bound,
+                               std::size_t& lines) {
+    if (end - pos >= 64)
+        return count_record_lines_in_steps(pos, end, bound, lines);
+    return count_record_lines_bytewise(pos, end, bound, lines);
+}
+
+// Four loads a round while they fit: a text of ASCII goes by with one test
+// every 64 bytes; then sixteen at a time to the first high byte.
+inline void pass_ascii(const unsigned char*& p, const unsigned char* stop) {
+    while (stop - p >= 64) {
+        const __m128i a = sse2::load(p);
+        const __m128i b = sse2::load(p + 16);
+        const __m128i c = sse2::load(p + 32);
+        const __m128i d = sse2::load(p + 48);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
+            break;
+        p += 64;
+    }
+    while (stop - p >= 16) {
+        const int high = _mm_movemask_epi8(sse2::load(p));
+        if (high != 0) {
+            p += __builtin_ctz(static_cast<unsigned>(high));
+            return;
+        }
+        p += 16;
+    }
+}
+
+[[gnu::always_inline]] inline window_classes classify_window32(const char* p) {
+    const __m128i low = sse2::load(p);
+    const __m128i high = sse2::load(p + 16);
+    const auto digits = [](__m128i v) { return sse2::bits_of(sse2::in_run(v, k_digit_run)); };
+    const auto blank = [](__m128i v) { return sse2::bits_of(sse2::bytes_of(v, ' ')); };
+    return {~(digits(low) | digits(high) << 16), ~(blank(low) | blank(high) << 16)};
+}
+
+[[gnu::always_inline]] inline point_window classify_point_window(const char* p) {
+    point_window w{0, 0, 0, 0, 0, 0};
+    std::uint64_t digits = 0, blank = 0, plus = 0;
+    for (unsigned part = 0; part < 3; ++part) {
+        const __m128i v = sse2::load(p + 16 * part);
+        const unsigned shift = 16 * part;
+        digits |= sse2::bits_of(sse2::in_run(v, k_digit_run)) << shift;
+        blank |= sse2::bits_of(sse2::bytes_of(v, ' ')) << shift;
+        w.dots |= sse2::bits_of(sse2::bytes_of(v, '.')) << shift;
+        w.minus |= sse2::bits_of(sse2::bytes_of(v, '-')) << shift;
+        plus |= sse2::bits_of(sse2::bytes_of(v, '+')) << shift;
+        w.exponents |=
+            sse2::bits_of(_mm_or_si128(sse2::bytes_of(v, 'e'), sse2::bytes_of(v, 'E'))) << shift;
+    }
+    w.other = ~digits;
+    w.nonblank = ~blank;
+    w.signs = w.minus | plus;
+    return w;
+}
+
+} // namespace brv::ie::text_scan
+
+#else // no SSE2: every kernel is its twin
+
+namespace brv::ie::text_scan {
+inline unsigned white_prefix16(const char* p) {
+    return white_prefix16_bytewise(p);
+}
+inline text_iterator next_special(text_iterator it, text_iterator end) {
+    return next_special_bytewise(it, end);
+}
+inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
+    return quoted_end_bytewise(quote, end);
+}
+inline text_iterator plain_run(text_iterator it, text_iterator end, bool quoted) {
+    return plain_run_bytewise(it, end, quoted);
+}
+inline word16_t word16(const char* p) {
+    return word16_bytewise(p);
+}
+inline bool count_record_lines(text_iterator pos, text_iterator end, std::size_t bound,
+                               std::size_t& lines) {
+    return count_record_lines_bytewise(pos, end, bound, lines);
+}
+inline void pass_ascii(const unsigned char*& p, const unsigned char* stop) {
+    pass_ascii_bytewise(p, stop);
+}
+inline window_classes classify_window32(const char* p) {
+    return classify_window32_bytewise(p);
+}
+inline point_window classify_point_window(const char* p) {
+    return classify_point_window_bytewise(p);
+}
+} // namespace brv::ie::text_scan
+
+#endif
+
+namespace brv::ie::text_scan {
+
+// White space and comments, as the skipper takes them.
+[[gnu::always_inline]] inline text_iterator skip_separators(text_iterator it, text_iterator end) {
+    // Often nothing stands to be skipped: no need to load sixteen bytes.
+    if (it != end && !is_white(*it) && *it != '/')
+        return it;
+    while (it != end) {
+        if (end - it >= 16) {
+            const unsigned n = white_prefix16(it);
+            it += n;
+            if (n == 16)
+                continue;
+        }
+        if (it != end && is_white(*it))
+            ++it;
+        else if (it != end && at_comment(it, end))
+            it = pass_comment(it, end);
+        else
+            break;
+    }
+    return it;
+}
+
+} // namespace brv::ie::text_scan

@@ -1,0 +1,244 @@
+#include "parser/keywords.h"
+#include "parser/kernels.h"
+#include "parser/log_codes.h"
+#include "parser/tables.h"
+
+#include <brvutils/brv_logging.h>
+
+#include <cstring>
+#include <vector>
+
+namespace brv::ie {
+
+namespace {
+
+const std::vector<table_entry>& keyword_rows() {
+#define TWELVED_KEYWORD_ROW(word) {#word, kw_##word},
+    static const std::vector<table_entry> rows = {TWELVED_KEYWORDS(TWELVED_KEYWORD_ROW)};
+#undef TWELVED_KEYWORD_ROW
+    return rows;
+}
+
+const std::vector<table_entry>& spiral_rows() {
+    static const std::vector<table_entry> rows = {
+        {"clothoid", 1},         {"cubic parabola", 2}, {"westrail cubic", 3}, {"cubic spiral", 4},
+        {"natural clothoid", 5}, {"bloss", 6},          {"sinusoidal", 7},     {"cosinusoidal", 8}};
+    return rows;
+}
+
+std::int32_t lookup_text(const name_table_t& table, const std::string& text) {
+    const auto& index = table.get<by_text>();
+    auto it = index.find(trim_blanks(text));
+    return it == index.end() ? 0 : it->id;
+}
+
+[[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
+    it = text_scan::skip_separators(it, end);
+}
+
+void build_keyword_index();
+
+// The tables and the index, filled once during static initialisation.
+struct startup_t {
+    startup_t() {
+        keyword_table();
+        spiral_type_table();
+        fill_keyword_table();
+        fill_spiral_type_table();
+        build_keyword_index();
+    }
+};
+} // namespace
+
+name_table_t& keyword_table() {
+    static name_table_t table;
+    return table;
+}
+
+name_table_t& spiral_type_table() {
+    static name_table_t table;
+    return table;
+}
+
+void fill_table(name_table_t& table, const std::vector<table_entry>& rows, int log_line) {
+    if (!table.empty())
+        return;
+    for (const auto& row : rows) {
+        if (!table.insert(row).second)
+            brv_logging::brv_err_log(log_code::common::source, log_line, "");
+    }
+}
+
+void fill_keyword_table() {
+    fill_table(keyword_table(), keyword_rows(), log_code::common::keyword_row);
+}
+void fill_spiral_type_table() {
+    fill_table(spiral_type_table(), spiral_rows(), log_code::common::spiral_type_row);
+}
+
+std::int32_t keyword_id(const std::string& text) {
+    return lookup_text(keyword_table(), text);
+}
+
+namespace {
+// The keywords by their words folded to small letters, in an open-addressed
+// hash table derived once from the keyword table: the readers look a word up
+// with no allocation. A word of up to 16 bytes is held as two 64-bit words,
+// zero-padded, so a lookup hashes and compares two words; keywords hold no
+// zero byte, so the padding tells the lengths apart.
+class keyword_index_t {
+public:
+    static constexpr std::size_t max_length = 16;
+
+    // Empty until built: a lookup before then finds no keyword.
+    void build() {
+        for (const table_entry& row : keyword_table()) {
+            std::uint64_t lo = 0, hi = 0;
+            if (!pack(row.text.data(), row.text.size(), lo, hi))
+                continue;
+            std::size_t i = hash(lo, hi);
+            while (m_slots[i].lo != 0)
+                i = (i + 1) & (slot_count - 1);
+            m_slots[i] = {lo, hi, row.id};
+        }
+    }
+
+    std::int32_t find(const char* word, std::size_t length) const {
+        std::uint64_t lo = 0, hi = 0;
+        if (!pack(word, length, lo, hi))
+            return tk_other;
+        return find_packed(lo, hi);
+    }
+
+    // A word already folded and padded: its first eight bytes in `lo`, the
+    // rest in `hi`, in memory order.
+    std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
+        for (std::size_t i = hash(lo, hi);; i = (i + 1) & (slot_count - 1)) {
+            const slot_t& slot = m_slots[i];
+            if (slot.lo == lo && slot.hi == hi)
+                return slot.id;
+            if (slot.lo == 0)
+                return tk_other;
+        }
+    }
+
+private:
+    static constexpr std::size_t slot_count = 512; // a power of two, well above 93
+    struct slot_t {
+        std::uint64_t lo = 0, hi = 0;
+        std::int32_t id = 0;
+    };
+    // False for a word no keyword can equal: empty, too long, or holding a
+    // zero byte (which the padding could not tell apart).
+    static bool pack(const char* word, std::size_t length, std::uint64_t& lo, std::uint64_t& hi) {
+        if (length == 0 || length > max_length)
+            return false;
+        char folded[max_length] = {};
+        for (std::size_t i = 0; i < length; ++i) {
+            if (word[i] == 0)
+                return false;
+            folded[i] = fold_case(word[i]);
+        }
+        std::memcpy(&lo, folded, 8);
+        std::memcpy(&hi, folded + 8, 8);
+        return true;
+    }
+    static std::size_t hash(std::uint64_t lo, std::uint64_t hi) {
+        const std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>((h ^ (h >> 29)) >> 55) & (slot_count - 1);
+    }
+    slot_t m_slots[slot_count];
+};
+
+// Built at the library's start-up, without a guard to test on each lookup:
+// a guarded local costs the keyword reader its registers.
+keyword_index_t g_keyword_index;
+
+[[gnu::always_inline]] inline const keyword_index_t& keyword_index() {
+    return g_keyword_index;
+}
+
+void build_keyword_index() {
+    g_keyword_index.build();
+}
+} // namespace
+
+std::int32_t find_keyword(const char* word, std::size_t length) {
+    return keyword_index().find(word, length);
+}
+
+std::string keyword_name(std::int32_t id) {
+    const auto& index = keyword_table().get<by_id>();
+    auto it = index.find(id);
+    return it == index.end() ? std::string() : it->text;
+}
+
+std::int32_t spiral_type_id(const std::string& text) {
+    return lookup_text(spiral_type_table(), text);
+}
+
+bool spiral_type_name(std::int32_t id, std::string& out) {
+    const auto& index = spiral_type_table().get<by_id>();
+    auto it = index.find(id);
+    if (it == index.end())
+        return false;
+    out = it->text;
+    return true;
+}
+
+namespace {
+using text_scan::is_letter_or_digit;
+} // namespace
+
+bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
+    token = tk_end;
+    if (pos == end)
+        return true;
+    if (pos > end)
+        return false;
+    text_iterator it = pos;
+    skip(it, end);
+    if (it == end) {
+        token = tk_other;
+        pos = it;
+        return true;
+    }
+    const text_iterator word = it;
+    // With sixteen bytes to read, the word is classed, folded and packed for
+    // the lookup at once; a longer word, which is no keyword, and the last
+    // bytes of the text go the byte-wise way below.
+    if (end - it >= 16) {
+        const text_scan::word16_t w = text_scan::word16(it);
+        if (w.length < 16) {
+            // Underscores alone, or no word at all: the grammar wants a letter
+            // or digit after the leading underscores.
+            if (!w.alnum)
+                return false;
+            token = keyword_index().find_packed(w.lo, w.hi);
+            // The white space after the word is mostly in the same sixteen
+            // bytes: the skip goes on from the first other byte.
+            it += w.after;
+            if (w.after == 16 || *it == '/')
+                skip(it, end);
+            pos = it;
+            return true;
+        }
+    }
+    while (it != end && *it == '_')
+        ++it;
+    if (it == end || !is_letter_or_digit(*it))
+        return false;
+    ++it;
+    while (it != end && (is_letter_or_digit(*it) || *it == '_'))
+        ++it;
+    token = find_keyword(word, static_cast<std::size_t>(it - word));
+    skip(it, end);
+    pos = it;
+    return true;
+}
+
+namespace {
+const startup_t g_startup;
+} // namespace
+
+} // namespace brv::ie

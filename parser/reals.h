@@ -1,0 +1,175 @@
+// Reals and unsigned numbers: the syntax of a real as the readers accept it
+// (scan_real) apart from its conversion to the correctly rounded double
+// (convert_real), and the fast forms of the common shapes, a plain decimal of
+// few digits and an unsigned decimal, that hot loops inline.
+#pragma once
+
+#include "parser/characters.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace brv::ie {
+
+// The syntax of a real as Qi's double_ accepts it with its default policies.
+// Gives the end of the longest real at `pos`, or `pos` itself when none
+// stands there.
+text_iterator scan_real(text_iterator pos, text_iterator end);
+// Converts a text that scan_real accepted whole into the correctly rounded
+// double.
+double convert_real(text_iterator begin, text_iterator end);
+
+} // namespace brv::ie
+
+namespace brv::ie::text_scan {
+
+// ---------------------------------------------------------------------------
+// Numbers.
+
+// Powers of ten that a double holds exactly.
+inline constexpr double k_exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr std::uint64_t k_integer_powers[] = {1,      10,      100,      1000,     10000,
+                                                     100000, 1000000, 10000000, 100000000};
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool k_eight_at_once = true;
+#else
+constexpr bool k_eight_at_once = false;
+#endif
+
+// The value of the `n` digits (1 to 8) at `p`, with eight bytes readable
+// there: moved to the top bytes with zeros in front, an eight-digit number,
+// joined pairwise.
+[[gnu::always_inline]] inline std::uint32_t digits_value(const char* p, unsigned n) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    std::uint64_t v = (bytes ^ 0x3030303030303030ull) << (8 * (8 - n));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+
+// The run of decimal digits at the start of the eight bytes at `p`: its
+// length, and, when shorter than 8, its value.
+[[gnu::always_inline]] inline unsigned eight_digits(const char* p, std::uint32_t& value) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    // Digits become 0..9; any other byte is flagged in its top bit. A carry
+    // out of a flagged byte only disturbs the bytes after it.
+    const std::uint64_t t = bytes ^ 0x3030303030303030ull;
+    const std::uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    if (other == 0)
+        return 8;
+    const unsigned n = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+    if (n != 0)
+        value = digits_value(p, n);
+    return n;
+}
+
+inline double signed_value(bool negative, double magnitude) {
+    return negative ? -magnitude : magnitude;
+}
+
+// The common shape of a coordinate, a plain decimal of few digits, is read
+// here; anything else (an exponent, nan, inf, a bare dot, many digits) gives
+// null, for scan_real to decide. Up to 17 integer digits and 19 digits in
+// all, double_ takes exactly the sign, the digits and the dot that stand
+// there, without dropping excess digits, unless an exponent follows.
+[[gnu::always_inline]] inline text_iterator common_real(text_iterator pos, text_iterator end,
+                                                        double& value) {
+    text_iterator it = pos;
+    bool negative = false;
+    if (it != end && (*it == '-' || *it == '+')) {
+        negative = *it == '-';
+        ++it;
+    }
+    if (k_eight_at_once && end - it >= 16) {
+        // Up to seven digits on either side of the dot: at most 14 digits,
+        // exact in a double.
+        std::uint32_t whole = 0, fraction = 0;
+        const unsigned int_digits = eight_digits(it, whole);
+        if (int_digits < 8) {
+            text_iterator q = it + int_digits;
+            if (*q != '.') {
+                if (int_digits > 0 && *q != 'e' && *q != 'E') {
+                    value = signed_value(negative, static_cast<double>(whole));
+                    return q;
+                }
+            } else {
+                ++q;
+                const unsigned frac_digits = eight_digits(q, fraction);
+                q += frac_digits;
+                if (frac_digits < 8 && int_digits + frac_digits > 0 && *q != 'e' && *q != 'E') {
+                    const std::uint64_t mantissa = whole * k_integer_powers[frac_digits] + fraction;
+                    value = signed_value(negative, static_cast<double>(mantissa) /
+                                                       k_exact_powers[frac_digits]);
+                    return q;
+                }
+            }
+        }
+    }
+    std::uint64_t mantissa = 0;
+    const text_iterator int_begin = it;
+    while (it != end && is_digit(*it))
+        mantissa = mantissa * 10 + static_cast<unsigned>(*it++ - '0');
+    const std::ptrdiff_t int_digits = it - int_begin;
+    std::ptrdiff_t frac_digits = 0;
+    if (it != end && *it == '.') {
+        const text_iterator frac_begin = ++it;
+        while (it != end && is_digit(*it))
+            mantissa = mantissa * 10 + static_cast<unsigned>(*it++ - '0');
+        frac_digits = it - frac_begin;
+    }
+    if (int_digits + frac_digits == 0 || int_digits > 17 || int_digits + frac_digits > 19 ||
+        (it != end && (*it == 'e' || *it == 'E')))
+        return nullptr;
+    if (mantissa <= (std::uint64_t(1) << 53) && frac_digits <= 22) {
+        // Both operands are exact, so the one rounding of the division gives
+        // the correctly rounded value.
+        value = signed_value(negative, static_cast<double>(mantissa) / k_exact_powers[frac_digits]);
+    } else {
+        value = convert_real(pos, it);
+    }
+    return it;
+}
+
+// Any real: the common shape here, the rest through scan_real. Gives the end
+// of the real, or `pos` when none stands there (`value` then unchanged).
+inline text_iterator any_real(text_iterator pos, text_iterator end, double& value) {
+    const text_iterator common = common_real(pos, end, value);
+    if (common != nullptr)
+        return common;
+    const text_iterator stop = scan_real(pos, end);
+    if (stop != pos)
+        value = convert_real(pos, stop);
+    return stop;
+}
+
+// Decimal digits of an unsigned 32-bit number, no sign; more than fits fails.
+[[gnu::always_inline]] inline text_iterator fast_u32(text_iterator pos, text_iterator end,
+                                                     std::uint32_t& value) {
+    if (k_eight_at_once && end - pos >= 8) {
+        std::uint32_t v = 0;
+        const unsigned n = eight_digits(pos, v);
+        if (n < 8) {
+            if (n > 0)
+                value = v;
+            return pos + n;
+        }
+    }
+    text_iterator it = pos;
+    std::uint64_t n = 0;
+    while (it != end && is_digit(*it)) {
+        n = n * 10 + static_cast<unsigned>(*it++ - '0');
+        if (n > 0xFFFFFFFFu)
+            return pos;
+    }
+    if (it != pos)
+        value = static_cast<std::uint32_t>(n);
+    return it;
+}
+
+} // namespace brv::ie::text_scan
