@@ -19,10 +19,6 @@
 #include <functional>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace brv::ie {
 
 namespace {
@@ -45,70 +41,6 @@ struct stop_t {
 // records it reads, and the record where it stops for a mismatch, lie wholly
 // inside the block, wherever its end is, and outside any quoted value. It
 // stops with `needs_end` at any other form.
-#if defined(__SSE2__)
-// The bytes of a 32-byte window that are not digits, and those that are not
-// blanks, one bit a byte; every bit past the window is set.
-struct window_classes {
-    std::uint64_t other;
-    std::uint64_t nonblank;
-};
-
-inline std::uint64_t digit_bits(__m128i v) {
-    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
-}
-
-inline std::uint64_t blank_bits(__m128i v) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-}
-
-[[gnu::always_inline]] inline window_classes classify_window(const char* p) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    return {~(digit_bits(low) | digit_bits(high) << 16),
-            ~(blank_bits(low) | blank_bits(high) << 16)};
-}
-
-inline unsigned run_length(std::uint64_t stops, unsigned from) {
-    return static_cast<unsigned>(__builtin_ctzll(stops >> from));
-}
-
-// The classes of the bytes of a 48-byte window that a point record is
-// read from at once, one bit a byte; past the window every byte counts as
-// neither digit nor blank, and as no dot, sign or exponent letter.
-struct point_window {
-    std::uint64_t other;
-    std::uint64_t nonblank;
-    std::uint64_t dots;
-    std::uint64_t signs;
-    std::uint64_t minus;
-    std::uint64_t exponents;
-};
-
-inline std::uint64_t byte_bits(__m128i v, char c) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
-}
-
-[[gnu::always_inline]] inline point_window classify_point_window(const char* p) {
-    point_window w{0, 0, 0, 0, 0, 0};
-    std::uint64_t digits = 0, blanks = 0, plus = 0;
-    for (unsigned part = 0; part < 3; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        const unsigned shift = 16 * part;
-        digits |= digit_bits(v) << shift;
-        blanks |= blank_bits(v) << shift;
-        w.dots |= byte_bits(v, '.') << shift;
-        w.minus |= byte_bits(v, '-') << shift;
-        plus |= byte_bits(v, '+') << shift;
-        w.exponents |= (byte_bits(v, 'e') | byte_bits(v, 'E')) << shift;
-    }
-    w.other = ~digits;
-    w.nonblank = ~blanks;
-    w.signs = w.minus | plus;
-    return w;
-}
-
 // One real of the common shape (up to seven digits on either side of the
 // dot, no exponent) at offset `p` of the window, as common_real reads it;
 // `stop` is the offset after it. False for any other text.
@@ -153,7 +85,6 @@ inline std::uint64_t byte_bits(__m128i v, char c) {
     next = it + z_end;
     return true;
 }
-#endif
 
 // One field of a point; false ends the list at its record, with
 // `needs_end` when only a loop that knows the block's end can tell.
@@ -182,13 +113,10 @@ stop_t point_loop(text_iterator it, text_iterator end, std::vector<tin_point_t>&
         const text_iterator record = it;
         tin_point_t p;
         bool needs_end = false;
-#if defined(__SSE2__)
         text_iterator next;
         if (end - it >= 56 && window_point(it, p, next))
             it = next;
-        else
-#endif
-            if (!point_field<Bounded>(it, end, p.x, needs_end) || !blanks(it, end) ||
+        else if (!point_field<Bounded>(it, end, p.x, needs_end) || !blanks(it, end) ||
                 !point_field<Bounded>(it, end, p.y, needs_end) || !blanks(it, end) ||
                 !point_field<Bounded>(it, end, p.z, needs_end))
             return {record, needs_end};
@@ -207,13 +135,12 @@ stop_t point_loop(text_iterator it, text_iterator end, std::vector<tin_point_t>&
     return true;
 }
 
-#if defined(__SSE2__)
 // A whole triangle record of numbers of one to eight digits, read from the
 // window at `it` in one step instead of byte by byte; false for any other
 // text, which the general path then reads. Needs 40 readable bytes.
 [[gnu::always_inline]] inline bool window_triangle(text_iterator it, tin_triangle_t& t,
                                                    text_iterator& next) {
-    const window_classes c = classify_window(it);
+    const window_classes c = classify_window32(it);
     const unsigned n1 = run_length(c.other, 0);
     const unsigned p2 = n1 + run_length(c.nonblank, n1);
     const unsigned n2 = run_length(c.other, p2);
@@ -228,7 +155,6 @@ stop_t point_loop(text_iterator it, text_iterator end, std::vector<tin_point_t>&
     next = it + p3 + n3;
     return true;
 }
-#endif
 
 stop_t triangle_loop(text_iterator it, text_iterator end, std::vector<tin_triangle_t>& triangles,
                      room_planner& room) {
@@ -236,13 +162,10 @@ stop_t triangle_loop(text_iterator it, text_iterator end, std::vector<tin_triang
         it = skip_separators(it, end);
         const text_iterator record = it;
         tin_triangle_t t;
-#if defined(__SSE2__)
         text_iterator next;
         if (end - it >= 40 && window_triangle(it, t, next))
             it = next;
-        else
-#endif
-            if (!triangle_field(it, end, t.p1) || !blanks(it, end) ||
+        else if (!triangle_field(it, end, t.p1) || !blanks(it, end) ||
                 !triangle_field(it, end, t.p2) || !blanks(it, end) ||
                 !triangle_field(it, end, t.p3))
             return {record, false};

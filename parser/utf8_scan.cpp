@@ -1,11 +1,8 @@
 #include "parser/utf8_scan.h"
+#include "parser/kernels.h"
 
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace brv::ie {
 namespace {
@@ -80,41 +77,6 @@ utf8_form classify(const char* begin, const char* end, SkipAscii skip_ascii) {
     return beyond_ascii ? utf8_form::utf8 : utf8_form::ascii;
 }
 
-inline void skip_ascii_words(const byte_t*& p, const byte_t* stop) {
-    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
-    while (stop - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if ((word & high_bits) != 0)
-            return;
-        p += 8;
-    }
-}
-
-#if defined(__SSE2__)
-inline void skip_ascii_sse2(const byte_t*& p, const byte_t* stop) {
-    // Four loads a round while they fit: a text of ASCII goes by with one
-    // test every 64 bytes.
-    while (stop - p >= 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
-            break;
-        p += 64;
-    }
-    while (stop - p >= 16) {
-        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        if (high != 0) {
-            p += __builtin_ctz(static_cast<unsigned>(high));
-            return;
-        }
-        p += 16;
-    }
-}
-#endif
-
 } // namespace
 
 void utf8_classifier::add(const char* data, std::size_t size) {
@@ -134,11 +96,7 @@ void utf8_classifier::add(const char* data, std::size_t size) {
         carried_ = 0;
     }
     while (p < stop) {
-#if defined(__SSE2__)
-        skip_ascii_sse2(p, stop);
-#else
-        skip_ascii_words(p, stop);
-#endif
+        text_scan::pass_ascii(p, stop);
         if (p == stop)
             break;
         if (*p < 0x80) {
@@ -169,15 +127,11 @@ utf8_form utf8_classifier::finish() const {
 }
 
 utf8_form classify_utf8_scalar(const char* begin, const char* end) {
-    return classify(begin, end, skip_ascii_words);
+    return classify(begin, end, text_scan::pass_ascii_bytewise);
 }
 
 utf8_form classify_utf8(const char* begin, const char* end) {
-#if defined(__SSE2__)
-    return classify(begin, end, skip_ascii_sse2);
-#else
-    return classify_utf8_scalar(begin, end);
-#endif
+    return classify(begin, end, text_scan::pass_ascii);
 }
 
 } // namespace brv::ie

@@ -1,8 +1,7 @@
 // The shared scanning pieces: the table of character classes against the
-// sets the format gives and against the sixteen-byte classification, the
-// white-space skip against the Qi skipper, and the fast block search against
-// the byte-by-byte one, and the record-line count against the line-by-line
-// one.
+// sets the format gives, every kernel against its byte-wise twin, the
+// white-space skip against the Qi skipper, the fast block search against the
+// byte-by-byte one, and the record-line count against the line-by-line one.
 #include "parser/blocks.h"
 #include "parser/kernels.h"
 #include "parser/grammar.h"
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,10 +38,8 @@ TEST(CharClasses, HoldTheSetsOfTheFormat) {
         EXPECT_EQ(text_scan::is_letter_or_digit(c), digit || letter) << b;
         EXPECT_EQ(text_scan::is_white(c), is_white) << b;
         EXPECT_EQ(text_scan::is_word_byte(c), word) << b;
-#if defined(__SSE2__)
-        const __m128i flags = text_scan::sse2::white_bytes(_mm_set1_epi8(c));
-        EXPECT_EQ(_mm_movemask_epi8(flags) == 0xFFFF, is_white) << b;
-#endif
+        const std::string sixteen(16, c);
+        EXPECT_EQ(text_scan::white_prefix16(sixteen.data()) == 16, is_white) << b;
     }
 }
 
@@ -115,6 +113,79 @@ TEST(RecordLines, CountsWhatTheLineByLineCountCounts) {
         if (want_ok) {
             ASSERT_EQ(got, want) << twelved_test::show(std::string(b, e));
         }
+    }
+}
+
+// Every byte value at every place of a window, and random texts of the bytes
+// that the kernels stop at, give each kernel what its byte-wise twin gives.
+TEST(Kernels, AgreeWithTheirByteWiseTwins) {
+    using namespace text_scan;
+    std::mt19937 rng(97);
+    const char* pieces[] = {" ",  "\t", "\r\n", "\n", "\"", "\\\"", "\\\\", "\\", "{", "}",
+                            "//", "/",  "_",    "ab", "Zq", "09",   "1.5",  "-2", "+", "e",
+                            "E",  ".",  "\x80", "\xFF", "\x7F", "\x01", "~",  "'"};
+    std::vector<std::string> texts;
+    for (int b = 0; b < 256; ++b)
+        for (int place = 0; place < 64; place += 7) {
+            std::string text(64, 'a');
+            text[place] = static_cast<char>(b);
+            texts.push_back(text);
+            std::string digits(64, '7');
+            digits[place] = static_cast<char>(b);
+            texts.push_back(digits);
+        }
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        while (text.size() < 64)
+            text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const char* p = text.data();
+        const text_iterator end = p + text.size();
+        const std::string shown = twelved_test::show(text);
+        ASSERT_EQ(white_prefix16(p), white_prefix16_bytewise(p)) << shown;
+        ASSERT_EQ(next_special(p, end), next_special_bytewise(p, end)) << shown;
+        for (const char* q = p; q < end; ++q) {
+            if (*q == '"') {
+                ASSERT_EQ(quoted_end(q, end), quoted_end_bytewise(q, end)) << shown;
+            }
+        }
+        ASSERT_EQ(plain_run(p, end, false), plain_run_bytewise(p, end, false)) << shown;
+        ASSERT_EQ(plain_run(p, end, true), plain_run_bytewise(p, end, true)) << shown;
+        const word16_t w = word16(p), v = word16_bytewise(p);
+        ASSERT_EQ(w.length, v.length) << shown;
+        if (w.length < 16) {
+            ASSERT_EQ(w.alnum, v.alnum) << shown;
+            ASSERT_EQ(w.lo, v.lo) << shown;
+            ASSERT_EQ(w.hi, v.hi) << shown;
+            ASSERT_EQ(w.after, v.after) << shown;
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(p);
+        const auto* stop = b + text.size();
+        const unsigned char *fast = b, *slow = b;
+        pass_ascii(fast, stop);
+        pass_ascii_bytewise(slow, stop);
+        // Neither passes the first high byte.
+        const unsigned char* high = b;
+        while (high != stop && *high < 0x80)
+            ++high;
+        ASSERT_LE(fast, high) << shown;
+        ASSERT_LE(slow, high) << shown;
+        const window_classes c = classify_window32(p), d = classify_window32_bytewise(p);
+        const std::uint64_t in32 = (std::uint64_t(1) << 32) - 1;
+        ASSERT_EQ(c.other & in32, d.other & in32) << shown;
+        ASSERT_EQ(c.nonblank & in32, d.nonblank & in32) << shown;
+        ASSERT_EQ(~c.other & ~in32, 0u) << shown;
+        const point_window x = classify_point_window(p), y = classify_point_window_bytewise(p);
+        const std::uint64_t in48 = (std::uint64_t(1) << 48) - 1;
+        ASSERT_EQ(x.other & in48, y.other & in48) << shown;
+        ASSERT_EQ(x.nonblank & in48, y.nonblank & in48) << shown;
+        ASSERT_EQ(~x.other & ~in48, 0u) << shown;
+        ASSERT_EQ(x.dots, y.dots) << shown;
+        ASSERT_EQ(x.signs, y.signs) << shown;
+        ASSERT_EQ(x.minus, y.minus) << shown;
+        ASSERT_EQ(x.exponents, y.exponents) << shown;
     }
 }
 
