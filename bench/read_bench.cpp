@@ -25,6 +25,7 @@
 #include "parser/tin.h"
 #include "parser/utf8_scan.h"
 #include "parser/writer.h"
+#include "parser/tin_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 #include "parser/parse_loop.h"
 #include "parser/string_writer.h"
 #include "parser/tin.h"
+#include "parser/tin_writer.h"
 
 #include <boost/optional.hpp>
 #include <boost/variant/get.hpp>

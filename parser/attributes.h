@@ -4,7 +4,6 @@
 
 #include "parser/characters.h"
 #include "parser/values.h"
-#include "parser/context.h"
 
 #include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
@@ -110,14 +109,6 @@ struct group_t {
 // no real file comes near it, and it bounds the recursion and the rescans of
 // nested blocks.
 constexpr int max_attribute_depth = 256;
-
-// Reads the braced block at `pos` into `set`, which the caller has just made
-// empty. On true `pos` stands just behind the closing brace; on false it has
-// not moved and `set` may hold part of the block.
-bool read_attributes(parse_context_t& context, text_iterator& pos, text_iterator end,
-                     attributes_t* set);
-// Reads the braced block of a group into `group`, in the same manner.
-bool read_group(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group);
 
 // The one attribute name whose unreadable value is tolerated (case matters).
 bool is_null_combined_length(const std::string& name);

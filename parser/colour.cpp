@@ -1,4 +1,5 @@
 #include "parser/colour.h"
+#include "parser/field_readers.h"
 #include "parser/grammar.h"
 #include "parser/log_codes.h"
 #include "parser/tokens.h"

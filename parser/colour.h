@@ -22,13 +22,6 @@ namespace brv::ie {
 
 struct parse_context_t;
 
-// One colour value: rgb(r,g,b) with components below 256 becomes rgb, a name
-// of the colour table becomes its rgb, any other text stays a name. Fails on
-// no value or an empty one, leaving `first` and `colour` unchanged. The context
-// is not consulted.
-bool read_colour(const parse_context_t& context, text_iterator& first, text_iterator last,
-                 colour_t& colour);
-
 // rgb(r,g,b) from the start of `text`, with white space and comments allowed
 // before each part, components of at most 65535 that must be below 256;
 // what follows the closing parenthesis is ignored. On false `rgb` is

@@ -2,7 +2,7 @@
 // library's shared constants.
 #pragma once
 
-#include "parser/colour.h"
+#include "parser/values.h"
 
 #include <boost/optional.hpp>
 

@@ -66,16 +66,4 @@ bool timestamp_is_unset(const timestamp_t& stamp);
 bool timestamp_date(const timestamp_t& stamp, date_t& out);
 bool timestamp_time(const timestamp_t& stamp, time_of_day_t& out);
 
-// One quoted date-and-time value ("19-Dec-2026 12:34:56" or a date alone),
-// with the white space and comments before and after it. On false neither
-// `first` nor `stamp` has changed. The context is not consulted.
-bool read_timestamp(const parse_context_t& context, text_iterator& first, text_iterator last,
-                    timestamp_t& stamp);
-
-// Appends the quoted text of the parts that are set and valid, then "\n" when
-// `line_end` is set. With no such part nothing is appended and the result is
-// false. The context is not consulted.
-bool write_timestamp(const parse_context_t& context, const timestamp_t& stamp, std::string& out,
-                     bool line_end);
-
 } // namespace brv::ie

@@ -1,6 +1,5 @@
 // The alignment geometry that may join the points of a super string: a flag
-// and an ordered list of elements (straights, arcs, parabolas, spirals), the
-// reader of a geometry_data block and the writer of its text.
+// and an ordered list of elements (straights, arcs, parabolas, spirals).
 #pragma once
 
 #include <boost/shared_ptr.hpp>
@@ -11,9 +10,6 @@
 #include <vector>
 
 namespace brv::ie {
-
-struct parse_context_t;
-using text_iterator = const char*;
 
 struct geometry_data_t {
     // Elements are created through create_element or the creation functions
@@ -81,58 +77,5 @@ boost::shared_ptr<geometry_data_t::straight_t> create_straight();
 boost::shared_ptr<geometry_data_t::arc_t> create_arc();
 boost::shared_ptr<geometry_data_t::parabola_t> create_parabola();
 boost::shared_ptr<geometry_data_t::spiral_t> create_spiral();
-
-// ---------------------------------------------------------------------------
-// Reading.
-
-// Reads the braced block at `pos` (the value of a geometry_data keyword) and
-// appends its elements to `geometry`, after those it already holds. Parabola
-// entries are read only while the flag is 0; words that are not element
-// keywords are skipped with their value. On true `pos` stands just past the
-// closing brace; on false neither `pos` nor `geometry` has changed. A null
-// `geometry` gives false.
-bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_iterator end,
-                        geometry_data_t* geometry);
-
-// Reads one element block at `pos` into `element`, by its kind_id. An empty
-// pointer or an unknown kind gives false without reading. On false neither
-// `pos` nor the element has changed.
-bool read_element(text_iterator& pos, text_iterator end, parse_context_t& context,
-                  const geometry_data_t::element_ptr& element);
-// The inside of a straight block is not looked at.
-bool read_straight_element(parse_context_t& context, text_iterator& pos, text_iterator end,
-                           geometry_data_t::straight_t& element);
-bool read_arc_element(parse_context_t& context, text_iterator& pos, text_iterator end,
-                      geometry_data_t::arc_t& element);
-bool read_parabola_element(parse_context_t& context, text_iterator& pos, text_iterator end,
-                           geometry_data_t::parabola_t& element);
-// A type that is no spiral-type name stores 0.
-bool read_spiral_element(parse_context_t& context, text_iterator& pos, text_iterator end,
-                         geometry_data_t::spiral_t& element);
-
-// ---------------------------------------------------------------------------
-// Writing. Each writer appends to `text` at the context's indentation and
-// leaves the indentation as it found it. On false what was appended stays,
-// without the closing braces.
-
-// The whole geometry_data entry (indent, keyword, blank, block); nothing at
-// all for a geometry without elements. Empty element pointers are logged and
-// passed over, elements of an unknown kind passed over silently.
-bool write_geometry_data(parse_context_t& context, const geometry_data_t& geometry,
-                         std::string& text);
-// The block of write_geometry_data, from its opening brace.
-bool write_geometry_elements(parse_context_t& context, const geometry_data_t& geometry,
-                             std::string& text);
-// Each writes an element's block, from its opening brace, with the brace of
-// its closing at the context's indentation.
-bool write_straight_element(parse_context_t& context, const geometry_data_t::straight_t& element,
-                            std::string& text);
-bool write_arc_element(parse_context_t& context, const geometry_data_t::arc_t& element,
-                       std::string& text);
-bool write_parabola_element(parse_context_t& context, const geometry_data_t::parabola_t& element,
-                            std::string& text);
-// False, without a log line, for a type that has no spiral-type name.
-bool write_spiral_element(parse_context_t& context, const geometry_data_t::spiral_t& element,
-                          std::string& text);
 
 } // namespace brv::ie

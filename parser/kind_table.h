@@ -14,8 +14,7 @@
 
 #include "parser/keyword_list.h"
 
-// Where a row is expanded whole, the keyword column needs parser/common.h and
-// the mask column parser/import_mask.h.
+// Where a row is expanded whole, the mask column needs parser/import_mask.h.
 
 #define TWELVED_KINDS(X)                                                                           \
     X(string_2d_t, kind_string_2d, 7, as_string_2d, create_string_2d, read_string_2d, kw_2d,       \

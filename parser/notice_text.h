@@ -1,6 +1,6 @@
 // Texts that go into the notices and log records that a user reads: names
-// and the text of a file quoted short enough to read, and objects named by
-// kind, name and model. Log records hold the code page's 8-bit text, as the
+// and the text of a file quoted short enough to read (objects are named in
+// object_label.h). Log records hold the code page's 8-bit text, as the
 // names themselves do.
 #pragma once
 
@@ -10,8 +10,6 @@
 #include <string>
 
 namespace brv::ie {
-
-struct root_12d_t;
 
 // The longest name or text quoted whole in a notice; a longer one is cut
 // there and ends in the code page's ellipsis.
@@ -23,9 +21,5 @@ std::string quoted_for_notice(const std::string& text);
 // At most `count` characters of the text at `at`, up to its line's end,
 // between double quotes: what a reader found where it stopped.
 std::string excerpt_for_notice(text_iterator at, text_iterator end, std::size_t count = 20);
-
-// "super string \"S\" of model \"M\"", "tin \"T\"": the kind as the file names
-// it, then the name and the model where they are not empty.
-std::string object_label(root_12d_t& object);
 
 } // namespace brv::ie

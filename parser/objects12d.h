@@ -5,7 +5,7 @@
 #pragma once
 
 #include "parser/attributes.h"
-#include "parser/colour.h"
+#include "parser/values.h"
 #include "parser/datetime.h"
 #include "parser/kind_table.h"
 #include "parser/records.h"
@@ -46,6 +46,12 @@ enum object_kind : std::int32_t {
 
 // Each typed view stores the object itself, as the class it names, when the
 // object is of that class or derives from it, and null otherwise.
+// The solid fill of a super string.
+struct solid_fill_t {
+    colour_t colour;
+    double blend = 0.0;
+};
+
 struct root_12d_t {
     root_12d_t() = default;
     root_12d_t(const root_12d_t&) = default;

@@ -1,12 +1,12 @@
 #include "parser/parse_loop.h"
-#include "parser/colour.h"
+#include "parser/field_readers.h"
 #include "parser/context.h"
 #include "parser/import_mask.h"
 #include "parser/kind_readers.h"
 #include "parser/notice_text.h"
+#include "parser/object_label.h"
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
-#include "parser/string_base.h"
 #include "parser/block_reader.h"
 
 #include <boost/variant/get.hpp>

@@ -2,8 +2,6 @@
 // model. Plain structs, held by value; x and y stay in the text's order.
 #pragma once
 
-#include "parser/colour.h"
-
 #include <boost/container/small_vector.hpp>
 #include <boost/optional.hpp>
 
@@ -84,11 +82,6 @@ struct tin_triangle_t {
     std::uint32_t p1 = 0; // point numbers counted from 1
     std::uint32_t p2 = 0;
     std::uint32_t p3 = 0;
-};
-
-struct solid_fill_t {
-    colour_t colour;
-    double blend = 0.0;
 };
 
 } // namespace brv::ie

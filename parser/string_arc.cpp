@@ -2,6 +2,8 @@
 #include "parser/kind_readers.h"
 #include "parser/string_base.h"
 
+#include <boost/variant/get.hpp>
+
 #include <boost/optional.hpp>
 
 #include <utility>

@@ -1,7 +1,7 @@
 #include "parser/string_base.h"
-#include "parser/attributes.h"
-#include "parser/colour.h"
-#include "parser/datetime.h"
+#include "parser/field_readers.h"
+
+#include <boost/variant/get.hpp>
 
 namespace brv::ie {
 

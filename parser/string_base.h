@@ -12,13 +12,6 @@
 
 namespace brv::ie {
 
-// Gives a new string the context's model, colour, style and breakline.
-bool apply_context_defaults(string_base_t& string, const parse_context_t& context);
-
-// The value of a `model` entry: a value token, or a braced block whose `name`
-// entry gives the name. `name` is made empty first.
-bool read_model(text_iterator& pos, text_iterator end, std::string& name);
-
 // Reads the common keywords of a block's inside from a copy of `pos`; the
 // caller's position does not move.
 bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator end,

@@ -1,10 +1,11 @@
 // Face, interface and pipe strings: the point-list readers plus a few values
 // of their own.
 #include "parser/string_face.h"
+#include "parser/field_readers.h"
 #include "parser/grammar.h"
 #include "parser/read_notes.h"
 #include "parser/string_base.h"
-#include "parser/string_polyline.h"
+#include "parser/data_blocks.h"
 
 #include <boost/spirit/include/qi.hpp>
 #include <boost/variant/get.hpp>

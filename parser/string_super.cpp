@@ -1,10 +1,12 @@
 #include "parser/string_super.h"
-#include "parser/colour.h"
-#include "parser/geometry_data.h"
+#include "parser/field_readers.h"
+#include "parser/geometry_data_reader.h"
 #include "parser/kind_readers.h"
 #include "parser/string_base.h"
-#include "parser/string_polyline.h"
+#include "parser/data_blocks.h"
 #include "parser/string_records.h"
+
+#include <boost/variant/get.hpp>
 
 namespace brv::ie {
 

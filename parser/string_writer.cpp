@@ -1,6 +1,8 @@
 // Super strings as 12d text, built from the writer frame's lines and blocks.
 #include "parser/string_writer.h"
+#include "parser/colour.h"
 #include "parser/log_codes.h"
+#include "parser/timestamp_text.h"
 #include "parser/writer.h"
 
 #include <boost/variant/apply_visitor.hpp>

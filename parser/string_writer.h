@@ -7,6 +7,7 @@
 #pragma once
 
 #include "parser/context.h"
+#include "parser/geometry_data_writer.h"
 #include "parser/objects12d.h"
 #include "parser/records.h"
 #include "parser/super_data.h"

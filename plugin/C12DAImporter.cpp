@@ -14,6 +14,7 @@
 #include "parser/objects12d.h"
 #include "parser/read_report.h"
 #include "parser/super_data.h"
+#include "parser/object_label.h"
 
 #include <boost/variant/get.hpp>
 #include <brvutils/brv_logging.h>

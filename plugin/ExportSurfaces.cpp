@@ -7,6 +7,7 @@
 #include "parser/context.h"
 #include "parser/objects12d.h"
 #include "parser/tin.h"
+#include "parser/tin_writer.h"
 
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>

@@ -3,6 +3,8 @@
 // deep nesting.
 #include "parser/attributes.h"
 #include "parser/read_report.h"
+#include "parser/context.h"
+#include "parser/field_readers.h"
 
 #include <brvutils/brv_new.h>
 

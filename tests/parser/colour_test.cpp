@@ -3,6 +3,7 @@
 #include "parser/colour.h"
 #include "parser/context.h"
 #include "parser/reference/colour_grammar.h"
+#include "parser/field_readers.h"
 
 #include "colour/colour_support.h"
 

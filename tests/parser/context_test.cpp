@@ -1,4 +1,5 @@
 #include "parser/context.h"
+#include <boost/variant/get.hpp>
 
 #include <gtest/gtest.h>
 

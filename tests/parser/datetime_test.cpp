@@ -1,6 +1,8 @@
 #include "parser/datetime.h"
 
 #include "parser/context.h"
+#include "parser/field_readers.h"
+#include "parser/timestamp_text.h"
 
 #include <win32/sysinfo.h>
 

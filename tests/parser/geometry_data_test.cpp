@@ -5,6 +5,8 @@
 #include "parser/geometry_data.h"
 #include "parser/tables.h"
 #include "parser/writer.h"
+#include "parser/geometry_data_reader.h"
+#include "parser/geometry_data_writer.h"
 
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>

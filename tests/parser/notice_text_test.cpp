@@ -1,5 +1,6 @@
 #include "parser/notice_text.h"
 #include "parser/objects12d.h"
+#include "parser/object_label.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "parser/allocation.h"
 #include "parser/objects12d.h"
 
+#include <boost/variant/get.hpp>
+
 #include <brvutils/brv_logging.h>
 #include <brvutils/brv_new.h>
 

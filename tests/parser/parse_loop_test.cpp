@@ -3,6 +3,7 @@
 #include "parser/file_reading.h"
 #include "parser/objects12d.h"
 #include "parser/parse_loop.h"
+#include "parser/context.h"
 #include "parser/read_report.h"
 
 #include <win32/resources.h>

@@ -2,6 +2,7 @@
 #include "parser/colour.h"
 #include "parser/context.h"
 #include "parser/string_base.h"
+#include "parser/field_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,14 @@
 // for a null height), the justify words and the 2d, 3d, 4d and polyline kind
 // readers.
 #include "parser/reals.h"
-#include "parser/string_polyline.h"
+#include "parser/data_blocks.h"
+#include "parser/kind_readers.h"
 
 #include "parser/colour.h"
 #include "parser/context.h"
 #include "parser/objects12d.h"
 #include "parser/string_base.h"
+#include "parser/field_readers.h"
 
 #include "tests/support/kind_readers.h"
 #include "tests/support/point_text.h"

@@ -7,7 +7,7 @@
 #include "parser/read_report.h"
 #include "parser/reference/string_record_grammars.h"
 #include "parser/string_alignment.h"
-#include "parser/string_polyline.h"
+#include "parser/data_blocks.h"
 #include "parser/string_records.h"
 #include "parser/string_super.h"
 

@@ -3,6 +3,8 @@
 #include "parser/objects12d.h"
 #include "parser/string_super.h"
 
+#include <boost/variant/get.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>

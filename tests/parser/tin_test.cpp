@@ -9,6 +9,7 @@
 #include "parser/tin.h"
 #include "parser/tin_records.h"
 #include "parser/writer.h"
+#include "parser/tin_writer.h"
 
 #include "tests/support/block_search.h"
 #include "tests/support/record_generator.h"

@@ -10,6 +10,8 @@
 #include <win32/fileio.h>
 #include <win32/sysinfo.h>
 
+#include <boost/variant/get.hpp>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -2,6 +2,7 @@
 // logged, and the missing table is not looked for again.
 #include "parser/colour.h"
 #include "parser/context.h"
+#include "parser/field_readers.h"
 
 #include "colour_support.h"
 

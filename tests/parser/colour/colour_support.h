@@ -6,6 +6,7 @@
 
 #include "parser/colour.h"
 #include "parser/context.h"
+#include "parser/field_readers.h"
 
 #include <brvutils/brv_logging.h>
 #include <win32/resources.h>

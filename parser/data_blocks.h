@@ -1,17 +1,17 @@
-// Point-list strings (2d, 3d, 4d, polyline) and the readers of their data
-// blocks, which the super string and face readers share. The kind readers
-// themselves are declared in kind_readers.h.
+// The readers of the data blocks of point-list strings (2d, 3d, 4d,
+// polyline), which the super string and face readers share. The kind
+// readers themselves are declared in kind_readers.h.
 #pragma once
 
 #include "parser/characters.h"
-#include "parser/context.h"
-#include "parser/kind_readers.h"
 #include "parser/records.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace brv::ie {
+
+struct parse_context_t;
 
 // Each data reader takes the braced block at `pos` and appends its records to
 // the list. The first record that does not match ends the list silently (it

@@ -1,0 +1,135 @@
+// The reader of attribute sets and groups.
+#include "parser/attributes.h"
+#include "parser/block_reader.h"
+#include "parser/context.h"
+#include "parser/field_readers.h"
+#include "parser/read_notes.h"
+
+#include <string>
+
+namespace brv::ie {
+
+namespace {
+
+bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group,
+                   int depth, text_iterator* name_at = nullptr);
+bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
+                          attributes_t* set, int depth);
+
+// One `text`, `real` or `integer` entry: a name and a value of the kind.
+bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
+                          attribute_values::filler& values) {
+    const std::int32_t kind = token == kw_text ? vk_text : token == kw_real ? vk_real : vk_integer;
+    std::string name;
+    value_t value;
+    bool read = read_text(it, end, name) && read_value(it, end, value, kind, no_null_text());
+    bool skipped = true;
+    if (!read) {
+        // Files carry this one name with values that are not numbers; they
+        // are passed over and stored as 0.
+        if (!is_null_combined_length(name))
+            return false;
+        skipped = skip_entry(it, end);
+        value = 0.0;
+    }
+    values.add(std::move(name), std::move(value));
+    return skipped;
+}
+
+// The nesting depth of the set being read counts from 1 for the outermost.
+bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_iterator end,
+                        attributes_t* set, int depth) {
+    if (set == nullptr)
+        return false;
+    if (depth > max_attribute_depth) {
+        note_rejected(pos, end, entry_failure::nested_too_deep);
+        return false;
+    }
+    // The block is read in one pass, so that it may turn out unclosed after
+    // entries were read: an empty set is left empty then. What a closed
+    // block gave before a failure is kept, as is what a set held before.
+    const bool was_empty = set->values.empty() && set->groups.empty();
+    const bool ok = read_attributes_into(context, pos, end, set, depth);
+    block_range range;
+    if (!ok && was_empty && !scan_block(pos, end, range)) {
+        set->values.clear();
+        set->groups.clear();
+    }
+    return ok;
+}
+
+bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
+                          attributes_t* set, int depth) {
+    // The values are in order again when the filler ends, whatever the
+    // outcome.
+    attribute_values::filler values(set->values);
+    return read_keyword_block(
+        pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            switch (token) {
+            case kw_text:
+            case kw_real:
+            case kw_integer:
+                return done_if(read_attribute_entry(it, e, token, values));
+            case kw_group: {
+                // A group that has no name is dropped, and reading goes on
+                // behind its block; so is a group that cannot be read when no
+                // block follows its word, and reading goes on behind the word.
+                // A block that cannot be read fails the set here, at the group.
+                boost::shared_ptr<group_t> group = create_group();
+                text_iterator name_at = nullptr;
+                if (!group)
+                    return field_read::done;
+                if (!read_group_at(context, it, e, group.get(), depth, &name_at)) {
+                    text_iterator brace = nullptr, inside = nullptr;
+                    return open_block(it, e, brace, inside) ? field_read::failed
+                                                            : field_read::done;
+                }
+                if (group->name.empty())
+                    return field_read::done;
+                if (!set->groups.emplace(group->name, group).second) {
+                    note_rejected(name_at, e, entry_failure::name_twice, group->name);
+                    return field_read::failed;
+                }
+                return field_read::done;
+            }
+            default:
+                return field_read::not_mine;
+            }
+        });
+}
+
+// `depth` is that of the set holding the group; `name_at`, when given, gets
+// where the name that the group keeps stands.
+bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group,
+                   int depth, text_iterator* name_at) {
+    if (group == nullptr)
+        return false;
+    return read_keyword_block(
+        pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            if (token == kw_name) {
+                if (name_at != nullptr)
+                    *name_at = it;
+                return done_if(read_text(it, e, group->name));
+            }
+            if (token != kw_attributes)
+                return field_read::not_mine;
+            boost::shared_ptr<attributes_t> set = create_attributes();
+            if (!set || !read_attributes_at(context, it, e, set.get(), depth + 1))
+                return field_read::failed;
+            group->attributes.push_back(set);
+            return field_read::done;
+        });
+}
+
+} // namespace
+
+bool read_attributes(parse_context_t& context, text_iterator& pos, text_iterator end,
+                     attributes_t* set) {
+    return read_attributes_at(context, pos, end, set, 1);
+}
+
+bool read_group(parse_context_t& context, text_iterator& pos, text_iterator end, group_t* group) {
+    return read_group_at(context, pos, end, group, 1);
+}
+
+} // namespace brv::ie
