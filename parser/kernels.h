@@ -70,15 +70,13 @@ inline text_iterator plain_run_bytewise(text_iterator it, text_iterator end, boo
 }
 
 // A word of a keyword's letters at the start of 16 readable bytes: its
-// length (16 when it fills them), whether it holds a letter or digit, its
-// bytes folded to small letters and zero-padded as two 64-bit words in
-// memory order, and where the white space after it ends (16 when it fills the
-// rest). Keyword letters are A-Z, a-z, 0-9 and '_'.
+// length (16 when it fills them), whether it holds a letter or digit, and its
+// bytes folded to small letters and zero-padded as two 64-bit words in memory
+// order. Keyword letters are A-Z, a-z, 0-9 and '_'.
 struct word16_t {
     unsigned length = 0;
     bool alnum = false;
     std::uint64_t lo = 0, hi = 0;
-    unsigned after = 16;
 };
 
 inline bool is_keyword_byte(char c) {
@@ -95,10 +93,15 @@ inline word16_t word16_bytewise(const char* p) {
     }
     std::memcpy(&w.lo, folded, 8);
     std::memcpy(&w.hi, folded + 8, 8);
-    w.after = w.length;
-    while (w.after < 16 && is_white(p[w.after]))
-        ++w.after;
     return w;
+}
+
+// Where the white bytes from `from` (at most 16) among 16 readable bytes end:
+// 16 when they fill the rest.
+inline unsigned white_end16_bytewise(const char* p, unsigned from) {
+    while (from < 16 && is_white(p[from]))
+        ++from;
+    return from;
 }
 
 // The records a list holds: the lines that start after a line end in
@@ -323,10 +326,14 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
     _mm_store_si128(reinterpret_cast<__m128i*>(packed), folded);
     w.lo = packed[0];
     w.hi = packed[1];
-    const unsigned after = ~static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(v))) &
-                           (0xFFFFu << w.length) & 0xFFFFu;
-    w.after = after == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(after));
     return w;
+}
+
+[[gnu::always_inline]] inline unsigned white_end16(const char* p, unsigned from) {
+    const unsigned after =
+        ~static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(sse2::load(p)))) &
+        (0xFFFFu << from) & 0xFFFFu;
+    return after == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(after));
 }
 
 // The count 64 bytes at a time. Per 64 bytes, three masks: line ends, indent
@@ -450,6 +457,9 @@ inline text_iterator plain_run(text_iterator it, text_iterator end, bool quoted)
 }
 inline word16_t word16(const char* p) {
     return word16_bytewise(p);
+}
+inline unsigned white_end16(const char* p, unsigned from) {
+    return white_end16_bytewise(p, from);
 }
 inline bool count_record_lines(text_iterator pos, text_iterator end, std::size_t bound,
                                std::size_t& lines) {

@@ -217,8 +217,9 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
             token = keyword_index().find_packed(w.lo, w.hi);
             // The white space after the word is mostly in the same sixteen
             // bytes: the skip goes on from the first other byte.
-            it += w.after;
-            if (w.after == 16 || *it == '/')
+            const unsigned after = text_scan::white_end16(it, w.length);
+            it += after;
+            if (after == 16 || *it == '/')
                 skip(it, end);
             pos = it;
             return true;

@@ -159,8 +159,9 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
             ASSERT_EQ(w.alnum, v.alnum) << shown;
             ASSERT_EQ(w.lo, v.lo) << shown;
             ASSERT_EQ(w.hi, v.hi) << shown;
-            ASSERT_EQ(w.after, v.after) << shown;
         }
+        for (unsigned from = 0; from <= 16; ++from)
+            ASSERT_EQ(white_end16(p, from), white_end16_bytewise(p, from)) << shown << from;
         const auto* b = reinterpret_cast<const unsigned char*>(p);
         const auto* stop = b + text.size();
         const unsigned char *fast = b, *slow = b;
