@@ -88,7 +88,10 @@ char* ten_digits(double v, char* out) {
         digits /= 10;
         --count;
     }
-    char mantissa[10];
+    // Zeros past the digits: the whole part of a fixed layout comes out of
+    // one copy, however many of its places the digits fill.
+    char mantissa[32];
+    std::memset(mantissa, '0', sizeof mantissa);
     int i = count;
     for (; i >= 2; i -= 2) {
         const auto pair = static_cast<std::size_t>(digits % 100);
@@ -124,12 +127,15 @@ char* ten_digits(double v, char* out) {
             *o++ = mantissa[i];
         return o;
     }
-    for (int i = 0; i <= exponent; ++i)
-        *o++ = i < count ? mantissa[i] : '0';
-    if (count > exponent + 1) {
+    // Copies of sixteen bytes, then the end moved back: out has room for 64
+    // bytes and these stay within 34.
+    const int whole_places = exponent + 1;
+    std::memcpy(o, mantissa, 16);
+    o += whole_places;
+    if (count > whole_places) {
         *o++ = '.';
-        for (int i = exponent + 1; i < count; ++i)
-            *o++ = mantissa[i];
+        std::memcpy(o, mantissa + whole_places, 16);
+        o += count - whole_places;
     }
     return o;
 }
