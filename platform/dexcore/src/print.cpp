@@ -39,6 +39,11 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
     }
 }
 
+// The decimal digits of 0 to 99, two by two.
+constexpr char k_digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+
 // `v` with up to 10 significant digits, as printf's %.10g writes it, into
 // `out` (room for 64); gives the end. For the magnitudes that coordinates,
 // heights and angles take, the 10 digits are the value scaled by an exact
@@ -46,10 +51,6 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
 // last place (under 1e-6 of the last digit), so unless the scaled value lies
 // that near a rounding tie the digits are those of the exact value. The
 // precision conversion, several times slower, is left for the rest.
-constexpr char k_digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
-
 char* ten_digits(double v, char* out) {
     static const double k_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -81,29 +82,53 @@ char* ten_digits(double v, char* out) {
         digits = 1000000000ull;
         ++exponent;
     }
-    // Trailing zeros are dropped before the digits are made, then the digits
-    // are made two at a time.
+    char* o = out;
+    if (v < 0)
+        *o++ = '-';
+    if (exponent >= 0 && exponent < 10) {
+        // The fixed layout, the common one: the whole part and the fraction
+        // are written as two integers, each digit stored once where it goes.
+        // (Digits gathered in a scratch array and copied out in wide loads
+        // would wait for the narrow stores before them.)
+        static const std::uint64_t k_scales[] = {1000000000, 100000000, 10000000, 1000000,
+                                                 100000,     10000,     1000,     100,
+                                                 10,         1};
+        const std::uint64_t scale = k_scales[exponent];
+        o = std::to_chars(o, o + 24, digits / scale).ptr;
+        std::uint64_t fraction_digits = digits % scale;
+        if (fraction_digits == 0)
+            return o;
+        int width = 9 - exponent;
+        while (fraction_digits % 10 == 0) {
+            fraction_digits /= 10;
+            --width;
+        }
+        *o++ = '.';
+        char* d = o + width;
+        o = d;
+        for (; width >= 2; width -= 2) {
+            const auto pair = static_cast<std::size_t>(fraction_digits % 100);
+            fraction_digits /= 100;
+            d -= 2;
+            d[0] = k_digit_pairs[2 * pair];
+            d[1] = k_digit_pairs[2 * pair + 1];
+        }
+        if (width == 1)
+            *--d = static_cast<char>('0' + fraction_digits);
+        return o;
+    }
+    // The other layouts (an exponent, or leading zeros) out of the digits
+    // without their trailing zeros.
     int count = 10;
     while (count > 1 && digits % 10 == 0) {
         digits /= 10;
         --count;
     }
-    // Zeros past the digits: the whole part of a fixed layout comes out of
-    // one copy, however many of its places the digits fill.
-    char mantissa[32];
-    std::memset(mantissa, '0', sizeof mantissa);
-    int i = count;
-    for (; i >= 2; i -= 2) {
-        const auto pair = static_cast<std::size_t>(digits % 100);
-        digits /= 100;
-        mantissa[i - 2] = k_digit_pairs[2 * pair];
-        mantissa[i - 1] = k_digit_pairs[2 * pair + 1];
+    char mantissa[10];
+    for (int i = count - 1; i >= 0; --i) {
+        mantissa[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
     }
-    if (i == 1)
-        mantissa[0] = static_cast<char>('0' + digits);
-    char* o = out;
-    if (v < 0)
-        *o++ = '-';
     if (exponent < -4 || exponent >= 10) {
         *o++ = mantissa[0];
         if (count > 1) {
@@ -118,25 +143,12 @@ char* ten_digits(double v, char* out) {
             *o++ = '0';
         return std::to_chars(o, out + 64, e).ptr;
     }
-    if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i)
         *o++ = '0';
-        *o++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *o++ = '0';
-        for (int i = 0; i < count; ++i)
-            *o++ = mantissa[i];
-        return o;
-    }
-    // Copies of sixteen bytes, then the end moved back: out has room for 64
-    // bytes and these stay within 34.
-    const int whole_places = exponent + 1;
-    std::memcpy(o, mantissa, 16);
-    o += whole_places;
-    if (count > whole_places) {
-        *o++ = '.';
-        std::memcpy(o, mantissa + whole_places, 16);
-        o += count - whole_places;
-    }
+    for (int i = 0; i < count; ++i)
+        *o++ = mantissa[i];
     return o;
 }
 
@@ -473,8 +485,20 @@ void print_dataset(const DexData& data, std::ostream& stream) {
     out << "dataset";
     out.end_line();
     (out.indent(1) << "objects ").integer(set.getNumberOfElements()).end_line();
-    for (int i = 0; i < set.getNumberOfElements(); ++i)
+    // A listing of many objects waits on memory more than it formats: the
+    // objects lie scattered among what the import made and let go. Each is
+    // asked for some way ahead, and once it has arrived, its name and line
+    // properties.
+    const int count = set.getNumberOfElements();
+    for (int i = 0; i < count; ++i) {
+        if (const DexObject* ahead = set.getObjectAt(i + 16))
+            __builtin_prefetch(ahead);
+        if (const DexObject* near = set.getObjectAt(i + 8)) {
+            __builtin_prefetch(near->getName().GetString());
+            __builtin_prefetch(near->getDrawProperties());
+        }
         printObject(*set.getObjectAt(i), out);
+    }
 
     (out.indent(1) << "surfaces ").integer(set.getNumberOfSurfaces()).end_line();
     for (int i = 0; i < set.getNumberOfSurfaces(); ++i) {
