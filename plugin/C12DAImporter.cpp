@@ -26,6 +26,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace brv::ie {
 
@@ -633,36 +634,30 @@ std::size_t super_records(const super_data_t& data) {
     return 0;
 }
 
+// The records of the kinds whose lists can be long; none for the others.
+// Pipes take the 3d strings' overload and pipelines the alignments'.
+std::size_t records_of(const string_2d_t& s) { return s.data.size(); }
+std::size_t records_of(const string_3d_t& s) { return s.data.size(); }
+std::size_t records_of(const string_4d_t& s) { return s.data.size(); }
+std::size_t records_of(const string_polyline_t& s) { return s.data.size(); }
+std::size_t records_of(const string_face_t& s) { return s.data.size(); }
+std::size_t records_of(const string_alignment_t& s) {
+    return s.hipdata.size() + s.vipdata.size();
+}
+std::size_t records_of(const string_super_t& s) { return super_records(s.data); }
+std::size_t records_of(const root_12d_t&) { return 0; }
+
 // A tin, or a string of many records: an object that waits for the end of
-// the read, and with it everything after it.
+// the read, and with it everything after it. Told through the object's kind,
+// one view asked, since every object read passes here.
 bool waits_for_the_read(root_12d_t& object) {
-    tin_t* tin = nullptr;
-    object.as_tin(tin);
-    if (tin != nullptr)
-        return true;
-    std::size_t records = 0;
-    string_2d_t* s2 = nullptr;
-    string_3d_t* s3 = nullptr; // pipes too
-    string_4d_t* s4 = nullptr;
-    string_polyline_t* poly = nullptr;
-    string_face_t* face = nullptr;
-    string_alignment_t* alignment = nullptr; // pipelines too
-    string_super_t* super = nullptr;
-    if (object.as_string_2d(s2), s2 != nullptr)
-        records = s2->data.size();
-    else if (object.as_string_3d(s3), s3 != nullptr)
-        records = s3->data.size();
-    else if (object.as_string_4d(s4), s4 != nullptr)
-        records = s4->data.size();
-    else if (object.as_string_polyline(poly), poly != nullptr)
-        records = poly->data.size();
-    else if (object.as_string_face(face), face != nullptr)
-        records = face->data.size();
-    else if (object.as_string_alignment(alignment), alignment != nullptr)
-        records = alignment->hipdata.size() + alignment->vipdata.size();
-    else if (object.as_string_super(super), super != nullptr)
-        records = super_records(super->data);
-    return records >= k_waiting_records;
+    return visit_kind(object, false, [](const auto& typed) {
+        using kind_t = std::decay_t<decltype(typed)>;
+        if constexpr (std::is_same_v<kind_t, tin_t>)
+            return true;
+        else
+            return records_of(typed) >= k_waiting_records;
+    });
 }
 } // namespace
 

@@ -965,3 +965,33 @@ TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
     expected += "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
     EXPECT_EQ(dexcore::dataset_text(data), expected);
 }
+
+// Names of every UTF-8 length, and code points UTF-8 cannot hold, are listed
+// as utf8_text gives them, also when a name is far longer than the pieces the
+// listing is written in and its characters cross a piece's edge anywhere.
+TEST(DexPrint, LongNamesOfEveryCharacterLengthArriveWhole) {
+    const std::wstring pattern = {L'a', wchar_t(0xE9), wchar_t(0x20AC), wchar_t(0x1F600),
+                                  wchar_t(0xD800), wchar_t(0x110000), L'z'};
+    ASSERT_EQ(dexcore::utf8_text(CBrvStringW(pattern.c_str())),
+              "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd\xef\xbf\xbdz");
+    DexData data;
+    std::string expected = "dataset\n  objects 40\n";
+    for (int i = 0; i < 40; ++i) {
+        // Lengths around and far beyond a piece of 64 KiB, each a few bytes
+        // apart, so that the piece edges fall at every offset of a character.
+        std::wstring name;
+        const std::size_t length = (i < 20 ? 16380 : 70000) + static_cast<std::size_t>(i);
+        for (std::size_t k = 0; k < length; ++k)
+            name += pattern[(k + static_cast<std::size_t>(i)) % pattern.size()];
+        const CBrvStringW text(name.c_str());
+        auto* point = make<DexDesignPoint>();
+        point->setName(text);
+        point->setCoords(1.0, 2.0, 3.0);
+        data.getCurDataset()->add(point);
+        expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
+    }
+    expected += "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    const std::string listed = dexcore::dataset_text(data);
+    ASSERT_EQ(listed.size(), expected.size());
+    EXPECT_TRUE(listed == expected);
+}

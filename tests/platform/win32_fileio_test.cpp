@@ -236,6 +236,27 @@ TEST_F(Win32FileIo, TextStreamReadsWholeFilesAcrossItsPieces) {
     }
 }
 
+TEST_F(Win32FileIo, TextStreamReadsAFileOfManyMegabytesWhole) {
+    // Past the size where the text's room asks for huge pages: the text is
+    // read as a small file is, from the start and after a byte-order mark's
+    // seek, behind the text already held.
+    std::string bytes;
+    std::mt19937 random(14);
+    while (bytes.size() < (std::size_t(9) << 20)) {
+        bytes += "  data_3d { " + std::to_string(random() % 1000000) + ".125 }";
+        bytes += random() % 7 == 0 ? "\r\r\n" : "\r\n";
+    }
+    write("large.txt", bytes);
+    for (const std::size_t from : {std::size_t(0), std::size_t(3)}) {
+        win32::wifstream_text stream(wide(L"large.txt").c_str());
+        ASSERT_TRUE(stream.seekg(static_cast<std::streamoff>(from)));
+        std::string text = "kept before ";
+        stream.read_rest(text);
+        EXPECT_FALSE(stream.bad());
+        EXPECT_TRUE(text == "kept before " + text_mode(bytes.substr(from))) << from;
+    }
+}
+
 TEST_F(Win32FileIo, TextStreamReadsAPipeWholeInRounds) {
     // What is no regular file is read in rounds of the stream buffer's size,
     // and a pipe hands over only what its writer has written so far, so CRs

@@ -1,8 +1,11 @@
 #include "dexcore/dex_print.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -36,6 +39,11 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
     }
 }
 
+// The decimal digits of 0 to 99, two by two.
+constexpr char k_digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+
 // `v` with up to 10 significant digits, as printf's %.10g writes it, into
 // `out` (room for 64); gives the end. For the magnitudes that coordinates,
 // heights and angles take, the 10 digits are the value scaled by an exact
@@ -62,28 +70,65 @@ char* ten_digits(double v, char* out) {
     const int shift = 9 - exponent;
     const double scaled =
         shift >= 0 ? magnitude * k_powers[shift] : magnitude / k_powers[-shift];
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    // scaled is positive and below 1e16 here: truncation is the floor.
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
     if (fraction > 0.5 - 1e-4 && fraction < 0.5 + 1e-4)
         return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
-    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    auto digits = whole + (fraction > 0.5 ? 1 : 0);
     if (digits < 1000000000ull || digits > 10000000000ull)
         return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
     if (digits == 10000000000ull) {
         digits = 1000000000ull;
         ++exponent;
     }
-    char mantissa[10];
-    for (int i = 9; i >= 0; --i) {
-        mantissa[i] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
-    int count = 10;
-    while (count > 1 && mantissa[count - 1] == '0')
-        --count;
     char* o = out;
     if (v < 0)
         *o++ = '-';
+    if (exponent >= 0 && exponent < 10) {
+        // The fixed layout, the common one: the whole part and the fraction
+        // are written as two integers, each digit stored once where it goes.
+        // (Digits gathered in a scratch array and copied out in wide loads
+        // would wait for the narrow stores before them.)
+        static const std::uint64_t k_scales[] = {1000000000, 100000000, 10000000, 1000000,
+                                                 100000,     10000,     1000,     100,
+                                                 10,         1};
+        const std::uint64_t scale = k_scales[exponent];
+        o = std::to_chars(o, o + 24, digits / scale).ptr;
+        std::uint64_t fraction_digits = digits % scale;
+        if (fraction_digits == 0)
+            return o;
+        int width = 9 - exponent;
+        while (fraction_digits % 10 == 0) {
+            fraction_digits /= 10;
+            --width;
+        }
+        *o++ = '.';
+        char* d = o + width;
+        o = d;
+        for (; width >= 2; width -= 2) {
+            const auto pair = static_cast<std::size_t>(fraction_digits % 100);
+            fraction_digits /= 100;
+            d -= 2;
+            d[0] = k_digit_pairs[2 * pair];
+            d[1] = k_digit_pairs[2 * pair + 1];
+        }
+        if (width == 1)
+            *--d = static_cast<char>('0' + fraction_digits);
+        return o;
+    }
+    // The other layouts (an exponent, or leading zeros) out of the digits
+    // without their trailing zeros.
+    int count = 10;
+    while (count > 1 && digits % 10 == 0) {
+        digits /= 10;
+        --count;
+    }
+    char mantissa[10];
+    for (int i = count - 1; i >= 0; --i) {
+        mantissa[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
     if (exponent < -4 || exponent >= 10) {
         *o++ = mantissa[0];
         if (count > 1) {
@@ -98,71 +143,83 @@ char* ten_digits(double v, char* out) {
             *o++ = '0';
         return std::to_chars(o, out + 64, e).ptr;
     }
-    if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i)
         *o++ = '0';
-        *o++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *o++ = '0';
-        for (int i = 0; i < count; ++i)
-            *o++ = mantissa[i];
-        return o;
-    }
-    for (int i = 0; i <= exponent; ++i)
-        *o++ = i < count ? mantissa[i] : '0';
-    if (count > exponent + 1) {
-        *o++ = '.';
-        for (int i = exponent + 1; i < count; ++i)
-            *o++ = mantissa[i];
-    }
+    for (int i = 0; i < count; ++i)
+        *o++ = mantissa[i];
     return o;
 }
 
 // The listing is built in one buffer and handed to the stream in large
 // pieces: a listing of a survey pickup has hundreds of thousands of lines,
 // and a stream, a locale or a string per line or number costs more than
-// the import itself.
+// the import itself. Each piece is written straight into the buffer, with
+// no string in between, so a number or a name costs its bytes.
 class listing {
 public:
-    explicit listing(std::ostream& out) : m_out(out) { m_text.reserve(k_piece + k_piece / 4); }
+    explicit listing(std::ostream& out)
+        : m_out(out), m_buffer(new char[k_room]), m_at(m_buffer.get()),
+          m_end(m_buffer.get() + k_room) {}
     ~listing() { flush(); }
     listing(const listing&) = delete;
     listing& operator=(const listing&) = delete;
 
     listing& operator<<(const char* text) {
-        m_text += text;
-        return *this;
-    }
-    listing& operator<<(const std::string& text) {
-        m_text += text;
+        put(text, std::strlen(text));
         return *this;
     }
     listing& operator<<(char c) {
-        m_text += c;
+        room(1);
+        *m_at++ = c;
         return *this;
     }
     listing& integer(long long v) {
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, v);
-        m_text.append(digits, r.ptr);
+        room(24);
+        m_at = std::to_chars(m_at, m_at + 24, v).ptr;
         return *this;
     }
     // Up to 10 significant digits, as printf's %.10g writes them; never "-0".
     listing& num(double v) {
         if (v == 0.0)
             v = 0.0;
-        char digits[64];
-        char* const end = ten_digits(v, digits);
-        m_text.append(digits, end);
+        room(64);
+        m_at = ten_digits(v, m_at);
         return *this;
     }
+    // The text as UTF-8 between double quotes; a code point that UTF-8 cannot
+    // hold becomes U+FFFD, as in append_utf8.
     listing& quoted(const CBrvStringW& text) {
-        m_text += '"';
-        append_utf8(m_text, text);
-        m_text += '"';
-        return *this;
+        *this << '"';
+        for (const wchar_t* p = text.GetString(); *p; ++p) {
+            auto c = static_cast<std::uint32_t>(*p);
+            room(4);
+            if (c < 0x80) {
+                *m_at++ = static_cast<char>(c);
+                continue;
+            }
+            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                c = 0xFFFD;
+            if (c < 0x800) {
+                *m_at++ = static_cast<char>(0xC0 | (c >> 6));
+            } else if (c < 0x10000) {
+                *m_at++ = static_cast<char>(0xE0 | (c >> 12));
+                *m_at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            } else {
+                *m_at++ = static_cast<char>(0xF0 | (c >> 18));
+                *m_at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *m_at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            }
+            *m_at++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return *this << '"';
     }
     listing& indent(int level) {
-        m_text.append(2 * static_cast<std::size_t>(level), ' ');
+        const std::size_t blanks = 2 * static_cast<std::size_t>(level);
+        room(blanks);
+        std::memset(m_at, ' ', blanks);
+        m_at += blanks;
         return *this;
     }
     listing& rgb(DexColor c) {
@@ -174,21 +231,44 @@ public:
     }
     // Ends a line; the text goes to the stream once a piece is full.
     void end_line() {
-        m_text += '\n';
-        if (m_text.size() >= k_piece)
+        *this << '\n';
+        if (used() >= k_piece)
             flush();
     }
     void flush() {
-        if (!m_text.empty())
-            m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-        m_text.clear();
+        if (used() != 0)
+            m_out.write(m_buffer.get(), static_cast<std::streamsize>(used()));
+        m_at = m_buffer.get();
     }
 
 private:
     static constexpr std::size_t k_piece = 1 << 16;
+    // A line is ended after at most k_piece bytes, so most lines never reach
+    // the margin; a longer one (a very long name) is written out as it goes.
+    static constexpr std::size_t k_room = k_piece + 4096;
+
+    std::size_t used() const { return static_cast<std::size_t>(m_at - m_buffer.get()); }
+    // Room for `size` more bytes (at most k_room), written out first when
+    // the buffer would overflow.
+    void room(std::size_t size) {
+        if (static_cast<std::size_t>(m_end - m_at) < size)
+            flush();
+    }
+    void put(const char* text, std::size_t size) {
+        while (size > 0) {
+            room(size < k_piece ? size : k_piece);
+            const std::size_t part = std::min(size, static_cast<std::size_t>(m_end - m_at));
+            std::memcpy(m_at, text, part);
+            m_at += part;
+            text += part;
+            size -= part;
+        }
+    }
 
     std::ostream& m_out;
-    std::string m_text;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_at;
+    char* const m_end;
 };
 
 // " colour rgb(..) width 2 dash 1", only the values that are set.
@@ -405,8 +485,20 @@ void print_dataset(const DexData& data, std::ostream& stream) {
     out << "dataset";
     out.end_line();
     (out.indent(1) << "objects ").integer(set.getNumberOfElements()).end_line();
-    for (int i = 0; i < set.getNumberOfElements(); ++i)
+    // A listing of many objects waits on memory more than it formats: the
+    // objects lie scattered among what the import made and let go. Each is
+    // asked for some way ahead, and once it has arrived, its name and line
+    // properties.
+    const int count = set.getNumberOfElements();
+    for (int i = 0; i < count; ++i) {
+        if (const DexObject* ahead = set.getObjectAt(i + 16))
+            __builtin_prefetch(ahead);
+        if (const DexObject* near = set.getObjectAt(i + 8)) {
+            __builtin_prefetch(near->getName().GetString());
+            __builtin_prefetch(near->getDrawProperties());
+        }
         printObject(*set.getObjectAt(i), out);
+    }
 
     (out.indent(1) << "surfaces ").integer(set.getNumberOfSurfaces()).end_line();
     for (int i = 0; i < set.getNumberOfSurfaces(); ++i) {
