@@ -236,15 +236,6 @@ std::string find_module(const options_t& options, std::vector<std::string>& trie
     return {};
 }
 
-// The host's data of the run's one exchange. It is never destroyed: the
-// process ends right after the exchange, and handing back the objects of a
-// survey pickup one by one (hundreds of thousands of design points, each with
-// its name and line properties) costs a twentieth of the whole import for
-// nothing. Held here, it stays reachable to the end (volatile: a store that
-// nothing reads would otherwise be dropped, and the data with it look lost to
-// a leak checker).
-DexData* volatile g_data = nullptr;
-
 // The loaded module, freed when the program is done with it.
 class module_t {
 public:
@@ -411,7 +402,7 @@ int run(const options_t& options) {
     }
 
     const DexFormat format(CBrvStringW(k_format_id), options.types);
-    DexData& data = *(g_data = new DexData());
+    DexData data;
     if (!run_import(make_importer, data, options.files[0], format))
         return 1;
     if (options.command == "import") {
