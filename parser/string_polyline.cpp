@@ -5,7 +5,6 @@
 #include "parser/string_base.h"
 
 #include <boost/optional.hpp>
-#include <boost/spirit/include/qi.hpp>
 #include <boost/variant/get.hpp>
 
 #include <string>
