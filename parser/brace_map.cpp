@@ -1,0 +1,119 @@
+#include "parser/brace_map.h"
+#include "parser/text_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace brv::ie {
+
+namespace {
+// The map of the innermost block being read on this thread that searched
+// for its own end.
+thread_local const brace_map* t_active = nullptr;
+
+constexpr std::uint32_t k_unmapped = ~std::uint32_t(0);
+} // namespace
+
+void brace_map::add(text_iterator open) {
+    if (count_ >= k_inline) {
+        if (spilled_.size() == spilled_.capacity())
+            spilled_.reserve(std::max<std::size_t>(spilled_.size() * 2, 16));
+        spilled_.push_back({open, nullptr});
+    } else {
+        inline_[count_] = {open, nullptr};
+    }
+    ++count_;
+}
+
+text_iterator brace_map::search(text_iterator brace, text_iterator end) {
+    using namespace text_scan;
+    count_ = 0;
+    spilled_.clear();
+    // The entry of each open level that is mapped, by depth (the block
+    // itself is depth 0 and not mapped).
+    std::uint32_t open_at[max_depth + 1];
+    std::size_t depth = 0;
+    text_iterator it = brace + 1;
+    for (it = next_special(it, end); it != end; it = next_special(it, end)) {
+        const char c = *it;
+        if (c == '{') {
+            ++depth;
+            if (depth <= max_depth) {
+                // Room grows with the bytes searched, so hostile runs of
+                // braces cannot make the map outgrow the text.
+                const bool room =
+                    count_ < k_inline ||
+                    count_ - k_inline < static_cast<std::size_t>(it - brace) / 64;
+                open_at[depth] = room ? static_cast<std::uint32_t>(count_) : k_unmapped;
+                if (room)
+                    add(it);
+            }
+            ++it;
+        } else if (c == '}') {
+            if (depth == 0)
+                return it;
+            if (depth <= max_depth && open_at[depth] != k_unmapped)
+                at(open_at[depth]).close = it;
+            --depth;
+            ++it;
+        } else if (c == '"') {
+            it = pass_quoted(it, end);
+        } else if (c == '\\') {
+            it = pass_escape(it, end);
+        } else {
+            it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
+        }
+    }
+    return nullptr;
+}
+
+text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {
+    // The braces were mapped in the order they open.
+    std::size_t low = 0, high = count_;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (at(mid).open < brace)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == count_ || at(low).open != brace)
+        return nullptr;
+    const text_iterator close = at(low).close;
+    return close != nullptr && close < end ? close : nullptr;
+}
+
+bool block_frame::open(text_iterator pos, text_iterator end) {
+    using namespace text_scan;
+    if (pos > end)
+        return false;
+    while (pos != end && at_comment(pos, end))
+        pos = pass_comment(pos, end);
+    if (pos == end || *pos != '{')
+        return false;
+    const brace_map* active = t_active;
+    text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
+    if (close == nullptr) {
+        close = map_.search(pos, end);
+        if (close == nullptr)
+            return false;
+        previous_ = active;
+        t_active = &map_;
+        installed_ = true;
+    }
+    inside_ = skip_separators(pos + 1, close);
+    close_ = close;
+    return true;
+}
+
+block_frame::~block_frame() {
+    if (installed_)
+        t_active = previous_;
+}
+
+text_iterator known_block_close(text_iterator brace, text_iterator end) {
+    const brace_map* active = t_active;
+    return active != nullptr && brace < end ? active->close_of(brace, end) : nullptr;
+}
+
+} // namespace brv::ie

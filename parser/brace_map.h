@@ -1,0 +1,87 @@
+// Where blocks end, found once: a block that opens where no enclosing block
+// knows its end is searched in one pass that also maps each brace inside it
+// to its matching closing brace, so the blocks nested in it look their ends
+// up instead of searching again. Only the lexical layer lies below this unit.
+#pragma once
+
+#include "parser/common.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace brv::ie {
+
+// The braces met inside one block's search, each with the brace that
+// closes it, in the order they open. Bounded: braces nested deeper than
+// `max_depth` levels, and braces past about one for every 64 bytes searched,
+// are left out; their blocks are searched again when they are read.
+class brace_map {
+public:
+    static constexpr std::size_t max_depth = 64;
+
+    brace_map() = default;
+    brace_map(const brace_map&) = delete;
+    brace_map& operator=(const brace_map&) = delete;
+
+    // The search of scan_block for the block whose opening brace is at
+    // `brace`: its closing brace, or null when the range ends first. The
+    // braces met on the way are mapped.
+    text_iterator search(text_iterator brace, text_iterator end);
+
+    // The closing brace of the block opening at `brace`, when this search
+    // counted that brace and it closes before `end`: as scan_block(brace,
+    // end) would find it. Null otherwise.
+    text_iterator close_of(text_iterator brace, text_iterator end) const;
+
+private:
+    struct pair_t {
+        text_iterator open;
+        text_iterator close;
+    };
+    static constexpr std::size_t k_inline = 16;
+
+    void add(text_iterator open);
+    pair_t& at(std::size_t i) { return i < k_inline ? inline_[i] : spilled_[i - k_inline]; }
+    const pair_t& at(std::size_t i) const {
+        return i < k_inline ? inline_[i] : spilled_[i - k_inline];
+    }
+
+    pair_t inline_[k_inline];
+    std::vector<pair_t> spilled_;
+    std::size_t count_ = 0;
+};
+
+// The braced block at a position (after comments), as scan_block finds it:
+// looked up in the map of an enclosing block being read on this thread, or
+// else searched, and the map of that search then serves the blocks inside
+// for as long as the frame lives. Frames nest as the readers do.
+class block_frame {
+public:
+    block_frame() = default;
+    ~block_frame();
+    block_frame(const block_frame&) = delete;
+    block_frame& operator=(const block_frame&) = delete;
+
+    // False when no braced block stands at `pos` or it does not close
+    // before `end`.
+    bool open(text_iterator pos, text_iterator end);
+
+    // The inside: behind the opening brace and the white space and comments
+    // after it, up to the closing brace.
+    text_iterator inside() const { return inside_; }
+    text_iterator close() const { return close_; }
+
+private:
+    text_iterator inside_ = nullptr;
+    text_iterator close_ = nullptr;
+    brace_map map_;
+    const brace_map* previous_ = nullptr;
+    bool installed_ = false;
+};
+
+// The closing brace of the block that opens at `brace`, when the frames
+// being read on this thread know it and it lies before `end`; null
+// otherwise (the caller then searches).
+text_iterator known_block_close(text_iterator brace, text_iterator end);
+
+} // namespace brv::ie
