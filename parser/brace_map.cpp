@@ -116,4 +116,21 @@ text_iterator known_block_close(text_iterator brace, text_iterator end) {
     return active != nullptr && brace < end ? active->close_of(brace, end) : nullptr;
 }
 
+bool block_at(text_iterator pos, text_iterator end, block_range& range) {
+    using namespace text_scan;
+    if (pos > end)
+        return false;
+    text_iterator brace = pos;
+    while (brace != end && at_comment(brace, end))
+        brace = pass_comment(brace, end);
+    if (brace == end || *brace != '{')
+        return false;
+    const text_iterator close = known_block_close(brace, end);
+    if (close == nullptr)
+        return scan_block(pos, end, range);
+    range.begin = skip_separators(brace + 1, close);
+    range.end = close;
+    return true;
+}
+
 } // namespace brv::ie

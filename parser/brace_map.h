@@ -84,4 +84,9 @@ private:
 // otherwise (the caller then searches).
 text_iterator known_block_close(text_iterator brace, text_iterator end);
 
+// The block at `pos` (after comments) as scan_block gives it, its end
+// looked up where the frames know it and searched otherwise; for blocks
+// whose inside holds no block that is read (record lists).
+bool block_at(text_iterator pos, text_iterator end, block_range& range);
+
 } // namespace brv::ie
