@@ -38,7 +38,7 @@ private:
         text_iterator open;
         text_iterator close;
     };
-    static constexpr std::size_t k_inline = 16;
+    static constexpr std::size_t k_inline = 8;
 
     void add(text_iterator open);
     pair_t& at(std::size_t i) { return i < k_inline ? inline_[i] : spilled_[i - k_inline]; }
