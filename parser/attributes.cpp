@@ -195,9 +195,17 @@ bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_itera
         note_rejected(pos, end, entry_failure::nested_too_deep);
         return false;
     }
-    // A block that does not close reads nothing; what a closed block gave
-    // before a failure is kept, as is what a set held before.
-    return read_attributes_into(context, pos, end, set, depth);
+    // The block is read in one pass, so that it may turn out unclosed after
+    // entries were read: an empty set is left empty then. What a closed
+    // block gave before a failure is kept, as is what a set held before.
+    const bool was_empty = set->values.empty() && set->groups.empty();
+    const bool ok = read_attributes_into(context, pos, end, set, depth);
+    block_range range;
+    if (!ok && was_empty && !scan_block(pos, end, range)) {
+        set->values.clear();
+        set->groups.clear();
+    }
+    return ok;
 }
 
 bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,

@@ -35,17 +35,17 @@ bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
 // lacks too; by default they go to the skip rule unasked.
 enum class other_words { skipped, asked };
 
-// The loop over [it, end), the one keyword loop of every block.
-// `read_field(token, it, end)` sees every keyword of the table (and, when
-// asked, tk_other for the other words); what it answers not_mine goes to the
-// skip rule. A field reader that takes a fourth argument gets the start of
-// the entry too (before its white space). A failure notes where the loop stopped and the keyword it was
-// reading (read_notes.h), so a refused text can say where and why.
-template <other_words Others = other_words::skipped, class FieldReader>
-bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
-    const text_iterator begin = it;
-    read_notes_t* const notes = current_read_notes();
-    while (it < end) {
+// Whether the entries of a block that does not close are read before it is
+// refused: up to where a reading that had not searched for the end would
+// have stopped, so that the object can be named when it is refused.
+enum class unclosed_block { entries_read, nothing_read };
+
+namespace detail {
+// The entries of [it, end) while `go_on(it)` holds before each.
+template <other_words Others, class FieldReader, class GoOn>
+bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
+                  FieldReader& read_field, GoOn&& go_on) {
+    while (it < end && go_on(it)) {
         std::int32_t token = tk_end;
         const text_iterator entry = it;
         if (!read_keyword(it, end, token)) {
@@ -76,6 +76,55 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
             return false;
         }
     }
+    return true;
+}
+
+// The entries of a block at `brace` that does not close, read from `inside`
+// as far as the braces ahead let a reader go without the block's end: each
+// entry in the range up to `end`, up to an entry that takes no opening brace
+// ahead of it, one glued to a word, a closing brace or a brace read as a
+// word. Only a failed entry forgets what the entries inside noted.
+template <other_words Others, class FieldReader>
+void read_unclosed_entries(text_iterator brace, text_iterator inside, text_iterator end,
+                           FieldReader& read_field) {
+    text_iterator limit = nullptr, lone = nullptr;
+    const auto next = [&](text_iterator at) {
+        bool glued = false;
+        limit = next_brace(at, end, glued);
+        if (limit == end || glued || *limit != '{')
+            return false;
+        lone = limit + 1;
+        skip_white(lone, end);
+        return true;
+    };
+    if (!next(inside))
+        return;
+    read_notes_t* const notes = current_read_notes();
+    text_iterator it = inside;
+    const bool read = read_entries<Others>(it, end, notes, read_field, [&](text_iterator at) {
+        if (at <= limit)
+            return true;
+        return at > lone && next(at);
+    });
+    if (!read)
+        note_block_read(notes, brace, end);
+}
+} // namespace detail
+
+// The loop over [it, end), the one keyword loop of every block.
+// `read_field(token, it, end)` sees every keyword of the table (and, when
+// asked, tk_other for the other words); what it answers not_mine goes to the
+// skip rule. A field reader that takes a fourth argument gets the start of
+// the entry too (before its white space). A failure notes where the loop
+// stopped and the keyword it was reading (read_notes.h), so a refused text
+// can say where and why.
+template <other_words Others = other_words::skipped, class FieldReader>
+bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
+    const text_iterator begin = it;
+    read_notes_t* const notes = current_read_notes();
+    if (!detail::read_entries<Others>(it, end, notes, read_field,
+                                      [](text_iterator) { return true; }))
+        return false;
     note_block_read(notes, begin, end);
     return true;
 }
@@ -86,12 +135,17 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
 // the bytes of nested blocks are not searched once a level (brace_map.h).
 // On true `pos` stands just behind the closing brace and `range`, when
 // given, holds the block's inside; on false `pos` has not moved.
-template <other_words Others = other_words::skipped, class FieldReader>
+template <other_words Others = other_words::skipped,
+          unclosed_block Unclosed = unclosed_block::entries_read, class FieldReader>
 bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& read_field,
                         block_range* range = nullptr) {
     block_frame frame;
-    if (!frame.open(pos, end))
+    if (!frame.open(pos, end)) {
+        if (Unclosed == unclosed_block::entries_read && frame.unclosed_brace() != nullptr)
+            detail::read_unclosed_entries<Others>(frame.unclosed_brace(), frame.inside(), end,
+                                                  read_field);
         return false;
+    }
     text_iterator it = frame.inside();
     if (!read_keyword_loop<Others>(it, frame.close(), read_field))
         return false;

@@ -29,6 +29,7 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
     using namespace text_scan;
     count_ = 0;
     spilled_.clear();
+
     // The entry of each open level that is mapped, by depth (the block
     // itself is depth 0 and not mapped).
     std::uint32_t open_at[max_depth + 1];
@@ -95,8 +96,12 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
     text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
     if (close == nullptr) {
         close = map_.search(pos, end);
-        if (close == nullptr)
+        if (close == nullptr) {
+            unclosed_brace_ = pos;
+            inside_ = pos + 1;
+            skip_white(inside_, end);
             return false;
+        }
         previous_ = active;
         t_active = &map_;
         installed_ = true;

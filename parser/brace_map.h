@@ -65,6 +65,9 @@ public:
     // False when no braced block stands at `pos` or it does not close
     // before `end`.
     bool open(text_iterator pos, text_iterator end);
+    // After open failed for a block that does not close: its opening brace
+    // (null when none stood there), and inside() its inside.
+    text_iterator unclosed_brace() const { return unclosed_brace_; }
 
     // The inside: behind the opening brace and the white space and comments
     // after it, up to the closing brace.
@@ -74,6 +77,7 @@ public:
 private:
     text_iterator inside_ = nullptr;
     text_iterator close_ = nullptr;
+    text_iterator unclosed_brace_ = nullptr;
     brace_map map_;
     const brace_map* previous_ = nullptr;
     bool installed_ = false;

@@ -221,7 +221,7 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
         return true;
     };
     text_iterator it = pos;
-    const bool ok = read_keyword_block<other_words::asked>(
+    const bool ok = read_keyword_block<other_words::asked, unclosed_block::nothing_read>(
         it, end, [&](std::int32_t token, text_iterator& in, text_iterator e) {
             if (!add_straight()) {
                 out_of_memory = true;

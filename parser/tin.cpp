@@ -372,7 +372,7 @@ bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator e
     text_iterator triangles_entry = nullptr;
     block_range range;
     text_iterator it = pos;
-    const bool ok = read_keyword_block(
+    const bool ok = read_keyword_block<other_words::skipped, unclosed_block::nothing_read>(
         it, end,
         [&](std::int32_t token, text_iterator& in, text_iterator e, text_iterator entry) {
             switch (token) {
