@@ -41,11 +41,14 @@ enum class other_words { skipped, asked };
 enum class unclosed_block { entries_read, nothing_read };
 
 namespace detail {
-// The entries of [it, end) while `go_on(it)` holds before each.
-template <other_words Others, class FieldReader, class GoOn>
+// The entries of [it, end); with `walk`, only while it lets the reading go on
+// before each.
+template <other_words Others, class FieldReader>
 bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
-                  FieldReader& read_field, GoOn&& go_on) {
-    while (it < end && go_on(it)) {
+                  FieldReader& read_field, unclosed_walk* walk) {
+    while (it < end) {
+        if (walk != nullptr && !walk->goes_on(it))
+            break;
         std::int32_t token = tk_end;
         const text_iterator entry = it;
         if (!read_keyword(it, end, token)) {
@@ -78,37 +81,6 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
     }
     return true;
 }
-
-// The entries of a block at `brace` that does not close, read from `inside`
-// as far as the braces ahead let a reader go without the block's end: each
-// entry in the range up to `end`, up to an entry that takes no opening brace
-// ahead of it, one glued to a word, a closing brace or a brace read as a
-// word. Only a failed entry forgets what the entries inside noted.
-template <other_words Others, class FieldReader>
-void read_unclosed_entries(text_iterator brace, text_iterator inside, text_iterator end,
-                           FieldReader& read_field) {
-    text_iterator limit = nullptr, lone = nullptr;
-    const auto next = [&](text_iterator at) {
-        bool glued = false;
-        limit = next_brace(at, end, glued);
-        if (limit == end || glued || *limit != '{')
-            return false;
-        lone = limit + 1;
-        skip_white(lone, end);
-        return true;
-    };
-    if (!next(inside))
-        return;
-    read_notes_t* const notes = current_read_notes();
-    text_iterator it = inside;
-    const bool read = read_entries<Others>(it, end, notes, read_field, [&](text_iterator at) {
-        if (at <= limit)
-            return true;
-        return at > lone && next(at);
-    });
-    if (!read)
-        note_block_read(notes, brace, end);
-}
 } // namespace detail
 
 // The loop over [it, end), the one keyword loop of every block.
@@ -122,8 +94,7 @@ template <other_words Others = other_words::skipped, class FieldReader>
 bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
     const text_iterator begin = it;
     read_notes_t* const notes = current_read_notes();
-    if (!detail::read_entries<Others>(it, end, notes, read_field,
-                                      [](text_iterator) { return true; }))
+    if (!detail::read_entries<Others>(it, end, notes, read_field, nullptr))
         return false;
     note_block_read(notes, begin, end);
     return true;
@@ -140,15 +111,27 @@ template <other_words Others = other_words::skipped,
 bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& read_field,
                         block_range* range = nullptr) {
     block_frame frame;
-    if (!frame.open(pos, end)) {
-        if (Unclosed == unclosed_block::entries_read && frame.unclosed_brace() != nullptr)
-            detail::read_unclosed_entries<Others>(frame.unclosed_brace(), frame.inside(), end,
-                                                  read_field);
+    const bool closed = frame.open(pos, end);
+    // A block that does not close is refused; its entries are read as far as
+    // the walk lets them (unclosed_walk), with nothing noted unless one
+    // fails, when what they noted is forgotten. One loop serves both, so
+    // that the field reader is called from one place and stays inline.
+    unclosed_walk walk;
+    if (!closed && (Unclosed == unclosed_block::nothing_read ||
+                    frame.unclosed_brace() == nullptr || !walk.start(frame.inside(), end)))
+        return false;
+    read_notes_t* const notes = current_read_notes();
+    text_iterator it = frame.inside();
+    const bool read = detail::read_entries<Others>(it, closed ? frame.close() : end, notes,
+                                                   read_field, closed ? nullptr : &walk);
+    if (!closed) {
+        if (!read)
+            note_block_read(notes, frame.unclosed_brace(), end);
         return false;
     }
-    text_iterator it = frame.inside();
-    if (!read_keyword_loop<Others>(it, frame.close(), read_field))
+    if (!read)
         return false;
+    note_block_read(notes, frame.inside(), frame.close());
     if (range != nullptr) {
         range->begin = frame.inside();
         range->end = frame.close();

@@ -116,6 +116,21 @@ block_frame::~block_frame() {
         t_active = previous_;
 }
 
+bool unclosed_walk::start(text_iterator inside, text_iterator end) {
+    end_ = end;
+    return next(inside);
+}
+
+bool unclosed_walk::next(text_iterator at) {
+    bool glued = false;
+    limit_ = next_brace(at, end_, glued);
+    if (limit_ == end_ || glued || *limit_ != '{')
+        return false;
+    lone_ = limit_ + 1;
+    skip_white(lone_, end_);
+    return true;
+}
+
 text_iterator known_block_close(text_iterator brace, text_iterator end) {
     const brace_map* active = t_active;
     return active != nullptr && brace < end ? active->close_of(brace, end) : nullptr;

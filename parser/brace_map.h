@@ -83,6 +83,27 @@ private:
     bool installed_ = false;
 };
 
+// How far the entries of a block that does not close are read before it is
+// refused: as far as a reading that did not know the block's end could go,
+// so that the object can be named when it is refused. Each entry is read in
+// the range up to the text's end; the reading stops before an entry once the
+// one before has taken no opening brace ahead of it that the block search
+// counts, at a brace glued to a word, a closing brace, or behind a brace
+// read as a word.
+class unclosed_walk {
+public:
+    // From the inside at `inside`; false when no entry is read at all.
+    bool start(text_iterator inside, text_iterator end);
+    // Whether the entry at `at` is read.
+    bool goes_on(text_iterator at) { return at <= limit_ || (at > lone_ && next(at)); }
+
+private:
+    bool next(text_iterator at);
+    text_iterator end_ = nullptr;
+    text_iterator limit_ = nullptr; // the opening brace ahead
+    text_iterator lone_ = nullptr;  // behind it and the white space after it
+};
+
 // The closing brace of the block that opens at `brace`, when the frames
 // being read on this thread know it and it lies before `end`; null
 // otherwise (the caller then searches).
