@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace brv::ie {
 
@@ -29,15 +30,24 @@ inline field_read done_if(bool ok) {
 // token followed by a block) passed over; `pos` moves only on success.
 bool skip_entry(text_iterator& pos, text_iterator end);
 
-// The loop over [it, end). `read_field(token, it, end)` sees every keyword of
-// the table; words the table lacks go to the skip rule unasked.
-// A failure notes where the loop stopped and the keyword it was reading
-// (read_notes.h), so a refused text can say where and why.
-template <class FieldReader>
-bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
-    const text_iterator begin = it;
-    read_notes_t* const notes = current_read_notes();
+// Whether the field reader of a loop is asked about words the keyword table
+// lacks too; by default they go to the skip rule unasked.
+enum class other_words { skipped, asked };
+
+// Whether the entries of a block that does not close are read before it is
+// refused: up to where a reading that had not searched for the end would
+// have stopped, so that the object can be named when it is refused.
+enum class unclosed_block { entries_read, nothing_read };
+
+namespace detail {
+// The entries of [it, end); with `walk`, only while it lets the reading go on
+// before each.
+template <other_words Others, class FieldReader>
+bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
+                  FieldReader& read_field, unclosed_walk* walk) {
     while (it < end) {
+        if (walk != nullptr && !walk->goes_on(it))
+            break;
         std::int32_t token = tk_end;
         const text_iterator entry = it;
         if (!read_keyword(it, end, token)) {
@@ -47,8 +57,14 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
         if (token == tk_end)
             break;
         const text_iterator value = it;
-        const field_read result =
-            token == tk_other ? field_read::not_mine : read_field(token, it, end);
+        field_read result = field_read::not_mine;
+        if (token != tk_other || Others == other_words::asked) {
+            if constexpr (std::is_invocable_v<FieldReader&, std::int32_t, text_iterator&,
+                                              text_iterator, text_iterator>)
+                result = read_field(token, it, end, entry);
+            else
+                result = read_field(token, it, end);
+        }
         if (result == field_read::failed) {
             note_failed_entry(it, end, token, entry_failure::value, value);
             return false;
@@ -62,109 +78,64 @@ bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_
             return false;
         }
     }
+    return true;
+}
+} // namespace detail
+
+// The loop over [it, end), the one keyword loop of every block.
+// `read_field(token, it, end)` sees every keyword of the table (and, when
+// asked, tk_other for the other words); what it answers not_mine goes to the
+// skip rule. A field reader that takes a fourth argument gets the start of
+// the entry too (before its white space). A failure notes where the loop
+// stopped and the keyword it was reading (read_notes.h), so a refused text
+// can say where and why.
+template <other_words Others = other_words::skipped, class FieldReader>
+bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
+    const text_iterator begin = it;
+    read_notes_t* const notes = current_read_notes();
+    if (!detail::read_entries<Others>(it, end, notes, read_field, nullptr))
+        return false;
     note_block_read(notes, begin, end);
     return true;
 }
 
-// The braced block at `pos`, read in one pass: the loop finds the block's
-// closing brace itself instead of scanning the block ahead, so the bytes of
-// a nested block are scanned only by the reader of that block. On true `pos`
-// stands just behind the closing brace, on false it has not moved.
-//
-// Each field reader sees the end that a scan ahead would give it whenever
-// that end could change what it reads: up to the next brace the scanner
-// counts, the entries run in the range up to it; when that brace closes the
-// block it is the block's end itself. Entries before an opening brace may
-// hold a nested block and run to `end`, which they cannot tell from the
-// block's end, since the scanner and the lexer see the same braces up to
-// there. Where words hold braces or "//" (the lexer and the scanner then part
-// ways) the rest of the block is read over the range of a scan ahead, as
-// before.
-template <class FieldReader>
-bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& read_field) {
-    text_iterator brace = nullptr, it = nullptr;
-    if (!open_block(pos, end, brace, it))
+// The braced block at `pos`: it ends at the closing brace that scan_block
+// counts, and its entries are read by the keyword loop inside that range.
+// The end is looked up where an enclosing block's search met the brace, so
+// the bytes of nested blocks are not searched once a level (brace_map.h).
+// On true `pos` stands just behind the closing brace and `range`, when
+// given, holds the block's inside; on false `pos` has not moved.
+template <other_words Others = other_words::skipped,
+          unclosed_block Unclosed = unclosed_block::entries_read, class FieldReader>
+bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& read_field,
+                        block_range* range = nullptr) {
+    block_frame frame;
+    const bool closed = frame.open(pos, end);
+    // A block that does not close is refused; its entries are read as far as
+    // the walk lets them (unclosed_walk), with nothing noted unless one
+    // fails, when what they noted is forgotten. One loop serves both, so
+    // that the field reader is called from one place and stays inline.
+    unclosed_walk walk;
+    if (!closed && (Unclosed == unclosed_block::nothing_read ||
+                    frame.unclosed_brace() == nullptr || !walk.start(frame.inside(), end)))
         return false;
-    const text_iterator begin = it;
     read_notes_t* const notes = current_read_notes();
-    text_iterator limit = end;   // the next counted brace
-    text_iterator lone = nullptr; // behind a '{' standing alone at limit
-    bool closing = true;         // limit is the block's closing brace
-    auto scan_rest = [&]() {
-        block_range range;
-        if (!scan_block(brace, end, range))
-            return false;
-        limit = range.end;
-        closing = true;
-        return true;
-    };
-    // Up to the next brace from `it`; false when the block cannot close.
-    auto find_limit = [&]() {
-        bool glued = false;
-        limit = next_brace(it, end, glued);
-        if (limit == end)
-            return false;
-        closing = *limit == '}';
-        if (closing)
-            return true;
-        if (glued)
-            return scan_rest();
-        lone = limit + 1;
-        skip_white(lone, end);
-        return true;
-    };
-    // A refused entry; a block that would not close is refused as such,
-    // with nothing noted, as a scan ahead would have found.
-    // A note at or after `from` was left by the entry's own reader.
-    auto refuse = [&](text_iterator at, std::int32_t token, entry_failure cause,
-                      text_iterator from = nullptr) {
-        if (!closing && !scan_rest()) {
-            note_block_read(notes, brace, end);
-            return false;
-        }
-        note_failed_entry(at, limit, token, cause, from);
+    text_iterator it = frame.inside();
+    const bool read = detail::read_entries<Others>(it, closed ? frame.close() : end, notes,
+                                                   read_field, closed ? nullptr : &walk);
+    if (!closed) {
+        if (!read)
+            note_block_read(notes, frame.unclosed_brace(), end);
         return false;
-    };
-    if (!find_limit())
-        return false;
-    while (true) {
-        const text_iterator e = closing ? limit : end;
-        if (it >= e)
-            break;
-        std::int32_t token = tk_end;
-        const text_iterator entry = it;
-        if (!read_keyword(it, e, token))
-            return refuse(entry, tk_other, entry_failure::no_keyword);
-        if (token == tk_end)
-            break;
-        const text_iterator value = it;
-        const field_read result =
-            token == tk_other ? field_read::not_mine : read_field(token, it, e);
-        if (result == field_read::failed)
-            return refuse(it, token, entry_failure::value, value);
-        if (result != field_read::not_mine)
-            note_field_read(notes, token);
-        if (result == field_read::last) {
-            if (!closing && !scan_rest())
-                return false;
-            break;
-        }
-        if (result == field_read::not_mine && !skip_entry(it, e))
-            return refuse(it, token, entry_failure::skip);
-        if (!closing && it > limit) {
-            // The entry took the opening brace at limit: as a nested block,
-            // or, when it stopped right behind a brace standing alone, as a
-            // word, which the scanner counts all the same.
-            if (it <= lone) {
-                if (!scan_rest())
-                    return false;
-            } else if (!find_limit()) {
-                return false;
-            }
-        }
     }
-    note_block_read(notes, begin, limit);
-    pos = limit + 1;
+    if (!read)
+        return false;
+    note_block_read(notes, frame.inside(), frame.close());
+    if (range != nullptr) {
+        range->begin = frame.inside();
+        range->end = frame.close();
+    }
+    pos = frame.close() + 1;
     return true;
 }
 

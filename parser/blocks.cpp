@@ -1,6 +1,9 @@
 #include "parser/blocks.h"
 #include "parser/kernels.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace brv::ie {
 
 namespace {
@@ -13,19 +16,16 @@ using text_scan::is_word_byte;
 
 namespace text_scan {
 
-text_iterator find_block_end(text_iterator it, text_iterator end, inner_blocks* inner) {
+text_iterator find_block_end(text_iterator it, text_iterator end) {
     std::size_t depth = 1;
     for (it = next_special(it, end); it != end; it = next_special(it, end)) {
         const char c = *it;
         if (c == '{') {
-            if (++depth == 2 && inner)
-                inner->opened(it);
+            ++depth;
             ++it;
         } else if (c == '}') {
             if (--depth == 0)
                 return it;
-            if (depth == 1 && inner)
-                inner->closed(it);
             ++it;
         } else if (c == '"') {
             it = quoted_end(it, end);
@@ -38,14 +38,14 @@ text_iterator find_block_end(text_iterator it, text_iterator end, inner_blocks* 
     return nullptr;
 }
 
-bool find_block(text_iterator pos, text_iterator end, block_range& range, inner_blocks* inner) {
+bool find_block(text_iterator pos, text_iterator end, block_range& range) {
     if (pos > end)
         return false;
     while (pos != end && at_comment(pos, end))
         pos = pass_comment(pos, end);
     if (pos == end || *pos != '{')
         return false;
-    const text_iterator close = find_block_end(pos + 1, end, inner);
+    const text_iterator close = find_block_end(pos + 1, end);
     if (close == nullptr)
         return false;
     range.begin = skip_separators(pos + 1, close);
@@ -131,6 +131,156 @@ bool skip_white(text_iterator& pos, text_iterator end) {
     if (pos > end)
         return false;
     skip(pos, end);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The brace map.
+
+namespace {
+// The map of the innermost block being read on this thread that searched
+// for its own end.
+thread_local const brace_map* t_active = nullptr;
+
+constexpr std::uint32_t k_unmapped = ~std::uint32_t(0);
+} // namespace
+
+void brace_map::add(text_iterator open) {
+    if (count_ >= k_inline) {
+        if (spilled_.size() == spilled_.capacity())
+            spilled_.reserve(std::max<std::size_t>(spilled_.size() * 2, 16));
+        spilled_.push_back({open, nullptr});
+    } else {
+        inline_[count_] = {open, nullptr};
+    }
+    ++count_;
+}
+
+text_iterator brace_map::search(text_iterator brace, text_iterator end) {
+    using namespace text_scan;
+    count_ = 0;
+    spilled_.clear();
+
+    // The entry of each open level that is mapped, by depth (the block
+    // itself is depth 0 and not mapped).
+    std::uint32_t open_at[max_depth + 1];
+    std::size_t depth = 0;
+    text_iterator it = brace + 1;
+    for (it = next_special(it, end); it != end; it = next_special(it, end)) {
+        const char c = *it;
+        if (c == '{') {
+            ++depth;
+            if (depth <= max_depth) {
+                // Room grows with the bytes searched, so hostile runs of
+                // braces cannot make the map outgrow the text.
+                const bool room =
+                    count_ < k_inline ||
+                    count_ - k_inline < static_cast<std::size_t>(it - brace) / 64;
+                open_at[depth] = room ? static_cast<std::uint32_t>(count_) : k_unmapped;
+                if (room)
+                    add(it);
+            }
+            ++it;
+        } else if (c == '}') {
+            if (depth == 0)
+                return it;
+            if (depth <= max_depth && open_at[depth] != k_unmapped)
+                at(open_at[depth]).close = it;
+            --depth;
+            ++it;
+        } else if (c == '"') {
+            it = quoted_end(it, end);
+        } else if (c == '\\') {
+            it = escape_end(it, end);
+        } else {
+            it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
+        }
+    }
+    return nullptr;
+}
+
+text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {
+    // The braces were mapped in the order they open.
+    std::size_t low = 0, high = count_;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (at(mid).open < brace)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == count_ || at(low).open != brace)
+        return nullptr;
+    const text_iterator close = at(low).close;
+    return close != nullptr && close < end ? close : nullptr;
+}
+
+bool block_frame::open(text_iterator pos, text_iterator end) {
+    using namespace text_scan;
+    if (pos > end)
+        return false;
+    while (pos != end && at_comment(pos, end))
+        pos = pass_comment(pos, end);
+    if (pos == end || *pos != '{')
+        return false;
+    const brace_map* active = t_active;
+    text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
+    if (close == nullptr) {
+        close = map_.search(pos, end);
+        if (close == nullptr) {
+            unclosed_brace_ = pos;
+            inside_ = pos + 1;
+            skip_white(inside_, end);
+            return false;
+        }
+        previous_ = active;
+        t_active = &map_;
+        installed_ = true;
+    }
+    inside_ = skip_separators(pos + 1, close);
+    close_ = close;
+    return true;
+}
+
+block_frame::~block_frame() {
+    if (installed_)
+        t_active = previous_;
+}
+
+bool unclosed_walk::start(text_iterator inside, text_iterator end) {
+    end_ = end;
+    return next(inside);
+}
+
+bool unclosed_walk::next(text_iterator at) {
+    bool glued = false;
+    limit_ = next_brace(at, end_, glued);
+    if (limit_ == end_ || glued || *limit_ != '{')
+        return false;
+    lone_ = limit_ + 1;
+    skip_white(lone_, end_);
+    return true;
+}
+
+text_iterator known_block_close(text_iterator brace, text_iterator end) {
+    const brace_map* active = t_active;
+    return active != nullptr && brace < end ? active->close_of(brace, end) : nullptr;
+}
+
+bool block_at(text_iterator pos, text_iterator end, block_range& range) {
+    using namespace text_scan;
+    if (pos > end)
+        return false;
+    text_iterator brace = pos;
+    while (brace != end && at_comment(brace, end))
+        brace = pass_comment(brace, end);
+    if (brace == end || *brace != '{')
+        return false;
+    const text_iterator close = known_block_close(brace, end);
+    if (close == nullptr)
+        return scan_block(pos, end, range);
+    range.begin = skip_separators(brace + 1, close);
+    range.end = close;
     return true;
 }
 

@@ -62,10 +62,11 @@ bool entry_has_block(text_iterator pos, text_iterator end) {
 
 bool read_straight_element(parse_context_t&, text_iterator& pos, text_iterator end,
                            geometry_data_t::straight_t&) {
-    block_range range;
-    if (!scan_block(pos, end, range))
+    // Nothing inside is read: the block is passed over whole.
+    block_frame frame;
+    if (!frame.open(pos, end))
         return false;
-    pos = range.end + 1;
+    pos = frame.close() + 1;
     return true;
 }
 
@@ -146,48 +147,45 @@ bool read_geometry_data(parse_context_t& context, text_iterator& pos, text_itera
                         geometry_data_t* geometry) {
     if (geometry == nullptr)
         return false;
-    block_range range;
-    if (!scan_block(pos, end, range))
-        return false;
     // Collected apart, so a block that fails half way adds nothing.
     std::vector<element_ptr> read;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        const text_iterator entry = it;
-        if (!read_keyword(it, range.end, token)) {
-            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
+    // An entry with a block stands for a span all the same: it keeps its
+    // place as a straight, so the elements after it stay on their own spans.
+    // A word with a value only is no element. The straight is made once the
+    // skip rule has passed over the entry; when it cannot be made the read
+    // stops there and fails.
+    bool straight_due = false, out_of_memory = false;
+    const auto add_straight = [&] {
+        if (!straight_due)
+            return true;
+        straight_due = false;
+        element_ptr straight = create_straight();
+        if (!straight)
             return false;
-        }
-        if (token == tk_end)
-            break;
-        if (!is_element_keyword(token, *geometry)) {
-            // An entry with a block stands for a span all the same: it keeps
-            // its place as a straight, so the elements after it stay on
-            // their own spans. A word with a value only is no element.
-            const bool spans = entry_has_block(it, range.end);
-            if (!skip_entry(it, range.end)) {
-                note_failed_entry(it, range.end, token, entry_failure::skip);
-                return false;
+        read.push_back(std::move(straight));
+        return true;
+    };
+    text_iterator it = pos;
+    const bool ok = read_keyword_block<other_words::asked, unclosed_block::nothing_read>(
+        it, end, [&](std::int32_t token, text_iterator& in, text_iterator e) {
+            if (!add_straight()) {
+                out_of_memory = true;
+                return field_read::last;
             }
-            if (spans) {
-                element_ptr straight = create_straight();
-                if (!straight)
-                    return false;
-                read.push_back(std::move(straight));
+            if (!is_element_keyword(token, *geometry)) {
+                straight_due = entry_has_block(in, e);
+                return field_read::not_mine;
             }
-            continue;
-        }
-        element_ptr element = create_element(token);
-        if (!element || !read_element(it, range.end, context, element)) {
-            note_failed_entry(it, range.end, token, entry_failure::value);
-            return false;
-        }
-        read.push_back(std::move(element));
-    }
-    note_block_read(range.begin, range.end);
+            element_ptr element = create_element(token);
+            if (!element || !read_element(in, e, context, element))
+                return field_read::failed;
+            read.push_back(std::move(element));
+            return field_read::done;
+        });
+    if (!ok || out_of_memory || !add_straight())
+        return false;
     geometry->elements.insert(geometry->elements.end(), read.begin(), read.end());
-    pos = range.end + 1;
+    pos = it;
     return true;
 }
 

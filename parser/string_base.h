@@ -21,8 +21,8 @@ bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator
 field_read read_string_base_field(parse_context_t& context, std::int32_t token,
                                   text_iterator& pos, text_iterator end, string_base_t& string);
 
-// The frame of every kind reader: one keyword loop over the block (one pass,
-// which finds the block's end itself). `read_field(token, pos, end)` reads
+// The frame of every kind reader: one keyword loop over the block, which
+// ends where the block search finds it (block_reader.h). `read_field(token, pos, end)` reads
 // the value of a keyword that the kind owns (moving pos) or answers not_mine;
 // the common fields are asked next, and what neither reads goes to the skip
 // rule. The kinds own no common keyword, so the common fields and the kind's

@@ -21,7 +21,7 @@ bool read_interface_data(parse_context_t&, text_iterator& pos, text_iterator end
     if (list == nullptr)
         return false;
     block_range range;
-    if (!scan_block(pos, end, range))
+    if (!block_at(pos, end, range))
         return false;
     const auto& real = grammar::real_rule();
     const auto blanks = qi::copy(+qi::lit(' '));

@@ -261,7 +261,10 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     // and comments, so that byte is the closing brace or the search for it
     // goes on from there; a nan(...) aside, which is seen to below.
     const text_iterator begin = skip_separators(open + 1, end);
-    const void* brace = std::memchr(begin, '}', static_cast<std::size_t>(end - begin));
+    // An enclosing block's search may already know where this one closes.
+    const text_iterator known = known_block_close(open, end);
+    const void* brace =
+        known ? known : std::memchr(begin, '}', static_cast<std::size_t>(end - begin));
     const text_iterator room_end = brace ? static_cast<text_iterator>(brace) : end;
     const std::size_t had = list->size();
     bool paren = false;
@@ -273,7 +276,9 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
         list->resize(had);
         return searched_first();
     }
-    const text_iterator close = stop != end && *stop == '}' ? stop : find_block_end(stop, end);
+    const text_iterator close = known && stop <= known ? known
+                                : stop != end && *stop == '}' ? stop
+                                                              : find_block_end(stop, end);
     if (close == nullptr) {
         // An unclosed block reads nothing.
         list->resize(had);

@@ -14,8 +14,8 @@
 // (0x20) only. Reals are those of scan_real, each converted once.
 #pragma once
 
-#include "parser/keyword_list.h"
 #include "parser/blocks.h"
+#include "parser/keyword_list.h"
 #include "parser/read_notes.h"
 #include "parser/records.h"
 
@@ -64,7 +64,7 @@ bool read_block(text_iterator& pos, text_iterator end, List* list, bool note_cut
     if (list == nullptr)
         return false;
     block_range range;
-    if (!scan_block(pos, end, range))
+    if (!block_at(pos, end, range))
         return false;
     const std::size_t had = list->size();
     const text_iterator stop = scan(range.begin, range.end, *list);

@@ -1,4 +1,5 @@
 #include "parser/tin.h"
+#include "parser/block_reader.h"
 #include "parser/field_readers.h"
 #include "parser/keywords.h"
 #include "parser/context.h"
@@ -6,7 +7,6 @@
 #include "parser/objects12d.h"
 #include "parser/read_notes.h"
 #include "parser/reals.h"
-#include "parser/block_reader.h"
 #include "parser/list_room.h"
 #include "parser/tin_records.h"
 
@@ -232,7 +232,7 @@ void read_known_block(text_iterator& pos, text_iterator close, std::vector<Recor
 }
 
 bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin,
-                   bool use_inner_blocks);
+                   bool lists_known);
 
 } // namespace
 
@@ -284,97 +284,63 @@ void remove_triangles_beyond(std::vector<tin_triangle_t>& triangles, std::size_t
 
 namespace {
 
-// The keywords whose values the tin reads; every other entry is skipped.
-bool is_tin_field(std::int32_t token) {
-    switch (token) {
-    case kw_name:
-    case kw_attributes:
-    case kw_time_created:
-    case kw_time_updated:
-    case kw_colour:
-    case kw_points:
-    case kw_triangles:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool read_tin_body(parse_context_t& context, text_iterator& pos, text_iterator end, tin_t* tin,
-                   bool use_inner_blocks) {
+                   bool lists_known) {
     if (tin == nullptr)
         return false;
-    // The whole surface passes through this search: it is scan_block's,
-    // sixteen bytes at a time. It also notes where the blocks inside close,
-    // so the point and triangle lists need no search of their own: a block
-    // that opens at a brace the search counted closes where the search saw
-    // it close.
-    block_range range;
-    inner_blocks inner;
-    if (!find_block(pos, end, range, use_inner_blocks ? &inner : nullptr))
-        return false;
+    // The whole surface passes through one search, sixteen bytes at a time,
+    // which also maps where the blocks inside close: the point and triangle
+    // lists then need no search of their own.
     // Where the triangles that count were listed, for the notice of those
     // left out.
     text_iterator triangles_entry = nullptr;
-    text_iterator it = range.begin;
-    while (it < range.end) {
-        std::int32_t token = tk_end;
-        const text_iterator entry = it;
-        if (!read_keyword(it, range.end, token)) {
-            note_failed_entry(entry, range.end, tk_other, entry_failure::no_keyword);
-            return false;
-        }
-        if (token == tk_end)
-            break;
-        bool ok = true;
-        switch (token) {
-        case kw_name: {
-            value_t name;
-            ok = read_value(it, range.end, name, vk_text, no_null_text());
-            if (ok)
+    block_range range;
+    text_iterator it = pos;
+    const bool ok = read_keyword_block<other_words::skipped, unclosed_block::nothing_read>(
+        it, end,
+        [&](std::int32_t token, text_iterator& in, text_iterator e, text_iterator entry) {
+            switch (token) {
+            case kw_name: {
+                value_t name;
+                if (!read_value(in, e, name, vk_text, no_null_text()))
+                    return field_read::failed;
                 tin->name = boost::get<std::string>(name);
-            break;
-        }
-        case kw_attributes: {
-            boost::shared_ptr<attributes_t> set = create_attributes();
-            ok = read_attributes(context, it, range.end, set.get());
-            if (ok)
+                return field_read::done;
+            }
+            case kw_attributes: {
+                boost::shared_ptr<attributes_t> set = create_attributes();
+                if (!read_attributes(context, in, e, set.get()))
+                    return field_read::failed;
                 tin->attributes = set;
-            break;
-        }
-        case kw_time_created:
-            ok = read_timestamp(context, it, range.end, tin->time_created);
-            break;
-        case kw_time_updated:
-            ok = read_timestamp(context, it, range.end, tin->time_updated);
-            break;
-        case kw_colour:
-            ok = read_colour(context, it, range.end, tin->colour);
-            break;
-        case kw_points:
-            if (const text_iterator close = inner.close_of(it))
-                read_known_block(it, close, tin->points, &point_loop<true>);
-            else
-                ok = read_tin_points(context, it, range.end, tin->points);
-            break;
-        case kw_triangles:
-            triangles_entry = entry;
-            if (const text_iterator close = inner.close_of(it))
-                read_known_block(it, close, tin->triangles, &triangle_loop);
-            else
-                ok = read_tin_triangles(context, it, range.end, tin->triangles);
-            break;
-        default:
-            ok = skip_entry(it, range.end);
-            break;
-        }
-        if (!ok) {
-            note_failed_entry(it, range.end, token,
-                              is_tin_field(token) ? entry_failure::value : entry_failure::skip);
-            return false;
-        }
-    }
-    pos = range.end + 1;
+                return field_read::done;
+            }
+            case kw_time_created:
+                return done_if(read_timestamp(context, in, e, tin->time_created));
+            case kw_time_updated:
+                return done_if(read_timestamp(context, in, e, tin->time_updated));
+            case kw_colour:
+                return done_if(read_colour(context, in, e, tin->colour));
+            case kw_points:
+                if (const text_iterator close = lists_known ? known_block_close(in, e) : nullptr) {
+                    read_known_block(in, close, tin->points, &point_loop<true>);
+                    return field_read::done;
+                }
+                return done_if(read_tin_points(context, in, e, tin->points));
+            case kw_triangles:
+                triangles_entry = entry;
+                if (const text_iterator close = lists_known ? known_block_close(in, e) : nullptr) {
+                    read_known_block(in, close, tin->triangles, &triangle_loop);
+                    return field_read::done;
+                }
+                return done_if(read_tin_triangles(context, in, e, tin->triangles));
+            default:
+                return field_read::not_mine;
+            }
+        },
+        &range);
+    if (!ok)
+        return false;
+    pos = it;
     // After the whole block, so the order of points and triangles in it does
     // not matter.
     const std::size_t listed = tin->triangles.size();

@@ -1,6 +1,7 @@
-// The one-pass keyword block, held to the reading over a block scanned ahead:
-// the same result, the same position and the same fields read, over texts
-// whose words hold braces, quotes and "//", and over blocks cut short.
+// The keyword block, whose nested ends come from the brace map of the
+// enclosing search, held to the reading over a block scanned ahead at every
+// level: the same result, the same position and the same fields read, over
+// texts whose words hold braces, quotes and "//", and over blocks cut short.
 #include "parser/block_reader.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,26 @@ TEST(ReadKeywordBlock, ReadsAsOverABlockScannedAhead) {
     };
     for (const std::string& text : texts)
         expect_alike(text);
+}
+
+TEST(ReadKeywordBlock, ReadsDeepAndWideNestingAsOverABlockScannedAhead) {
+    // Deeper than the brace map goes, and more blocks than it holds at
+    // first; then the same with braces hidden from the enclosing search
+    // behind a "//" in a word.
+    for (const char* hidden : {"name n data {\n", "name a//b data {\n"}) {
+        std::string deep = "{ ";
+        for (int i = 0; i < 150; ++i)
+            deep += (i % 50 == 49 ? hidden : "name n data {\n");
+        for (int i = 0; i < 150; ++i)
+            deep += "name m }\n";
+        deep += "}";
+        expect_alike(deep);
+    }
+    std::string wide = "{ ";
+    for (int i = 0; i < 200; ++i)
+        wide += "data { name w" + std::to_string(i) + " data { name v } } other { x } ";
+    wide += "}";
+    expect_alike(wide);
 }
 
 TEST(ReadKeywordBlock, ReadsAsOverABlockScannedAheadOnGeneratedTexts) {

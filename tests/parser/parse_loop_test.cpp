@@ -202,6 +202,15 @@ TEST(ParseLoop, ARefusedTextSaysWhereItStoppedAndWhatWasBeingRead) {
          "1:7 refused: a word that is no keyword: the entry cannot be passed over"},
         {"an object whose block does not close", "string 2d { name a\n",
          "1:11 refused: 2d string: its block does not close"},
+        // Its entries are read as far as a reading without its end would
+        // go, up to the last block inside it, so the name before that
+        // block is told; not past a brace glued to a word, nor in a tin.
+        {"the same, a block inside it", "string super { name s data_2d { 0 0 } name t\n",
+         "1:14 refused: super string \"s\": its block does not close"},
+        {"the same, a brace glued to a word first", "string 2d { name a x{y data_2d { 1 2 }\n",
+         "1:11 refused: 2d string: its block does not close"},
+        {"a tin whose block does not close", "tin { name t points { 1 2 3 }\n",
+         "1:5 refused: tin: its block does not close"},
         {"an object without a block", "tin 5", "1:5 refused: tin: a braced block must follow"},
         {"a common field", "string 3d {\n  name\n}",
          "3:1 refused: 3d string: name: the value cannot be read"},

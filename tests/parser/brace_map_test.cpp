@@ -1,0 +1,163 @@
+// The brace map against the block search: every end it gives is the end
+// scan_block finds for the same brace and range, it maps the braces that
+// readers open, and it stays bounded on hostile nesting.
+#include "parser/blocks.h"
+#include "parser/block_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace brv::ie;
+
+text_iterator scanned_close(text_iterator brace, text_iterator end) {
+    block_range range;
+    return scan_block(brace, end, range) ? range.end : nullptr;
+}
+
+// Texts of braces, quotes, escapes, comments and words, where the scanner
+// and a naive brace count part ways.
+std::string generated_block(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {
+        "{ ", "} ", "{", "}", "a ", "a{b ", "\"q\" ", "\"{\" ", "\"}\" ", "\"", "// }\n",
+        "a//b ", "\\\" ", "\\\\", "\n", "{} ", "x}y ",
+    };
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(0, 14);
+    std::string text = "{ ";
+    for (std::size_t n = count(random); n > 0; --n)
+        text += pieces[piece(random)];
+    if (random() % 4 != 0)
+        text += "}";
+    return text;
+}
+
+TEST(BraceMap, EveryEndItGivesIsTheEndOfTheBlockSearch) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = generated_block(random);
+        const text_iterator begin = text.data(), end = begin + text.size();
+        brace_map map;
+        ASSERT_EQ(map.search(begin, end), scanned_close(begin, end)) << text;
+        for (text_iterator b = begin; b != end; ++b) {
+            if (*b != '{')
+                continue;
+            // Shorter ranges too: an end found in the whole text is not one
+            // that a range cut before it may give.
+            for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
+                const text_iterator close = map.close_of(b, e);
+                if (close != nullptr) {
+                    ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
+                }
+            }
+        }
+    }
+}
+
+TEST(BraceMap, MapsEveryBraceOfAPlainBlock) {
+    // Without quotes and comments every brace counts for the scanner, and a
+    // reader opening any of them finds its end in the map.
+    const std::string text = "{ a { b { c } d { } } e { f { g { h } } } { } }";
+    const text_iterator begin = text.data(), end = begin + text.size();
+    brace_map map;
+    ASSERT_EQ(map.search(begin, end), end - 1);
+    for (text_iterator b = begin + 1; b != end; ++b) {
+        if (*b == '{') {
+            EXPECT_EQ(map.close_of(b, end), scanned_close(b, end)) << (b - begin);
+        }
+    }
+    // Not a brace it met, or one that closes at or past the end asked for.
+    EXPECT_EQ(map.close_of(begin + 2, end), nullptr);
+    EXPECT_EQ(map.close_of(begin + 4, begin + 12), nullptr);
+}
+
+TEST(BraceMap, LeavesOutWhatHostileNestingWouldMakeItHold) {
+    // Two hundred levels, each with words enough to be given room: those
+    // past the mapped depth are left out.
+    std::string deep = "{";
+    std::vector<std::size_t> opens;
+    for (int i = 0; i < 200; ++i) {
+        opens.push_back(deep.size());
+        deep += "{ " + std::string(70, 'w') + " ";
+    }
+    for (int i = 0; i < 200; ++i)
+        deep += "} ";
+    deep += "}";
+    brace_map map;
+    const text_iterator d = deep.data(), d_end = d + deep.size();
+    ASSERT_EQ(map.search(d, d_end), d_end - 1);
+    for (std::size_t level = 0; level < opens.size(); ++level) {
+        const text_iterator b = d + opens[level];
+        if (level < brace_map::max_depth)
+            EXPECT_EQ(map.close_of(b, d_end), scanned_close(b, d_end)) << level;
+        else
+            EXPECT_EQ(map.close_of(b, d_end), nullptr) << level;
+    }
+
+    // A long run of empty blocks: the first ones are mapped, the map stops
+    // growing faster than the bytes searched.
+    std::string wide = "{";
+    for (int i = 0; i < 100000; ++i)
+        wide += "{}";
+    wide += "}";
+    const text_iterator w = wide.data(), w_end = w + wide.size();
+    ASSERT_EQ(map.search(w, w_end), w_end - 1);
+    EXPECT_EQ(map.close_of(w + 1, w_end), w + 2);
+    std::size_t mapped = 0;
+    for (text_iterator b = w + 1; b < w_end - 1; b += 2)
+        mapped += map.close_of(b, w_end) != nullptr;
+    EXPECT_GT(mapped, 16u);
+    EXPECT_LE(mapped, 16 + wide.size() / 64);
+}
+
+TEST(BlockFrame, LooksNestedEndsUpAndFallsBackToASearch) {
+    const std::string text = "{ a { b } c a//b { d } }\n}";
+    const text_iterator begin = text.data(), end = begin + text.size();
+    EXPECT_EQ(known_block_close(begin + 4, end), nullptr); // no frame open
+    block_frame outer;
+    ASSERT_TRUE(outer.open(begin, end));
+    EXPECT_EQ(outer.close(), scanned_close(begin, end));
+    EXPECT_EQ(outer.inside(), begin + 2);
+    // Counted by the outer search: looked up.
+    EXPECT_EQ(known_block_close(begin + 4, end), begin + 8);
+    // Behind a "//" the outer search did not count this brace: the frame
+    // searches, as scan_block does from there.
+    const text_iterator hidden = begin + text.find("{ d");
+    EXPECT_EQ(known_block_close(hidden, end), nullptr);
+    block_frame inner;
+    ASSERT_TRUE(inner.open(hidden, end));
+    EXPECT_EQ(inner.close(), scanned_close(hidden, end));
+    // Comments before a brace are passed as scan_block passes them; no
+    // block, or one that does not close, is refused.
+    const std::string commented = "// c\n{ x }";
+    block_frame after_comment;
+    ASSERT_TRUE(after_comment.open(commented.data(), commented.data() + commented.size()));
+    EXPECT_EQ(*after_comment.inside(), 'x');
+    const std::string open_only = "{ x { }";
+    block_frame unclosed, none;
+    EXPECT_FALSE(unclosed.open(open_only.data(), open_only.data() + open_only.size()));
+    EXPECT_FALSE(none.open(open_only.data() + 1, open_only.data() + open_only.size()));
+}
+
+TEST(BlockFrame, AFrameLeftByAnExceptionLeavesNoMapBehind) {
+    const std::string text = "{ data { data { } } }";
+    const text_iterator begin = text.data(), end = begin + text.size();
+    std::function<field_read(std::int32_t, text_iterator&, text_iterator)> field;
+    field = [&](std::int32_t token, text_iterator& it, text_iterator e) {
+        if (token != kw_data)
+            return field_read::not_mine;
+        if (*it == '{' && it[2] == '}')
+            throw std::runtime_error("inner");
+        return read_keyword_block(it, e, field) ? field_read::done : field_read::failed;
+    };
+    text_iterator pos = begin;
+    EXPECT_THROW(read_keyword_block(pos, end, field), std::runtime_error);
+    EXPECT_EQ(known_block_close(begin + 7, end), nullptr);
+}
+
+} // namespace
