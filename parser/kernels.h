@@ -48,8 +48,8 @@ inline text_iterator escape_end(text_iterator backslash, text_iterator end) {
 // double quote on the same line, `\"` and `\\` passed as one character. The
 // position after the closing quote, or just after `quote` when none closes
 // it before the line end or `end`.
-inline text_iterator quoted_end_bytewise(text_iterator quote, text_iterator end) {
-    text_iterator it = quote + 1;
+// The same search going on from `it`, inside the value.
+inline text_iterator quoted_end_from(text_iterator quote, text_iterator it, text_iterator end) {
     while (it != end) {
         const char c = *it;
         if (c == '"')
@@ -59,6 +59,10 @@ inline text_iterator quoted_end_bytewise(text_iterator quote, text_iterator end)
         it += (c == '\\' && escapes(it, end)) ? 2 : 1;
     }
     return quote + 1;
+}
+
+inline text_iterator quoted_end_bytewise(text_iterator quote, text_iterator end) {
+    return quoted_end_from(quote, quote + 1, end);
 }
 
 // The bytes of a value without escapes from `it`: word bytes but the
@@ -277,15 +281,7 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
             return quote + 1;
         it += escapes(it, end) ? 2 : 1;
     }
-    while (it != end) {
-        const char c = *it;
-        if (c == '"')
-            return it + 1;
-        if (c == '\n' || c == '\r')
-            break;
-        it += (c == '\\' && escapes(it, end)) ? 2 : 1;
-    }
-    return quote + 1;
+    return quoted_end_from(quote, it, end);
 }
 
 [[gnu::always_inline]] inline text_iterator plain_run(text_iterator it, text_iterator end,
