@@ -47,3 +47,18 @@ function(twelved_add_shared_library name)
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
+
+# The files in the order their compilation is likely to take, longest first
+# (by size, which follows it closely for the test files): make starts the
+# units of the build in the order their targets are defined, so the longest
+# start first and do not trail at the end.
+function(twelved_longest_first out)
+  set(keyed)
+  foreach(f ${ARGN})
+    file(SIZE ${f} size)
+    list(APPEND keyed "${size}|${f}")
+  endforeach()
+  list(SORT keyed COMPARE NATURAL ORDER DESCENDING)
+  list(TRANSFORM keyed REPLACE "^[0-9]+\\|" "")
+  set(${out} ${keyed} PARENT_SCOPE)
+endfunction()
