@@ -292,30 +292,42 @@ namespace {
     pos = it;
     return true;
 }
+
+// The fast way once more after white space at the reader's place that ends
+// within sixteen bytes, not in a comment.
+[[gnu::noinline]] bool read_keyword_after_white(text_iterator& pos, text_iterator end,
+                                                std::int32_t& token) {
+    text_iterator it = pos;
+    if (end - it >= 16 && text_scan::is_white(*it)) {
+        const unsigned n = text_scan::white_prefix16(it);
+        it += n;
+        if (n < 16 && *it != '/' && end - it >= 16) {
+            const text_scan::word16_t w = text_scan::word16(it);
+            if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+                token = keyword_index().find_packed(w.lo, w.hi);
+                pos = it + w.white_end;
+                return true;
+            }
+        }
+    }
+    return read_keyword_rest(pos, end, token);
+}
 } // namespace
 
 bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     // The common case, a word right at the reader's place, sixteen bytes to
     // read and no comment after: one load classes the word and the white
     // space after it, one slot looks it up.
-    text_iterator it = pos;
-    bool after_white = false;
-    while (end - it >= 16) {
+    const text_iterator it = pos;
+    if (end - it >= 16 && !text_scan::is_white(*it)) {
         const text_scan::word16_t w = text_scan::word16(it);
         if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
             token = keyword_index().find_packed(w.lo, w.hi);
             pos = it + w.white_end;
             return true;
         }
-        // White space first, ending within the sixteen bytes: once more from
-        // where it ends.
-        if (after_white || w.length != 0 || w.white_end == 0 || w.white_end == 16 ||
-            it[w.white_end] == '/')
-            break;
-        it += w.white_end;
-        after_white = true;
     }
-    return read_keyword_rest(pos, end, token);
+    return read_keyword_after_white(pos, end, token);
 }
 
 namespace {
