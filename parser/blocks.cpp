@@ -165,8 +165,9 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
     // itself is depth 0 and not mapped).
     std::uint32_t open_at[max_depth + 1];
     std::size_t depth = 0;
-    text_iterator it = brace + 1;
-    for (it = next_special(it, end); it != end; it = next_special(it, end)) {
+    // One step at the brace, slash, quote or backslash at `it`: the block's
+    // close, or null with `it` moved past what the byte opens.
+    const auto step = [&](text_iterator& it) -> bool {
         const char c = *it;
         if (c == '{') {
             ++depth;
@@ -183,7 +184,7 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
             ++it;
         } else if (c == '}') {
             if (depth == 0)
-                return it;
+                return true;
             if (depth <= max_depth && open_at[depth] != k_unmapped)
                 at(open_at[depth]).close = it;
             --depth;
@@ -195,6 +196,31 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
         } else {
             it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
         }
+        return false;
+    };
+    text_iterator it = brace + 1;
+    // Sixteen bytes by sixteen from one stop to the next cost a load and a
+    // test at every stop; over 64 bytes, one mask of the bytes that matter
+    // serves every stop among them, and a quoted value or comment that ends
+    // inside the window only clears the bits it covers.
+    while (end - it >= 64) {
+        const text_iterator base = it;
+        std::uint64_t bits = special_bits64(base);
+        while (bits != 0) {
+            it = base + __builtin_ctzll(bits);
+            if (step(it))
+                return it;
+            const std::size_t passed = static_cast<std::size_t>(it - base);
+            if (passed >= 64)
+                break;
+            bits &= ~std::uint64_t(0) << passed;
+        }
+        if (bits == 0)
+            it = base + 64;
+    }
+    for (it = next_special(it, end); it != end; it = next_special(it, end)) {
+        if (step(it))
+            return it;
     }
     return nullptr;
 }

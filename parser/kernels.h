@@ -33,6 +33,17 @@ inline text_iterator next_special_bytewise(text_iterator it, text_iterator end) 
     return it;
 }
 
+// The braces, slashes, double quotes and backslashes among the 64 bytes at
+// `p`, one bit a byte.
+inline std::uint64_t special_bits64_bytewise(const char* p) {
+    std::uint64_t bits = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        const char c = p[i];
+        bits |= std::uint64_t(c == '{' || c == '}' || c == '/' || c == '"' || c == '\\') << i;
+    }
+    return bits;
+}
+
 // A backslash that escapes the quote or backslash after it.
 inline bool escapes(text_iterator backslash, text_iterator end) {
     return end - backslash >= 2 && (backslash[1] == '"' || backslash[1] == '\\');
@@ -74,11 +85,13 @@ inline text_iterator plain_run_bytewise(text_iterator it, text_iterator end, boo
 }
 
 // A word of a keyword's letters at the start of 16 readable bytes: its
-// length (16 when it fills them), whether it holds a letter or digit, and its
+// length (16 when it fills them), whether it holds a letter or digit, its
 // bytes folded to small letters and zero-padded as two 64-bit words in memory
-// order. Keyword letters are A-Z, a-z, 0-9 and '_'.
+// order, and where the white bytes after it end (16 when they fill the rest),
+// all from the one load. Keyword letters are A-Z, a-z, 0-9 and '_'.
 struct word16_t {
     unsigned length = 0;
+    unsigned white_end = 0;
     bool alnum = false;
     std::uint64_t lo = 0, hi = 0;
 };
@@ -97,6 +110,9 @@ inline word16_t word16_bytewise(const char* p) {
     }
     std::memcpy(&w.lo, folded, 8);
     std::memcpy(&w.hi, folded + 8, 8);
+    w.white_end = w.length;
+    while (w.white_end < 16 && is_white(p[w.white_end]))
+        ++w.white_end;
     return w;
 }
 
@@ -210,10 +226,11 @@ inline unsigned leading_unflagged(__m128i flags) {
 }
 
 // The bytes of a run of the class table, among 16.
+// The run moved to the bottom of the signed bytes, so that one signed
+// comparison tests both of its bounds.
 inline __m128i in_run(__m128i v, byte_run run) {
-    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(run.first)));
-    const __m128i top = _mm_set1_epi8(static_cast<char>(run.count - 1));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, top), shifted);
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - run.first)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + run.count)));
 }
 
 inline __m128i bytes_of(__m128i v, char c) {
@@ -262,6 +279,18 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
     return next_special_bytewise(it, end);
 }
 
+[[gnu::always_inline]] inline std::uint64_t special_bits64(const char* p) {
+    std::uint64_t bits = 0;
+    for (unsigned part = 0; part < 4; ++part) {
+        const __m128i v = sse2::load(p + 16 * part);
+        const __m128i braces = _mm_or_si128(sse2::bytes_of(v, '{'), sse2::bytes_of(v, '}'));
+        const __m128i quoting = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(braces, quoting), sse2::bytes_of(v, '/'));
+        bits |= sse2::bits_of(hits) << (16 * part);
+    }
+    return bits;
+}
+
 [[gnu::always_inline]] inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
     text_iterator it = quote + 1;
     // Sixteen bytes at a time to the next quote, backslash or line end.
@@ -304,20 +333,28 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
     return plain_run_bytewise(it, end, quoted);
 }
 
+// The first `n` bytes of the sixteen at `k_first_bytes + 16 - n` are set.
+alignas(16) inline constexpr unsigned char k_first_bytes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 [[gnu::always_inline]] inline word16_t word16(const char* p) {
     const __m128i v = sse2::load(p);
-    const __m128i upper = sse2::in_run(v, k_upper_run);
-    const __m128i alnum = _mm_or_si128(_mm_or_si128(upper, sse2::in_run(v, k_lower_run)),
-                                       sse2::in_run(v, k_digit_run));
+    // A byte with the 0x20 bit set is a small letter exactly when it is a
+    // letter of either case: one range test finds both.
+    const __m128i letters = sse2::in_run(_mm_or_si128(v, _mm_set1_epi8(0x20)), k_lower_run);
+    const __m128i alnum = _mm_or_si128(letters, sse2::in_run(v, k_digit_run));
+    const unsigned alnum_mask = static_cast<unsigned>(_mm_movemask_epi8(alnum));
     const unsigned word_mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(alnum, sse2::bytes_of(v, '_'))));
+        alnum_mask | static_cast<unsigned>(_mm_movemask_epi8(sse2::bytes_of(v, '_')));
+    const unsigned white_mask = static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(v)));
     word16_t w;
+    // The bits from 16 up are set in the complements: both counts stop at 16.
     w.length = static_cast<unsigned>(__builtin_ctz(~word_mask));
-    w.alnum = (static_cast<unsigned>(_mm_movemask_epi8(alnum)) & ((1u << w.length) - 1)) != 0;
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(w.length)), index);
+    w.white_end = static_cast<unsigned>(__builtin_ctz(~white_mask & (~0u << w.length)));
+    w.alnum = (alnum_mask & ((1u << w.length) - 1)) != 0;
+    const __m128i keep = sse2::load(k_first_bytes + 16 - w.length);
     const __m128i folded =
-        _mm_and_si128(_mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))), keep);
+        _mm_and_si128(_mm_or_si128(v, _mm_and_si128(letters, _mm_set1_epi8(0x20))), keep);
     alignas(16) std::uint64_t packed[2];
     _mm_store_si128(reinterpret_cast<__m128i*>(packed), folded);
     w.lo = packed[0];
@@ -444,6 +481,9 @@ inline unsigned white_prefix16(const char* p) {
 }
 inline text_iterator next_special(text_iterator it, text_iterator end) {
     return next_special_bytewise(it, end);
+}
+inline std::uint64_t special_bits64(const char* p) {
+    return special_bits64_bytewise(p);
 }
 inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
     return quoted_end_bytewise(quote, end);

@@ -5,7 +5,9 @@
 
 #include <brvutils/brv_logging.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace brv::ie {
@@ -81,26 +83,41 @@ std::int32_t keyword_id(const std::string& text) {
 }
 
 namespace {
-// The keywords by their words folded to small letters, in an open-addressed
-// hash table derived once from the keyword table: the readers look a word up
-// with no allocation. A word of up to 16 bytes is held as two 64-bit words,
+// The keywords by their words folded to small letters, in a hash table
+// derived once from the keyword table: the readers look a word up with no
+// allocation. A word of up to 16 bytes is held as two 64-bit words,
 // zero-padded, so a lookup hashes and compares two words; keywords hold no
-// zero byte, so the padding tells the lengths apart.
+// zero byte, so the padding tells the lengths apart. The keywords differ in
+// their first eight bytes, and the multiplier of the hash is chosen at
+// start-up so that no two of them share a slot: a lookup is one slot and one
+// row, with no probing.
 class keyword_index_t {
 public:
     static constexpr std::size_t max_length = 16;
 
     // Empty until built: a lookup before then finds no keyword.
     void build() {
+        m_row_count = 1;
         for (const table_entry& row : keyword_table()) {
             std::uint64_t lo = 0, hi = 0;
-            if (!pack(row.text.data(), row.text.size(), lo, hi))
-                continue;
-            std::size_t i = hash(lo, hi);
-            while (m_slots[i].lo != 0)
-                i = (i + 1) & (slot_count - 1);
-            m_slots[i] = {lo, hi, row.id};
+            if (m_row_count < row_room && pack(row.text.data(), row.text.size(), lo, hi))
+                m_rows[m_row_count++] = {lo, hi, row.id};
         }
+        // Multipliers from a fixed sequence, the first that spreads the
+        // keywords over distinct slots; with 93 words in 2048 slots about one
+        // in eight does.
+        std::uint64_t state = 0;
+        for (int attempt = 0; m_row_count <= 256 && attempt < 1 << 16; ++attempt) {
+            const std::uint64_t multiplier = next_odd(state);
+            if (place_all(multiplier)) {
+                m_multiplier = multiplier;
+                m_perfect = true;
+                return;
+            }
+        }
+        // None found (a keyword list no multiplier spreads): every lookup
+        // goes through the rows.
+        m_perfect = false;
     }
 
     std::int32_t find(const char* word, std::size_t length) const {
@@ -113,21 +130,50 @@ public:
     // A word already folded and padded: its first eight bytes in `lo`, the
     // rest in `hi`, in memory order.
     std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
-        for (std::size_t i = hash(lo, hi);; i = (i + 1) & (slot_count - 1)) {
-            const slot_t& slot = m_slots[i];
-            if (slot.lo == lo && slot.hi == hi)
-                return slot.id;
-            if (slot.lo == 0)
-                return tk_other;
-        }
+        if (__builtin_expect(!m_perfect, 0))
+            return find_in_rows(lo, hi);
+        // The empty row 0 holds zeros, which no packed word equals.
+        const row_t& row = m_rows[m_slots[slot_of(lo, m_multiplier)]];
+        return row.lo == lo && row.hi == hi ? row.id : tk_other;
     }
 
 private:
-    static constexpr std::size_t slot_count = 512; // a power of two, well above 93
-    struct slot_t {
+    static constexpr unsigned slot_bits = 11;
+    static constexpr std::size_t slot_count = std::size_t(1) << slot_bits;
+    struct row_t {
         std::uint64_t lo = 0, hi = 0;
-        std::int32_t id = 0;
+        std::int32_t id = tk_other;
     };
+
+    static std::size_t slot_of(std::uint64_t lo, std::uint64_t multiplier) {
+        return static_cast<std::size_t>((lo * multiplier) >> (64 - slot_bits));
+    }
+
+    static std::uint64_t next_odd(std::uint64_t& state) {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return (z ^ (z >> 31)) | 1;
+    }
+
+    bool place_all(std::uint64_t multiplier) {
+        std::fill(std::begin(m_slots), std::end(m_slots), std::uint8_t(0));
+        for (std::size_t r = 1; r < m_row_count; ++r) {
+            std::uint8_t& slot = m_slots[slot_of(m_rows[r].lo, multiplier)];
+            if (slot != 0)
+                return false;
+            slot = static_cast<std::uint8_t>(r);
+        }
+        return true;
+    }
+
+    std::int32_t find_in_rows(std::uint64_t lo, std::uint64_t hi) const {
+        for (std::size_t r = 1; r < m_row_count; ++r)
+            if (m_rows[r].lo == lo && m_rows[r].hi == hi)
+                return m_rows[r].id;
+        return tk_other;
+    }
+
     // False for a word no keyword can equal: empty, too long, or holding a
     // zero byte (which the padding could not tell apart).
     static bool pack(const char* word, std::size_t length, std::uint64_t& lo, std::uint64_t& hi) {
@@ -143,11 +189,16 @@ private:
         std::memcpy(&hi, folded + 8, 8);
         return true;
     }
-    static std::size_t hash(std::uint64_t lo, std::uint64_t hi) {
-        const std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<std::size_t>((h ^ (h >> 29)) >> 55) & (slot_count - 1);
-    }
-    slot_t m_slots[slot_count];
+
+    std::uint64_t m_multiplier = 0;
+    // Before the build the lookup goes through the rows, and there are none.
+    bool m_perfect = false;
+    // Row 0 is the empty row; a slot holds a row's number in a byte, so the
+    // slots serve up to 255 keywords.
+    static constexpr std::size_t row_room = keyword_count + 1;
+    std::size_t m_row_count = 1;
+    row_t m_rows[row_room] = {};
+    std::uint8_t m_slots[slot_count] = {};
 };
 
 // Built at the library's start-up, without a guard to test on each lookup:
@@ -190,7 +241,12 @@ namespace {
 using text_scan::is_letter_or_digit;
 } // namespace
 
-bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
+namespace {
+// What the common case below leaves: white space before the word, a word
+// that fills sixteen bytes, fewer than sixteen bytes to read, or a comment
+// after the word.
+[[gnu::noinline]] bool read_keyword_rest(text_iterator& pos, text_iterator end,
+                                         std::int32_t& token) {
     token = tk_end;
     if (pos == end)
         return true;
@@ -217,9 +273,8 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
             token = keyword_index().find_packed(w.lo, w.hi);
             // The white space after the word is mostly in the same sixteen
             // bytes: the skip goes on from the first other byte.
-            const unsigned after = text_scan::white_end16(it, w.length);
-            it += after;
-            if (after == 16 || *it == '/')
+            it += w.white_end;
+            if (w.white_end == 16 || *it == '/')
                 skip(it, end);
             pos = it;
             return true;
@@ -236,6 +291,43 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     skip(it, end);
     pos = it;
     return true;
+}
+
+// The fast way once more after white space at the reader's place that ends
+// within sixteen bytes, not in a comment.
+[[gnu::noinline]] bool read_keyword_after_white(text_iterator& pos, text_iterator end,
+                                                std::int32_t& token) {
+    text_iterator it = pos;
+    if (end - it >= 16 && text_scan::is_white(*it)) {
+        const unsigned n = text_scan::white_prefix16(it);
+        it += n;
+        if (n < 16 && *it != '/' && end - it >= 16) {
+            const text_scan::word16_t w = text_scan::word16(it);
+            if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+                token = keyword_index().find_packed(w.lo, w.hi);
+                pos = it + w.white_end;
+                return true;
+            }
+        }
+    }
+    return read_keyword_rest(pos, end, token);
+}
+} // namespace
+
+bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
+    // The common case, a word right at the reader's place, sixteen bytes to
+    // read and no comment after: one load classes the word and the white
+    // space after it, one slot looks it up.
+    const text_iterator it = pos;
+    if (end - it >= 16 && !text_scan::is_white(*it)) {
+        const text_scan::word16_t w = text_scan::word16(it);
+        if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+            token = keyword_index().find_packed(w.lo, w.hi);
+            pos = it + w.white_end;
+            return true;
+        }
+    }
+    return read_keyword_after_white(pos, end, token);
 }
 
 namespace {

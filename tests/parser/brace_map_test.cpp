@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -23,12 +24,15 @@ text_iterator scanned_close(text_iterator brace, text_iterator end) {
 
 // Texts of braces, quotes, escapes, comments and words, where the scanner
 // and a naive brace count part ways.
-std::string generated_block(std::mt19937& random) {
-    static const std::vector<std::string> pieces = {
+std::string generated_block(std::mt19937& random, const std::vector<std::string>& extra = {},
+                            std::size_t most = 14) {
+    static const std::vector<std::string> basic = {
         "{ ", "} ", "{", "}", "a ", "a{b ", "\"q\" ", "\"{\" ", "\"}\" ", "\"", "// }\n",
         "a//b ", "\\\" ", "\\\\", "\n", "{} ", "x}y ",
     };
-    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(0, 14);
+    std::vector<std::string> pieces = basic;
+    pieces.insert(pieces.end(), extra.begin(), extra.end());
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(0, most);
     std::string text = "{ ";
     for (std::size_t n = count(random); n > 0; --n)
         text += pieces[piece(random)];
@@ -37,26 +41,51 @@ std::string generated_block(std::mt19937& random) {
     return text;
 }
 
-TEST(BraceMap, EveryEndItGivesIsTheEndOfTheBlockSearch) {
-    std::mt19937 random(7);
-    for (int round = 0; round < 20000; ++round) {
-        const std::string text = generated_block(random);
-        const text_iterator begin = text.data(), end = begin + text.size();
-        brace_map map;
-        ASSERT_EQ(map.search(begin, end), scanned_close(begin, end)) << text;
-        for (text_iterator b = begin; b != end; ++b) {
-            if (*b != '{')
-                continue;
-            // Shorter ranges too: an end found in the whole text is not one
-            // that a range cut before it may give.
-            for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
-                const text_iterator close = map.close_of(b, e);
-                if (close != nullptr) {
-                    ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
-                }
+// The search's end, and every end the map gives for a brace inside, against
+// the block search.
+void expect_map_agrees(const std::string& text) {
+    const text_iterator begin = text.data(), end = begin + text.size();
+    brace_map map;
+    ASSERT_EQ(map.search(begin, end), scanned_close(begin, end)) << text;
+    for (text_iterator b = begin; b != end; ++b) {
+        if (*b != '{')
+            continue;
+        // Shorter ranges too: an end found in the whole text is not one
+        // that a range cut before it may give.
+        for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
+            const text_iterator close = map.close_of(b, e);
+            if (close != nullptr) {
+                ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
             }
         }
     }
+}
+
+TEST(BraceMap, EveryEndItGivesIsTheEndOfTheBlockSearch) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round)
+        expect_map_agrees(generated_block(random));
+}
+
+// Blocks of hundreds of bytes, searched 64 bytes at a time: quoted values,
+// comments and escapes that run across a window's end, and braces at every
+// place of a window.
+TEST(BraceMap, FindsTheSameEndsInBlocksOfManyWindows) {
+    const std::string long_text(40, 'w');
+    const std::vector<std::string> extra = {
+        "\"" + long_text + "\" ", "\"" + long_text + "{}\\\"" + long_text + "\" ",
+        "// " + long_text + long_text + "}\n", "\"" + long_text + "\n", "\\", "\\\"",
+        long_text, "{\r\n", "}\r\n", "/", "\"" + long_text + "\r}"};
+    std::mt19937 random(23);
+    for (int round = 0; round < 6000; ++round)
+        expect_map_agrees(generated_block(random, extra, 60));
+    // One brace, quote, backslash or slash at each place of a long block.
+    for (const char* piece : {"{", "}", "\"", "\\", "/", "//", "\\\"", "{}"})
+        for (std::size_t place = 0; place < 200; ++place) {
+            std::string text = "{ " + std::string(200, 'a') + " }";
+            text.replace(2 + place, std::strlen(piece), piece);
+            expect_map_agrees(text);
+        }
 }
 
 TEST(BraceMap, MapsEveryBraceOfAPlainBlock) {

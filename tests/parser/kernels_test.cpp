@@ -146,6 +146,7 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
         const std::string shown = twelved_test::show(text);
         ASSERT_EQ(white_prefix16(p), white_prefix16_bytewise(p)) << shown;
         ASSERT_EQ(next_special(p, end), next_special_bytewise(p, end)) << shown;
+        ASSERT_EQ(special_bits64(p), special_bits64_bytewise(p)) << shown;
         for (const char* q = p; q < end; ++q) {
             if (*q == '"') {
                 ASSERT_EQ(quoted_end(q, end), quoted_end_bytewise(q, end)) << shown;
@@ -159,6 +160,7 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
             ASSERT_EQ(w.alnum, v.alnum) << shown;
             ASSERT_EQ(w.lo, v.lo) << shown;
             ASSERT_EQ(w.hi, v.hi) << shown;
+            ASSERT_EQ(w.white_end, v.white_end) << shown;
         }
         for (unsigned from = 0; from <= 16; ++from)
             ASSERT_EQ(white_end16(p, from), white_end16_bytewise(p, from)) << shown << from;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,36 @@ TEST(FindKeyword, AgreesWithTheTableInEveryCaseForm) {
     EXPECT_EQ(find_keyword("", 0), 0);
     EXPECT_EQ(find_keyword("super_alignmentx", 16), 0);
     EXPECT_EQ(find_keyword("super_alignment_x", 17), 0);
+}
+
+// The reader's ways through a word: white space before it or none, the
+// white space or comment after it within sixteen bytes or past them, and
+// the text's end anywhere from right after the word to far past it. The
+// word's keyword and the place after what follows it are the same on every
+// way.
+TEST(ReadKeyword, GivesTheSameWordAndPlaceWhereverTheTextEnds) {
+    const std::string blanks15(15, ' '), blanks16(16, ' ');
+    const std::vector<std::string> befores = {"", " ", "\r\n  ", "\t", blanks15, blanks16,
+                                              blanks16 + "\n ", "  // note\n  ", "//\n"};
+    const std::vector<std::string> words = {"name", "SUPER_alignment", "x_Factor", "nam", "_2d",
+                                            "3D"};
+    const std::vector<std::string> afters = {"", " ", "\n", "\r\n    ", "// c\n  ", " /",
+                                             blanks15, blanks16 + " "};
+    for (const std::string& before : befores)
+        for (const std::string& word : words)
+            for (const std::string& after : afters)
+                for (std::size_t filler = 0; filler <= 20; ++filler) {
+                    // A lone slash is no comment: the reader stops at it.
+                    const std::size_t stop =
+                        after == " /" ? before.size() + word.size() + 1
+                                      : before.size() + word.size() + after.size();
+                    const std::string text = before + word + after + std::string(filler, '{');
+                    text_iterator pos = text.data();
+                    std::int32_t token = -7;
+                    ASSERT_TRUE(read_keyword(pos, text.data() + text.size(), token)) << text;
+                    EXPECT_EQ(token, find_keyword(word.data(), word.size())) << text;
+                    EXPECT_EQ(pos - text.data(), static_cast<std::ptrdiff_t>(stop)) << text;
+                }
 }
 
 struct id_case {
