@@ -146,7 +146,12 @@ void attribute_values::filler::insert_at(std::size_t place, std::string&& name, 
         m_entries[i] = std::move(m_entries[i - 1]);
     // The gap holds what was moved from: made anew, which takes fewer steps
     // than assigning a value of another kind over it. Neither step throws.
-    static_assert(std::is_nothrow_constructible_v<value_type, std::string&&, value_t&&>);
+    // A value_t is moved by moving the alternative it holds, none of which
+    // throws on a move (the variant does not declare it so).
+    static_assert(std::is_nothrow_move_constructible_v<std::string> &&
+                  std::is_nothrow_move_constructible_v<boost::blank> &&
+                  std::is_nothrow_move_constructible_v<std::int32_t> &&
+                  std::is_nothrow_move_constructible_v<double>);
     value_type* const gap = &m_entries[place];
     gap->~value_type();
     ::new (static_cast<void*>(gap)) value_type(std::move(name), std::move(value));
