@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace brv::ie {
 
@@ -34,8 +36,21 @@ boost::shared_ptr<group_t> create_group() {
 
 namespace {
 
+// less_no_case, written out here: a set's few keys are compared on every
+// value stored, and most differ in their first byte.
+[[gnu::always_inline]] inline bool key_below(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold_case(a[i]));
+        const auto y = static_cast<unsigned char>(fold_case(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
 bool key_less(const attribute_values::value_type& a, const attribute_values::value_type& b) {
-    return less_no_case()(std::string_view(a.first), std::string_view(b.first));
+    return key_below(a.first, b.first);
 }
 
 // Neither below the other by less_no_case: A-Z folded to a-z, nothing else.
@@ -53,7 +68,7 @@ template <class Iterator>
 Iterator first_not_below(Iterator first, Iterator last, std::string_view name) {
     return std::lower_bound(first, last, name,
                             [](const attribute_values::value_type& entry, std::string_view key) {
-                                return less_no_case()(std::string_view(entry.first), key);
+                                return key_below(entry.first, key);
                             });
 }
 
@@ -87,15 +102,13 @@ void attribute_values::filler::add(std::string&& name, value_t&& value) {
         // A few values go straight to their place, as the shift is short;
         // values in a longer block mostly come in key order, or repeat the
         // last key. Anything else waits for the next sort.
-        const less_no_case less;
         std::size_t place = m_entries.size();
         bool placed = true;
         if (place < few_entries) {
-            while (place > 0 &&
-                   less(std::string_view(name), std::string_view(m_entries[place - 1].first)))
+            while (place > 0 && key_below(name, m_entries[place - 1].first))
                 --place;
         } else {
-            placed = !less(std::string_view(name), std::string_view(m_entries.back().first));
+            placed = !key_below(name, m_entries.back().first);
         }
         if (placed) {
             // The entry before the place is not above the name.
@@ -131,10 +144,18 @@ void attribute_values::filler::insert_at(std::size_t place, std::string&& name, 
     m_entries.emplace_back(std::move(m_entries[count - 1]));
     for (std::size_t i = count - 1; i > place; --i)
         m_entries[i] = std::move(m_entries[i - 1]);
-    m_entries[place].first = std::move(name);
-    m_entries[place].second = std::move(value);
+    // The gap holds what was moved from: made anew, which takes fewer steps
+    // than assigning a value of another kind over it. Neither step throws.
+    // A value_t is moved by moving the alternative it holds, none of which
+    // throws on a move (the variant does not declare it so).
+    static_assert(std::is_nothrow_move_constructible_v<std::string> &&
+                  std::is_nothrow_move_constructible_v<boost::blank> &&
+                  std::is_nothrow_move_constructible_v<std::int32_t> &&
+                  std::is_nothrow_move_constructible_v<double>);
+    value_type* const gap = &m_entries[place];
+    gap->~value_type();
+    ::new (static_cast<void*>(gap)) value_type(std::move(name), std::move(value));
 }
-
 void attribute_values::filler::finish() noexcept {
     if (m_in_order == m_entries.size())
         return;

@@ -162,23 +162,49 @@ inline bool word_no_case(text_iterator& it, text_iterator end, const char* word,
     return true;
 }
 
+// The separators before a record. Near the end, where sixteen bytes cannot
+// be looked at together, the white bytes before a brace are taken one by one
+// here; a comment goes the general way.
+[[gnu::always_inline]] inline text_iterator separators_before_record(text_iterator it,
+                                                                     text_iterator end) {
+    if (end - it >= 16)
+        return skip_separators(it, end);
+    while (it != end && is_white(*it))
+        ++it;
+    return it != end && *it == '/' ? skip_separators(it, end) : it;
+}
+
 // The loop of every list: separators, then one record read by
 // `read(it, end, record)` into a fresh record, appended when whole.
-// `room_end` is where the block closes, or near it, for planning the room.
-template <class List, class Read>
-[[gnu::always_inline]] inline text_iterator
-record_loop(text_iterator it, text_iterator end, text_iterator room_end, List& list, Read&& read) {
-    room_planner room = room_planner::for_block(it, room_end, list.size());
+// `room_end()` gives where the block closes, or near it, for planning the
+// room; it is asked only when the list must grow, which a list of one
+// record with room for one never does.
+template <class List, class RoomEnd, class Read>
+[[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
+                                                        RoomEnd&& room_end, List& list,
+                                                        Read&& read) {
+    const text_iterator begin = it;
+    const std::size_t start = list.size();
+    // Planned for its block when the list first grows.
+    room_planner room(begin, begin);
+    bool planned = false;
     for (;;) {
-        it = skip_separators(it, end);
-        if (it == end)
+        it = separators_before_record(it, end);
+        // No record starts with a closing brace: the end of most blocks is
+        // known here without trying to read a number there.
+        if (it == end || *it == '}')
             return it;
         const text_iterator record = it;
         typename List::value_type r{};
         if (!read(it, end, r))
             return record;
-        if (list.size() == list.capacity())
+        if (list.size() == list.capacity()) {
+            if (!planned) {
+                room = room_planner::for_block(begin, room_end(), start);
+                planned = true;
+            }
             room.grow(list, it);
+        }
         list.push_back(std::move(r));
     }
 }
@@ -186,7 +212,8 @@ record_loop(text_iterator it, text_iterator end, text_iterator room_end, List& l
 template <class List, class Read>
 [[gnu::always_inline]] inline text_iterator record_loop(text_iterator it, text_iterator end,
                                                         List& list, Read&& read) {
-    return record_loop(it, end, end, list, std::forward<Read>(read));
+    return record_loop(
+        it, end, [end] { return end; }, list, std::forward<Read>(read));
 }
 
 } // namespace
@@ -199,8 +226,8 @@ text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<poi
 
 namespace {
 // `paren`, when given, is set when a real written nan(...) was passed.
-template <bool BraceEnds>
-text_iterator scan_3d(text_iterator pos, text_iterator end, text_iterator room_end,
+template <bool BraceEnds, class RoomEnd>
+text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
                       point_3d_list_t& list, const null_text_t& null, bool* paren = nullptr) {
     if (null.size == 0) {
         return record_loop(pos, end, room_end, list,
@@ -234,7 +261,8 @@ bool plain_for_blocks(const std::string& text) {
 
 text_iterator scan_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
                            const std::string& null_text) {
-    return scan_3d<false>(pos, end, end, list, null_text_t(null_text));
+    return scan_3d<false>(
+        pos, end, [end] { return end; }, list, null_text_t(null_text));
 }
 
 bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* list,
@@ -261,11 +289,23 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     // and comments, so that byte is the closing brace or the search for it
     // goes on from there; a nan(...) aside, which is seen to below.
     const text_iterator begin = skip_separators(open + 1, end);
-    // An enclosing block's search may already know where this one closes.
-    const text_iterator known = known_block_close(open, end);
-    const void* brace =
-        known ? known : std::memchr(begin, '}', static_cast<std::size_t>(end - begin));
-    const text_iterator room_end = brace ? static_cast<text_iterator>(brace) : end;
+    // An enclosing block's search may already know where this one closes;
+    // looked up only when the room for the list or the end is not plain.
+    bool looked_up = false;
+    text_iterator known = nullptr;
+    const auto known_close = [&] {
+        if (!looked_up) {
+            known = known_block_close(open, end);
+            looked_up = true;
+        }
+        return known;
+    };
+    const auto room_end = [&] {
+        const void* brace = known_close()
+                                ? known
+                                : std::memchr(begin, '}', static_cast<std::size_t>(end - begin));
+        return brace ? static_cast<text_iterator>(brace) : end;
+    };
     const std::size_t had = list->size();
     bool paren = false;
     const text_iterator stop =
@@ -276,9 +316,12 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
         list->resize(had);
         return searched_first();
     }
-    const text_iterator close = known && stop <= known ? known
-                                : stop != end && *stop == '}' ? stop
-                                                              : find_block_end(stop, end);
+    // A brace where the records stop is the block's close: only reals, the
+    // null text, blanks and comments come before it, which the search
+    // passes alike, so what it knows is that same brace.
+    const text_iterator close = stop != end && *stop == '}' ? stop
+                                : known_close() && stop <= known ? known
+                                                                 : find_block_end(stop, end);
     if (close == nullptr) {
         // An unclosed block reads nothing.
         list->resize(had);

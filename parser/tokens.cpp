@@ -9,8 +9,18 @@
 namespace brv::ie {
 
 namespace {
+// Between fields stand mostly a blank, or a line end and an indent of a few
+// bytes: up to eight white bytes are passed one by one, and a longer run or
+// a comment goes the general way.
 [[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
-    it = text_scan::skip_separators(it, end);
+    text_iterator p = it;
+    for (int n = 0; n < 8 && p != end && text_scan::is_white(*p); ++n)
+        ++p;
+    if (p != end && !text_scan::is_white(*p) && *p != '/') {
+        it = p;
+        return;
+    }
+    it = text_scan::skip_separators(p, end);
 }
 } // namespace
 

@@ -172,6 +172,52 @@ TEST(ReadAttributes, ManyValuesInAnyOrderAsAMapByCaseBlindKeyGives) {
     }
 }
 
+// Values of every kind, texts short and long enough to be held apart, put in
+// front of entries of other kinds and stored again under another kind: the
+// set holds what a map by the case-blind key gives.
+TEST(ReadAttributes, ValuesOfMixedKindsInAnyOrderAsAMapGives) {
+    std::mt19937 random(29);
+    const std::string long_text(40, 'L');
+    for (std::size_t count : {2u, 3u, 4u, 5u, 9u, 17u, 40u}) {
+        for (int round = 0; round < 20; ++round) {
+            std::map<std::string, std::string, less_no_case> expected;
+            std::string text = "{";
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string name = std::string(1, static_cast<char>('a' + random() % 6)) +
+                                         (random() % 2 ? "K" : "k");
+                std::string entry, shown;
+                switch (random() % 4) {
+                case 0:
+                    entry = " integer " + name + " " + std::to_string(i);
+                    shown = "i:" + std::to_string(i);
+                    break;
+                case 1:
+                    entry = " real " + name + " " + std::to_string(i) + ".5";
+                    shown = "r:" + std::to_string(i) + ".5";
+                    break;
+                case 2:
+                    entry = " text " + name + " t" + std::to_string(i);
+                    shown = "s:t" + std::to_string(i);
+                    break;
+                default:
+                    entry = " text " + name + " " + long_text + std::to_string(i);
+                    shown = "s:" + long_text + std::to_string(i);
+                    break;
+                }
+                text += entry;
+                expected.emplace(name, shown).first->second = shown;
+            }
+            text += " }";
+            std::string rendered;
+            for (const auto& entry : expected)
+                rendered += entry.first + "=" + entry.second + ";";
+            const read_result got = read(text);
+            EXPECT_TRUE(got.ok) << text;
+            EXPECT_EQ(got.set, rendered) << text;
+        }
+    }
+}
+
 TEST(AttributeValues, LookupByCaseBlindKeyInKeyOrder) {
     attributes_t set;
     parse_context_t context;

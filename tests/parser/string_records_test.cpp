@@ -3,6 +3,7 @@
 // read by both, with the records kept, their values bit for bit and the
 // place where each list stopped compared. Then the room the data readers
 // reserve for their lists.
+#include "parser/blocks.h"
 #include "parser/context.h"
 #include "parser/read_report.h"
 #include "parser/reference/string_record_grammars.h"
@@ -387,6 +388,73 @@ TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
                 ASSERT_EQ(got_notes.cuts[i].at, want_notes.cuts[i].at) << where;
         }
     }
+}
+
+// The same inside an enclosing block whose search has mapped the data
+// block's braces, as a string's block does: where the records stop at a
+// brace, or stop short of it, the block closes where the search says, and a
+// block of one record ends as one of many does.
+TEST(RecordBlocks, InsideAMappedBlockReadAsTheBlockSearchThenTheLoop) {
+    const std::string null_texts[] = {"", "-999", "1", "}"};
+    const std::string suffixes[] = {"}", " }", "\n  }", "// } \n}", "x 1 }", "\n// c\n}",
+                                    "-999}", "\"}\" }", "1 2 }"};
+    const std::string fixed[] = {"{ 1 2 3 }", "{\n 1 2 3 \n }", "{ 1 2 3 // }\n}",
+                                 "{ 1 2 -999}", "{ 1 2 3 x }", "{ 1 2 3\n 4 5 6\n}",
+                                 "{ 1 2 3 4 5 6 7 }", "{ }", "{ // } c\n 1 2 3 }"};
+    list_texts texts(23);
+    std::mt19937 rng(7);
+    int compared = 0;
+    for (const std::string& null_text : null_texts) {
+        for (int round = 0; round < 1500; ++round) {
+            // Mostly a record or two, as survey points and short strings have.
+            const std::string block =
+                round < static_cast<int>(std::size(fixed))
+                    ? fixed[round]
+                    : "{" +
+                          (rng() % 2 ? " " + point_3d(texts, null_text)
+                                     : texts.list([&] { return point_3d(texts, null_text); })) +
+                          suffixes[rng() % std::size(suffixes)];
+            const std::string text = "{\n" + block + "\n}";
+            const text_iterator b = text.data() + 2, e = text.data() + text.size() - 1;
+            for (const bool has_one : {false, true}) {
+                point_3d_list_t want, got;
+                if (has_one) {
+                    want.push_back(point_3d_t{});
+                    got.push_back(point_3d_t{});
+                }
+                read_notes_t want_notes, got_notes;
+                text_iterator want_pos = b, got_pos = b;
+                bool want_ok;
+                {
+                    read_notes_scope scope(&want_notes);
+                    want_ok = string_records::read_block(
+                        want_pos, e, &want, true,
+                        [&](text_iterator lb, text_iterator le, point_3d_list_t& l) {
+                            return string_records::scan_data_3d(lb, le, l, null_text);
+                        });
+                }
+                // Blocks whose braces do not pair up close the outer one
+                // elsewhere: they are compared without a map above.
+                block_frame outer;
+                if (!outer.open(text.data(), text.data() + text.size()) || outer.close() != e)
+                    continue;
+                bool got_ok;
+                {
+                    read_notes_scope scope(&got_notes);
+                    got_ok = string_records::read_data_3d_block(got_pos, e, &got, null_text);
+                }
+                ++compared;
+                const std::string where = "null \"" + null_text + "\" in \"" + block + '"';
+                ASSERT_EQ(got_ok, want_ok) << where;
+                ASSERT_EQ(got_pos, want_pos) << where;
+                ASSERT_EQ(show(got), show(want)) << where;
+                ASSERT_EQ(got_notes.cuts.size(), want_notes.cuts.size()) << where;
+                for (std::size_t i = 0; i < got_notes.cuts.size(); ++i)
+                    ASSERT_EQ(got_notes.cuts[i].at, want_notes.cuts[i].at) << where;
+            }
+        }
+    }
+    EXPECT_GT(compared, 4000);
 }
 
 TEST(RecordBlocks, ASecondBlockAppendsAndStopsWhereItsListEnds) {

@@ -620,6 +620,59 @@ TEST(ReadText, AgreesWithTheValueGrammar) {
     }
 }
 
+// The separators around a value as the skipper passes them: runs of white
+// bytes shorter and longer than eight, comments after white bytes, a slash
+// that begins none, and the end right behind them.
+TEST(ReadText, SeparatorsAroundAValueAsTheSkipperPassesThem) {
+    const std::vector<std::string> pieces = {" ",        "\t",       "\n  ",   "\r\n",
+                                             "       ", "        ", "// c }\n", "/* */"};
+    const std::vector<std::string> values = {"ab", "12", "\"q r \"", "\"\""};
+    const std::vector<std::string> tails = {"", "x", "/x", "//", "}"};
+    std::vector<std::string> separators = {""};
+    for (const std::string& a : pieces)
+        for (const std::string& b : pieces) {
+            separators.push_back(a + b);
+            for (const std::string& c : pieces)
+                separators.push_back(a + b + c);
+        }
+    for (const std::string& value : values)
+        for (const std::string& tail : tails)
+            for (std::size_t i = 0; i < separators.size(); i += 7) {
+                const std::string& before = separators[i];
+                const std::string& after = separators[(i * 13 + 5) % separators.size()];
+                const std::string text = before + value + after + tail;
+                const text_iterator end = text.data() + text.size();
+                text_iterator want_pos = text.data();
+                qi::parse(want_pos, end, *grammar::skipper());
+                std::string want;
+                const bool want_ok = qi::parse(want_pos, end, grammar::value_grammar(), want);
+                while (!want.empty() && want.back() == ' ')
+                    want.pop_back();
+                qi::parse(want_pos, end, *grammar::skipper());
+                text_iterator got_pos = text.data();
+                std::string got;
+                ASSERT_EQ(read_text(got_pos, end, got), want_ok) << show(text);
+                if (want_ok) {
+                    ASSERT_EQ(show(got), show(want)) << show(text);
+                    ASSERT_EQ(got_pos, want_pos) << show(text);
+                }
+                // The number readers skip alike, around the digits alone.
+                want_pos = text.data();
+                qi::parse(want_pos, end, *grammar::skipper());
+                if (value == "12" && std::string(want_pos, end).rfind("12", 0) == 0) {
+                    want_pos += 2;
+                    qi::parse(want_pos, end, *grammar::skipper());
+                    value_t number;
+                    text_iterator int_pos = text.data();
+                    ASSERT_TRUE(read_integer(int_pos, end, number)) << show(text);
+                    ASSERT_EQ(int_pos, want_pos) << show(text);
+                    text_iterator real_pos = text.data();
+                    ASSERT_TRUE(read_real(real_pos, end, number, "-999")) << show(text);
+                    ASSERT_EQ(real_pos, want_pos) << show(text);
+                }
+            }
+}
+
 // The grammar's reading of a keyword: the word, then skipping, then the table.
 bool keyword_by_grammar(text_iterator& pos, text_iterator end, std::int32_t& token) {
     token = tk_end;
