@@ -2,7 +2,6 @@
 #include "win32/fileio.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,29 +287,6 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
 }
 
 namespace {
-
-// Asks for huge pages under a large text's room. The text is written once
-// from start to end right after it is reserved: with pages of 4 KiB a file of
-// 90 MB takes 23,000 faults, each its own trip through the kernel, about a
-// tenth of a survey pickup's whole import; with pages of 2 MiB it takes a few
-// dozen. Only the whole huge pages inside the room are asked for; a kernel
-// that has no huge pages for it just answers no.
-void ask_huge_pages(const char* room, std::size_t size) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t k_huge = std::uintptr_t(1) << 21;
-    if (size < 4 * k_huge)
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(room);
-    const std::uintptr_t first = (start + k_huge - 1) & ~(k_huge - 1);
-    const std::uintptr_t last = (start + size) & ~(k_huge - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)room;
-    (void)size;
-#endif
-}
-
 #if defined(__SSE2__)
 // Drops the CR of each CR LF sixteen bytes at a time, while a byte past the
 // block is there to tell whether a CR at its end goes; the rest is left to
@@ -443,7 +419,6 @@ bool text_filebuf::append_rest(std::string& text, piece_observer observer, void*
         // keeps fewer bytes than it has). Translating piece by piece also
         // keeps the Ctrl-Z search and the moves on bytes still in cache.
         text.reserve(text.size() + 1 + chunk);
-        ask_huge_pages(text.data() + text.size(), text.capacity() - text.size());
         std::size_t out = text.size(); // the end of the translated text
         // Bytes after `out` not yet translated: a CR that ended the last
         // piece waits for the byte after it.
