@@ -98,7 +98,7 @@ TWELVED_KINDS(TWELVED_KIND_ROW)
 
 #define TWELVED_DEFINE_CREATOR(cls, id, number, view, create, ...)                                 \
     boost::shared_ptr<cls> create() {                                                              \
-        return make_brv_shared<cls>();                                                             \
+        return allocate_brv_shared<cls>();                                                         \
     }
 TWELVED_KINDS(TWELVED_DEFINE_CREATOR)
 #undef TWELVED_DEFINE_CREATOR
