@@ -37,8 +37,43 @@ bool match_rgb(const std::string& text, rgb_t& rgb) {
     return match_rgb(text.data(), text.data() + text.size(), rgb);
 }
 
+namespace {
+// The form nearly every file writes, rgb(12,34,56) with no separator and at
+// most three digits a component, read in one pass. Anything else is left to
+// the general reading (-1), which gives the same answer for this form.
+int tight_rgb(text_iterator it, text_iterator end, rgb_t& rgb) {
+    using text_scan::is_digit;
+    if (end - it < 10 || fold_case(it[0]) != 'r' || fold_case(it[1]) != 'g' ||
+        fold_case(it[2]) != 'b' || it[3] != '(')
+        return -1;
+    it += 4;
+    std::uint32_t value[3];
+    for (int i = 0; i < 3; ++i) {
+        if (it == end || !is_digit(*it))
+            return -1;
+        std::uint32_t v = static_cast<std::uint32_t>(*it++ - '0');
+        for (int digits = 1; it != end && is_digit(*it); ++digits) {
+            if (digits == 3)
+                return -1;
+            v = v * 10 + static_cast<std::uint32_t>(*it++ - '0');
+        }
+        if (it == end || *it != (i < 2 ? ',' : ')'))
+            return -1;
+        ++it;
+        value[i] = v;
+    }
+    if (value[0] > 255 || value[1] > 255 || value[2] > 255)
+        return 0;
+    rgb = rgb_t(static_cast<std::uint16_t>(value[0]), static_cast<std::uint16_t>(value[1]),
+                static_cast<std::uint16_t>(value[2]));
+    return 1;
+}
+} // namespace
+
 bool match_rgb(text_iterator it, text_iterator end, rgb_t& rgb) {
     using text_scan::skip_separators;
+    if (const int tight = tight_rgb(it, end, rgb); tight >= 0)
+        return tight == 1;
     it = skip_separators(it, end);
     if (end - it < 3 || fold_case(it[0]) != 'r' || fold_case(it[1]) != 'g' ||
         fold_case(it[2]) != 'b')

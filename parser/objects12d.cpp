@@ -19,6 +19,17 @@ registry_t& object_registry() {
     static registry_t registry;
     return registry;
 }
+
+// The creators of the small kind numbers, every kind of the table among
+// them, looked up by index: a read asks once an object. Zero-initialised
+// before any static initialisation runs; kept equal to the registry.
+constexpr std::int32_t k_direct_kinds = 128;
+object_creator_t g_direct_creators[k_direct_kinds];
+
+void mirror_creator(std::int32_t kind, object_creator_t creator) {
+    if (kind >= 0 && kind < k_direct_kinds)
+        g_direct_creators[kind] = creator;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -87,7 +98,7 @@ TWELVED_KINDS(TWELVED_KIND_ROW)
 
 #define TWELVED_DEFINE_CREATOR(cls, id, number, view, create, ...)                                 \
     boost::shared_ptr<cls> create() {                                                              \
-        return make_brv_shared<cls>();                                                             \
+        return allocate_brv_shared<cls>();                                                         \
     }
 TWELVED_KINDS(TWELVED_DEFINE_CREATOR)
 #undef TWELVED_DEFINE_CREATOR
@@ -99,6 +110,7 @@ bool register_creator(const std::int32_t& kind, object_creator_t creator) {
     registry_t& registry = object_registry();
     if (creator == nullptr) {
         registry.erase(kind);
+        mirror_creator(kind, nullptr);
         return true;
     }
     if (!registry.emplace(kind, creator).second) {
@@ -106,15 +118,23 @@ bool register_creator(const std::int32_t& kind, object_creator_t creator) {
                                  "");
         return false;
     }
+    mirror_creator(kind, creator);
     return true;
 }
 
 std::int32_t create_object(const std::int32_t& kind, boost::shared_ptr<root_12d_t>& object) {
-    const registry_t& registry = object_registry();
-    auto it = registry.find(kind);
-    if (it == registry.end())
+    object_creator_t creator = nullptr;
+    if (kind >= 0 && kind < k_direct_kinds) {
+        creator = g_direct_creators[kind];
+    } else {
+        const registry_t& registry = object_registry();
+        const auto it = registry.find(kind);
+        if (it != registry.end())
+            creator = it->second;
+    }
+    if (creator == nullptr)
         return -1;
-    object = it->second();
+    object = creator();
     return object ? 1 : 0;
 }
 

@@ -6,9 +6,12 @@ namespace brv::ie {
 
 namespace {
 // The steps shared by every alternative: the value held when it is of the
-// type asked for, else (when asked to) a new one in its place.
-template <class Holder, class T>
-bool get_or_create_in(Holder& holder, T*& out, bool create, T (*make)()) {
+// type asked for, else (when asked to) a new one in its place. The new value
+// is copied from one made once: assigning a value just made moves it twice
+// through the variant, about twice the instructions, and a string of one
+// vertex pays that for every block it reads.
+template <class Holder, class T, T (*Make)()>
+bool get_or_create_in(Holder& holder, T*& out, bool create) {
     out = nullptr;
     if (T* held = boost::get<T>(&holder)) {
         out = held;
@@ -17,7 +20,8 @@ bool get_or_create_in(Holder& holder, T*& out, bool create, T (*make)()) {
     if (!create)
         return false;
     try {
-        holder = make();
+        static const Holder made{Make()};
+        holder = made;
     } catch (...) {
         return false;
     }
@@ -34,19 +38,23 @@ geometry_data_t make_geometry() {
 } // namespace
 
 bool get_or_create(super_data_t& holder, super_data_2d_t*& out, bool create) {
-    return get_or_create_in(holder, out, create, &make_empty<super_data_2d_t>);
+    return get_or_create_in<super_data_t, super_data_2d_t, &make_empty<super_data_2d_t>>(
+        holder, out, create);
 }
 bool get_or_create(super_data_t& holder, super_data_3d_t*& out, bool create) {
-    return get_or_create_in(holder, out, create, &make_empty<super_data_3d_t>);
+    return get_or_create_in<super_data_t, super_data_3d_t, &make_empty<super_data_3d_t>>(
+        holder, out, create);
 }
 bool get_or_create(super_data_t& holder, super_data_polyline_t*& out, bool create) {
-    return get_or_create_in(holder, out, create, &make_empty<super_data_polyline_t>);
+    return get_or_create_in<super_data_t, super_data_polyline_t,
+                            &make_empty<super_data_polyline_t>>(holder, out, create);
 }
 bool get_or_create(super_segments_t& holder, super_arcs_t*& out, bool create) {
-    return get_or_create_in(holder, out, create, &make_empty<super_arcs_t>);
+    return get_or_create_in<super_segments_t, super_arcs_t, &make_empty<super_arcs_t>>(holder, out,
+                                                                                       create);
 }
 bool get_or_create(super_segments_t& holder, geometry_data_t*& out, bool create) {
-    return get_or_create_in(holder, out, create, &make_geometry);
+    return get_or_create_in<super_segments_t, geometry_data_t, &make_geometry>(holder, out, create);
 }
 
 } // namespace brv::ie

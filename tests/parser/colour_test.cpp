@@ -380,6 +380,30 @@ TEST(MatchRgb, AgreesWithTheGrammar) {
         EXPECT_EQ(fast_ok, reference_ok) << text;
         EXPECT_EQ(rgb_text(fast), rgb_text(reference)) << text;
     }
+    // The form written without separators, read in one pass: components of
+    // one to four digits about the limits, every text cut short, and a
+    // separator or stray byte at each place.
+    const char* components[] = {"0", "7", "25", "255", "256", "999", "0255", "1000"};
+    std::vector<std::string> tight;
+    for (const char* r : components)
+        for (const char* g : {"0", "34", "255", "999"})
+            for (const char* b : components)
+                tight.push_back(std::string("rgb(") + r + "," + g + "," + b + ")");
+    for (const std::string& whole : tight) {
+        std::vector<std::string> variants;
+        for (std::size_t n = 0; n <= whole.size(); ++n)
+            variants.push_back(whole.substr(0, n));
+        for (std::size_t at = 0; at <= whole.size(); ++at)
+            for (const char* put : {" ", "x", "1"})
+                variants.push_back(whole.substr(0, at) + put + whole.substr(at));
+        for (const std::string& text : variants) {
+            rgb_t fast(7, 8, 9), reference(7, 8, 9);
+            const bool fast_ok = match_rgb(text, fast);
+            const bool reference_ok = match_rgb_grammar(text, reference);
+            ASSERT_EQ(fast_ok, reference_ok) << text;
+            ASSERT_EQ(rgb_text(fast), rgb_text(reference)) << text;
+        }
+    }
 }
 
 TEST(WriteColour, ByAlternative) {

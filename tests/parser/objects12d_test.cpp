@@ -482,4 +482,19 @@ TEST(Registry, ANullCreatorRemovesTheKind) {
     EXPECT_TRUE(brv_logging::log_records().empty());
 }
 
+// Numbers far from the table's, on both sides and at the edges of the small
+// numbers looked up by index, are registered, found and removed alike.
+TEST(Registry, KindsOfAnyNumberAreFoundAndRemoved) {
+    for (const std::int32_t kind : {-100000, -1, 127, 128, 1000, 2147483647}) {
+        root_ptr object;
+        EXPECT_EQ(create_object(kind, object), -1) << kind;
+        EXPECT_TRUE(register_creator(kind, &counted_2d)) << kind;
+        const int calls = g_counted_calls;
+        EXPECT_EQ(create_object(kind, object), 1) << kind;
+        EXPECT_EQ(g_counted_calls, calls + 1) << kind;
+        EXPECT_TRUE(register_creator(kind, nullptr)) << kind;
+        EXPECT_EQ(create_object(kind, object), -1) << kind;
+    }
+}
+
 } // namespace
