@@ -267,7 +267,17 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
 }
 
 text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {
-    // The braces were mapped in the order they open.
+    // The braces were mapped in the order they open. A map of a few, as
+    // most blocks make, is read from its first brace on.
+    if (count_ <= k_inline) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (inline_[i].open < brace)
+                continue;
+            const text_iterator close = inline_[i].open == brace ? inline_[i].close : nullptr;
+            return close != nullptr && close < end ? close : nullptr;
+        }
+        return nullptr;
+    }
     std::size_t low = 0, high = count_;
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
