@@ -170,7 +170,8 @@ namespace {
 }
 } // namespace
 
-text_iterator brace_map::search(text_iterator brace, text_iterator end) {
+[[gnu::always_inline]] inline text_iterator brace_map::map_block(text_iterator brace,
+                                                                 text_iterator end) {
     using namespace text_scan;
     count_ = 0;
     spilled_.clear();
@@ -266,6 +267,10 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
     return nullptr;
 }
 
+text_iterator brace_map::search(text_iterator brace, text_iterator end) {
+    return map_block(brace, end);
+}
+
 text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {
     // The braces were mapped in the order they open. A map of a few, as
     // most blocks make, is read from its first brace on.
@@ -303,7 +308,7 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
     const brace_map* active = t_active;
     text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
     if (close == nullptr) {
-        close = map_.search(pos, end);
+        close = map_.map_block(pos, end);
         if (close == nullptr) {
             unclosed_brace_ = pos;
             inside_ = pos + 1;
