@@ -156,7 +156,22 @@ void brace_map::add(text_iterator open) {
     ++count_;
 }
 
-text_iterator brace_map::search(text_iterator brace, text_iterator end) {
+namespace {
+// Whether [from, to) holds no line end. False also when the sixteen bytes
+// the test loads are more than it covers or cannot be read: the caller then
+// searches.
+[[gnu::always_inline]] inline bool no_line_end(text_iterator from, text_iterator to,
+                                               text_iterator end) {
+    const std::ptrdiff_t n = to - from;
+    if (n > 16 || end - from < 16)
+        return false;
+    // The bit past the sixteen stands for a line end there.
+    return __builtin_ctz(text_scan::line_ends16(from) | 0x10000u) >= n;
+}
+} // namespace
+
+[[gnu::always_inline]] inline text_iterator brace_map::map_block(text_iterator brace,
+                                                                 text_iterator end) {
     using namespace text_scan;
     count_ = 0;
     spilled_.clear();
@@ -165,68 +180,109 @@ text_iterator brace_map::search(text_iterator brace, text_iterator end) {
     // itself is depth 0 and not mapped).
     std::uint32_t open_at[max_depth + 1];
     std::size_t depth = 0;
-    // One step at the brace, slash, quote or backslash at `it`: the block's
-    // close, or null with `it` moved past what the byte opens.
-    const auto step = [&](text_iterator& it) -> bool {
-        const char c = *it;
-        if (c == '{') {
-            ++depth;
-            if (depth <= max_depth) {
-                // Room grows with the bytes searched, so hostile runs of
-                // braces cannot make the map outgrow the text.
-                const bool room =
-                    count_ < k_inline ||
-                    count_ - k_inline < static_cast<std::size_t>(it - brace) / 64;
-                open_at[depth] = room ? static_cast<std::uint32_t>(count_) : k_unmapped;
-                if (room)
-                    add(it);
-            }
-            ++it;
-        } else if (c == '}') {
-            if (depth == 0)
-                return true;
-            if (depth <= max_depth && open_at[depth] != k_unmapped)
-                at(open_at[depth]).close = it;
-            --depth;
-            ++it;
-        } else if (c == '"') {
-            it = quoted_end(it, end);
-        } else if (c == '\\') {
-            it = escape_end(it, end);
-        } else {
-            it = at_comment(it, end) ? pass_comment(it, end) : it + 1;
+    const auto open_level = [&](text_iterator at) __attribute__((always_inline)) {
+        if (++depth > max_depth)
+            return;
+        std::uint32_t entry = k_unmapped;
+        if (count_ < k_inline) {
+            entry = static_cast<std::uint32_t>(count_);
+            inline_[count_++] = {at, nullptr};
+        } else if (count_ - k_inline < static_cast<std::size_t>(at - brace) / 64) {
+            // Room grows with the bytes searched, so hostile runs of
+            // braces cannot make the map outgrow the text.
+            entry = static_cast<std::uint32_t>(count_);
+            add(at);
         }
-        return false;
+        open_at[depth] = entry;
     };
+    const auto close_level = [&](text_iterator at) __attribute__((always_inline)) {
+        if (depth <= max_depth && open_at[depth] != k_unmapped)
+            this->at(open_at[depth]).close = at;
+        --depth;
+    };
+    // Past the quoted value, escape or comment that the quote, backslash or
+    // slash at `at` opens (past the slash alone when it opens none).
+    const auto pass = [&](text_iterator at) __attribute__((always_inline)) {
+        const char c = *at;
+        if (c == '"')
+            return quoted_end(at, end);
+        if (c == '\\')
+            return escape_end(at, end);
+        return at_comment(at, end) ? comment_end(at, end) : at + 1;
+    };
+
     text_iterator it = brace + 1;
-    // Sixteen bytes by sixteen from one stop to the next cost a load and a
-    // test at every stop; over 64 bytes, one mask of the bytes that matter
-    // serves every stop among them, and a quoted value or comment that ends
-    // inside the window only clears the bits it covers.
+    // Over 64 bytes, one mask of the bytes that matter serves every stop
+    // among them; a quoted value or comment that ends inside the window only
+    // clears the bits it covers.
     while (end - it >= 64) {
         const text_iterator base = it;
         std::uint64_t bits = special_bits64(base);
+        it = base + 64;
         while (bits != 0) {
-            it = base + __builtin_ctzll(bits);
-            if (step(it))
-                return it;
-            const std::size_t passed = static_cast<std::size_t>(it - base);
-            if (passed >= 64)
+            const text_iterator at = base + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            const char c = *at;
+            if (c == '{') {
+                open_level(at);
+                continue;
+            }
+            if (c == '}') {
+                if (depth == 0)
+                    return at;
+                close_level(at);
+                continue;
+            }
+            if (c == '"' && bits != 0) {
+                // A quote as the next stop has no quote or backslash
+                // before it in the value: it closes the value unless a line
+                // end comes first. Braces and slashes between are text.
+                const text_iterator next = base + __builtin_ctzll(bits);
+                if (*next == '"' && no_line_end(at + 1, next, end)) {
+                    bits &= bits - 1;
+                    continue;
+                }
+            }
+            const text_iterator past = pass(at);
+            const std::size_t passed = static_cast<std::size_t>(past - base);
+            if (passed >= 64) {
+                it = past;
                 break;
+            }
             bits &= ~std::uint64_t(0) << passed;
         }
-        if (bits == 0)
-            it = base + 64;
     }
     for (it = next_special(it, end); it != end; it = next_special(it, end)) {
-        if (step(it))
-            return it;
+        const char c = *it;
+        if (c == '{') {
+            open_level(it++);
+        } else if (c == '}') {
+            if (depth == 0)
+                return it;
+            close_level(it++);
+        } else {
+            it = pass(it);
+        }
     }
     return nullptr;
 }
 
+text_iterator brace_map::search(text_iterator brace, text_iterator end) {
+    return map_block(brace, end);
+}
+
 text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {
-    // The braces were mapped in the order they open.
+    // The braces were mapped in the order they open. A map of a few, as
+    // most blocks make, is read from its first brace on.
+    if (count_ <= k_inline) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (inline_[i].open < brace)
+                continue;
+            const text_iterator close = inline_[i].open == brace ? inline_[i].close : nullptr;
+            return close != nullptr && close < end ? close : nullptr;
+        }
+        return nullptr;
+    }
     std::size_t low = 0, high = count_;
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
@@ -252,7 +308,7 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
     const brace_map* active = t_active;
     text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
     if (close == nullptr) {
-        close = map_.search(pos, end);
+        close = map_.map_block(pos, end);
         if (close == nullptr) {
             unclosed_brace_ = pos;
             inside_ = pos + 1;

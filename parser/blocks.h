@@ -80,11 +80,15 @@ public:
     text_iterator close_of(text_iterator brace, text_iterator end) const;
 
 private:
+    friend class block_frame;
     struct pair_t {
         text_iterator open;
         text_iterator close;
     };
     static constexpr std::size_t k_inline = 8;
+
+    // The search itself, inline in block_frame::open.
+    text_iterator map_block(text_iterator brace, text_iterator end);
 
     void add(text_iterator open);
     pair_t& at(std::size_t i) { return i < k_inline ? inline_[i] : spilled_[i - k_inline]; }

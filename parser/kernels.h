@@ -76,6 +76,19 @@ inline text_iterator quoted_end_bytewise(text_iterator quote, text_iterator end)
     return quoted_end_from(quote, quote + 1, end);
 }
 
+// The line ends (LF and CR) among the 16 bytes at `p`, one bit a byte.
+inline unsigned line_ends16_bytewise(const char* p) {
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        bits |= unsigned(p[i] == '\n' || p[i] == '\r') << i;
+    return bits;
+}
+
+// The end of the "//" comment at `it`, as pass_comment gives it.
+inline text_iterator comment_end_bytewise(text_iterator it, text_iterator end) {
+    return pass_comment(it, end);
+}
+
 // The bytes of a value without escapes from `it`: word bytes but the
 // backslash and, inside quotes, blanks. The first other byte, or `end`.
 inline text_iterator plain_run_bytewise(text_iterator it, text_iterator end, bool quoted) {
@@ -280,15 +293,35 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
 }
 
 [[gnu::always_inline]] inline std::uint64_t special_bits64(const char* p) {
-    std::uint64_t bits = 0;
-    for (unsigned part = 0; part < 4; ++part) {
-        const __m128i v = sse2::load(p + 16 * part);
+    const auto part = [p](unsigned at) __attribute__((always_inline)) {
+        const __m128i v = sse2::load(p + at);
         const __m128i braces = _mm_or_si128(sse2::bytes_of(v, '{'), sse2::bytes_of(v, '}'));
         const __m128i quoting = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(braces, quoting), sse2::bytes_of(v, '/'));
-        bits |= sse2::bits_of(hits) << (16 * part);
+        return sse2::bits_of(_mm_or_si128(_mm_or_si128(braces, quoting), sse2::bytes_of(v, '/')));
+    };
+    // Written out: the four parts need no loop counter and no shift count.
+    return part(0) | part(16) << 16 | (part(32) | part(48) << 16) << 32;
+}
+
+[[gnu::always_inline]] inline unsigned line_ends16(const char* p) {
+    const __m128i v = sse2::load(p);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(sse2::bytes_of(v, '\n'), sse2::bytes_of(v, '\r'))));
+}
+
+// Sixteen bytes at a time to the line end; the last few byte by byte.
+inline text_iterator comment_end(text_iterator it, text_iterator end) {
+    it += 2;
+    while (end - it >= 16) {
+        const unsigned ends = line_ends16(it);
+        if (ends != 0) {
+            it += __builtin_ctz(ends);
+            return it + (*it == '\r' && end - it >= 2 && it[1] == '\n' ? 2 : 1);
+        }
+        it += 16;
     }
-    return bits;
+    // No line end among the bytes passed: the comment goes on from `it`.
+    return pass_comment(it - 2, end);
 }
 
 [[gnu::always_inline]] inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
@@ -484,6 +517,12 @@ inline text_iterator next_special(text_iterator it, text_iterator end) {
 }
 inline std::uint64_t special_bits64(const char* p) {
     return special_bits64_bytewise(p);
+}
+inline unsigned line_ends16(const char* p) {
+    return line_ends16_bytewise(p);
+}
+inline text_iterator comment_end(text_iterator it, text_iterator end) {
+    return comment_end_bytewise(it, end);
 }
 inline text_iterator quoted_end(text_iterator quote, text_iterator end) {
     return quoted_end_bytewise(quote, end);

@@ -88,6 +88,32 @@ TEST(BraceMap, FindsTheSameEndsInBlocksOfManyWindows) {
         }
 }
 
+// Quoted values, escapes and comments of every kind the search resolves
+// inside a window, at every place of the first windows: values that close
+// within sixteen bytes, at sixteen and past them, across a window's end,
+// values a line end leaves open right before the quote that would close
+// them, escapes inside and outside values, and comments to each kind of
+// line end, with braces inside all of them.
+TEST(BraceMap, FindsTheSameEndsAroundQuotesAndCommentsAtEveryPlace) {
+    const std::string fifteen(15, 'q'), sixteen(16, 'q'), long_text(70, 'q');
+    const std::vector<std::string> pieces = {
+        "\"\"", "\"a\"", "\"{\"", "\"}}\"", "\"a//b\"", "\"" + fifteen + "\"",
+        "\"" + sixteen + "\"", "\"" + sixteen + "{\"", "\"" + long_text + "}\"",
+        "\"a\\\"}\"", "\"a\\\\\"}", "\"a\\\\\\\"{\"", "\"\\\"", "\"a\\b\"",
+        "\"a\nb\" }", "\"a\rb\" {", "\"a\r\n\"", "\"a\n\"}", "\"" + fifteen + "\n\"}", "\"" + sixteen + "\n\"}",
+        "\"a\" \"b\"", "\"a\"\"}\"", "\"\n\" \"{\"", "\"a\"}", "\"a\"{",
+        "// c \"q\n", "// {\n", "//}\r\n", "// \"\r}", "//\n", "//\r", "// " + long_text + "}\n",
+        "/\"a\"", "a/\"/\"", "\\\"", "\\\\\"x\"", "\\{", "\\}"};
+    for (const std::string& piece : pieces)
+        for (std::size_t place = 0; place < 150; ++place)
+            expect_map_agrees("{ " + std::string(place, 'a') + piece + " { b } " +
+                              std::string(40, 'c') + " }");
+    // The same pieces mixed, so that one stands right behind another.
+    std::mt19937 random(41);
+    for (int round = 0; round < 6000; ++round)
+        expect_map_agrees(generated_block(random, pieces, 40));
+}
+
 TEST(BraceMap, MapsEveryBraceOfAPlainBlock) {
     // Without quotes and comments every brace counts for the scanner, and a
     // reader opening any of them finds its end in the map.

@@ -151,6 +151,12 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
             if (*q == '"') {
                 ASSERT_EQ(quoted_end(q, end), quoted_end_bytewise(q, end)) << shown;
             }
+            if (at_comment(q, end)) {
+                ASSERT_EQ(comment_end(q, end), comment_end_bytewise(q, end)) << shown;
+            }
+            if (end - q >= 16) {
+                ASSERT_EQ(line_ends16(q), line_ends16_bytewise(q)) << shown;
+            }
         }
         ASSERT_EQ(plain_run(p, end, false), plain_run_bytewise(p, end, false)) << shown;
         ASSERT_EQ(plain_run(p, end, true), plain_run_bytewise(p, end, true)) << shown;
