@@ -6,6 +6,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brv_text {
 namespace {
 // Windows-1252 0x80..0x9F; the five bytes the code page leaves undefined map
@@ -54,6 +58,31 @@ cp1252_table::cp1252_table() {
 }
 
 namespace {
+// The characters of `length` bytes of code page text. Names and codes are
+// mostly ASCII, which is its own character in the code page: such a run is
+// widened eight bytes at a time, and every other byte, and the tail, is
+// looked up in a table of the whole code page.
+void widen(const char* text, std::size_t length, wchar_t* out) {
+    static const cp1252_table table;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= length; i += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+            if (_mm_movemask_epi8(bytes) != 0)
+                break; // a byte above 0x7F: the table from here on
+            const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(halves, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
+                             _mm_unpackhi_epi16(halves, zero));
+        }
+    }
+#endif
+    for (; i < length; ++i)
+        out[i] = static_cast<wchar_t>(table.wide[static_cast<unsigned char>(text[i])]);
+}
+
 // The text of every empty string that was not given one: making, moving and
 // clearing to empty allocate nothing. Never written: its one element is the
 // terminating zero.
@@ -98,7 +127,16 @@ CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(nullp
 template <typename T>
 CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
     : m_pszData(nullptr), m_nLength(0) {
-    const std::size_t length = text ? text_length(text) : 0;
+    convert(text, text ? text_length(text) : 0);
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(const other_char* text, std::size_t length, CodePageEnum)
+    : m_pszData(nullptr), m_nLength(0) {
+    convert(text, text ? length : 0);
+}
+
+template <typename T> void CBrvStringT<T>::convert(const other_char* text, std::size_t length) {
     if constexpr (sizeof(T) == 1) {
         std::basic_string<T> out;
         for (std::size_t i = 0; i < length; ++i) {
@@ -108,16 +146,13 @@ CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
         }
         assign(out.data(), out.size());
     } else {
-        // Every byte is one character: the text is sized once and filled
-        // from a table of the whole code page.
-        static const cp1252_table table;
+        // Every byte is one character: the text is sized once and filled.
         if (length == 0) {
             assign(nullptr, 0);
             return;
         }
         T* data = new T[length + 1];
-        for (std::size_t i = 0; i < length; ++i)
-            data[i] = static_cast<T>(table.wide[static_cast<unsigned char>(text[i])]);
+        widen(text, length, data);
         data[length] = T(0);
         m_pszData = data;
         m_nLength = length;

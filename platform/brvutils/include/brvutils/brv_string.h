@@ -27,6 +27,8 @@ public:
     // Conversion from text of the other width; characters the target cannot
     // hold become '?'.
     CBrvStringT(const other_char* text, CodePageEnum code_page);
+    // The same of the first `length` characters of `text`, NULs included.
+    CBrvStringT(const other_char* text, std::size_t length, CodePageEnum code_page);
     CBrvStringT(const CBrvStringT& other);
     CBrvStringT(CBrvStringT&& other);
     CBrvStringT& operator=(const CBrvStringT& other);
@@ -51,6 +53,7 @@ public:
 private:
     static int compare(const T* a, const T* b);
     void assign(const T* text, std::size_t length);
+    void convert(const other_char* text, std::size_t length);
     std::size_t m_nLength;
 };
 
