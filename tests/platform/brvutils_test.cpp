@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using brv_text::CBrvStringT;
 
@@ -164,6 +165,46 @@ TEST(CBrvString, AppendsCopiesAndMoves) {
     EXPECT_STREQ(w.m_pszData, L"");
     CBrvStringT<char> null_text(static_cast<const char*>(nullptr));
     EXPECT_STREQ(null_text.m_pszData, "");
+}
+
+// A text shorter than the room in the string is kept there, a longer one in
+// a block: texts on either side of that edge, copied, moved, assigned over
+// one another and appended to (also to themselves), keep their own
+// characters, and a moved-from string is empty.
+TEST(CBrvString, TextsEitherSideOfTheInlineRoomStayApart) {
+    const std::size_t edge = CBrvStringT<wchar_t>::k_inline;
+    std::vector<std::wstring> texts;
+    for (std::size_t length : {std::size_t(0), std::size_t(1), edge - 2, edge - 1, edge,
+                               edge + 1, 3 * edge}) {
+        std::wstring text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<wchar_t>(L'a' + (i + length) % 26);
+        texts.push_back(text);
+    }
+    auto holds = [](const CBrvStringT<wchar_t>& s, const std::wstring& text) {
+        return s.GetLength() == text.size() && std::wstring(s.m_pszData) == text;
+    };
+    for (const std::wstring& a : texts) {
+        for (const std::wstring& b : texts) {
+            CBrvStringT<wchar_t> x(a.c_str());
+            CBrvStringT<wchar_t> y(b.c_str());
+            CBrvStringT<wchar_t> copy(x);
+            x = y;
+            EXPECT_TRUE(holds(x, b) && holds(y, b) && holds(copy, a));
+            CBrvStringT<wchar_t> moved(std::move(copy));
+            EXPECT_TRUE(holds(moved, a) && holds(copy, L""));
+            y = std::move(moved);
+            EXPECT_TRUE(holds(y, a) && holds(moved, L""));
+            moved = y; // a moved-from string takes text again
+            y += b.c_str();
+            EXPECT_TRUE(holds(y, a + b) && holds(moved, a)) << a.size() << " " << b.size();
+            x += x.m_pszData;
+            EXPECT_TRUE(holds(x, b + b));
+            CBrvStringT<wchar_t> narrowed(std::string(b.begin(), b.end()).c_str(),
+                                          brv_text::CP_DEFAULT);
+            EXPECT_TRUE(narrowed == CBrvStringT<wchar_t>(b.c_str()));
+        }
+    }
 }
 
 // Empty strings share their text: each way of making, copying, moving,

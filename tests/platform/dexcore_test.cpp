@@ -407,13 +407,21 @@ TEST(DexDrawProperties, ValuesAreSetOrNot) {
 }
 
 // A name made for an object is moved in, not copied: a survey pickup names
-// hundreds of thousands of points. A name the caller keeps stays its own.
+// hundreds of thousands of points. A long name's text goes in with it; a
+// short one is held in the object itself, with no block of its own. A name
+// the caller keeps stays its own.
 TEST(DexObjects, NamesMadeForAnObjectAreMovedIn) {
     DexDesignPoint point;
-    CBrvStringW made(L"pt 1_1");
+    CBrvStringW made(L"pt 1_1 of a pickup with a long name");
     const wchar_t* text = made.GetString();
     point.setName(std::move(made));
     EXPECT_EQ(point.getName().GetString(), text);
+    EXPECT_EQ(point.getName(), CBrvStringW(L"pt 1_1 of a pickup with a long name"));
+
+    point.setName(CBrvStringW(L"pt 1_1"));
+    const auto* inside = reinterpret_cast<const char*>(point.getName().GetString());
+    EXPECT_TRUE(inside >= reinterpret_cast<const char*>(&point) &&
+                inside < reinterpret_cast<const char*>(&point + 1));
     EXPECT_EQ(point.getName(), CBrvStringW(L"pt 1_1"));
 
     const CBrvStringW kept(L"pt 2_1");

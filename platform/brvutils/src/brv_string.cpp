@@ -83,56 +83,64 @@ void widen(const char* text, std::size_t length, wchar_t* out) {
         out[i] = static_cast<wchar_t>(table.wide[static_cast<unsigned char>(text[i])]);
 }
 
-// The text of every empty string that was not given one: making, moving and
-// clearing to empty allocate nothing. Never written: its one element is the
-// terminating zero.
-template <typename T> T* shared_empty() {
-    static T empty[1] = {T(0)};
-    return empty;
-}
-
-template <typename T> void release(T* data) {
-    if (data != shared_empty<T>())
-        delete[] data;
-}
 } // namespace
 
-template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
-    if (length == 0) {
-        m_pszData = shared_empty<T>();
-        m_nLength = 0;
-        return;
+// A text that fits is kept in the string; a longer one gets a block.
+template <typename T> T* CBrvStringT<T>::room_for(std::size_t length) {
+    return length < k_inline ? m_inline : new T[length + 1];
+}
+
+template <typename T> void CBrvStringT<T>::release_text(T* text) noexcept {
+    if (text != m_inline)
+        delete[] text;
+}
+
+// Takes over the text of `other`, which is left empty; nothing is held here.
+template <typename T> void CBrvStringT<T>::take(CBrvStringT& other) noexcept {
+    if (other.m_pszData == other.m_inline) {
+        std::memcpy(m_inline, other.m_inline, (other.m_nLength + 1) * sizeof(T));
+        m_pszData = m_inline;
+    } else {
+        m_pszData = other.m_pszData;
     }
-    T* data = new T[length + 1];
-    std::memcpy(data, text, length * sizeof(T));
+    m_nLength = other.m_nLength;
+    other.m_pszData = other.m_inline;
+    other.m_inline[0] = T(0);
+    other.m_nLength = 0;
+}
+
+template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
+    T* data = room_for(length);
+    if (length != 0)
+        std::memcpy(data, text, length * sizeof(T));
     data[length] = T(0);
     m_pszData = data;
     m_nLength = length;
 }
 
-template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(nullptr), m_nLength(0) {
-    assign(nullptr, 0);
+template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(m_inline), m_nLength(0) {
+    m_inline[0] = T(0);
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(const T* text) : m_pszData(nullptr), m_nLength(0) {
+CBrvStringT<T>::CBrvStringT(const T* text) : m_pszData(m_inline), m_nLength(0) {
     assign(text, text ? text_length(text) : 0);
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(nullptr), m_nLength(0) {
+CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(m_inline), m_nLength(0) {
     assign(text, text ? length : 0);
 }
 
 template <typename T>
 CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
-    : m_pszData(nullptr), m_nLength(0) {
+    : m_pszData(m_inline), m_nLength(0) {
     convert(text, text ? text_length(text) : 0);
 }
 
 template <typename T>
 CBrvStringT<T>::CBrvStringT(const other_char* text, std::size_t length, CodePageEnum)
-    : m_pszData(nullptr), m_nLength(0) {
+    : m_pszData(m_inline), m_nLength(0) {
     convert(text, text ? length : 0);
 }
 
@@ -147,11 +155,7 @@ template <typename T> void CBrvStringT<T>::convert(const other_char* text, std::
         assign(out.data(), out.size());
     } else {
         // Every byte is one character: the text is sized once and filled.
-        if (length == 0) {
-            assign(nullptr, 0);
-            return;
-        }
-        T* data = new T[length + 1];
+        T* data = room_for(length);
         widen(text, length, data);
         data[length] = T(0);
         m_pszData = data;
@@ -160,54 +164,59 @@ template <typename T> void CBrvStringT<T>::convert(const other_char* text, std::
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(const CBrvStringT& other) : m_pszData(nullptr), m_nLength(0) {
+CBrvStringT<T>::CBrvStringT(const CBrvStringT& other) : m_pszData(m_inline), m_nLength(0) {
     assign(other.m_pszData, other.m_nLength);
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(CBrvStringT&& other) : m_pszData(nullptr), m_nLength(0) {
-    // The moved-from string keeps a valid empty text of its own.
-    assign(nullptr, 0);
-    std::swap(m_pszData, other.m_pszData);
-    std::swap(m_nLength, other.m_nLength);
+CBrvStringT<T>::CBrvStringT(CBrvStringT&& other) noexcept : m_pszData(m_inline), m_nLength(0) {
+    // The moved-from string is left empty, a valid text of its own.
+    take(other);
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(const CBrvStringT& other) {
     if (this != &other) {
+        // The old text is let go of only once the new one is in place, so a
+        // failed allocation leaves the string as it was.
         T* old = m_pszData;
         assign(other.m_pszData, other.m_nLength);
-        release(old);
+        release_text(old);
     }
     return *this;
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(CBrvStringT&& other) noexcept {
     if (this != &other) {
-        T* mine = m_pszData;
-        std::size_t len = m_nLength;
-        m_pszData = other.m_pszData;
-        m_nLength = other.m_nLength;
-        other.m_pszData = mine;
-        other.m_nLength = len;
+        release_text(m_pszData);
+        take(other);
     }
     return *this;
 }
 
 template <typename T> CBrvStringT<T>::~CBrvStringT() {
-    release(m_pszData);
+    release_text(m_pszData);
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator+=(const T* text) {
     if (!text)
         return *this;
-    std::size_t add = text_length(text);
-    T* data = new T[m_nLength + add + 1];
+    const std::size_t add = text_length(text);
+    const std::size_t length = m_nLength + add;
+    if (length < k_inline) {
+        // The text was short too, so it is in the string already; `text`
+        // may be this very string's text, hence the move.
+        std::memmove(m_inline + m_nLength, text, add * sizeof(T));
+        m_inline[length] = T(0);
+        m_nLength = length;
+        return *this;
+    }
+    T* data = new T[length + 1];
     std::memcpy(data, m_pszData, m_nLength * sizeof(T));
     std::memcpy(data + m_nLength, text, add * sizeof(T));
-    data[m_nLength + add] = T(0);
-    release(m_pszData);
+    data[length] = T(0);
+    release_text(m_pszData);
     m_pszData = data;
-    m_nLength += add;
+    m_nLength = length;
     return *this;
 }
 
