@@ -974,6 +974,40 @@ TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
     EXPECT_EQ(dexcore::dataset_text(data), expected);
 }
 
+// Short names are listed in runs of ASCII characters and one character at a
+// time elsewhere: a name of each length around those runs, with a character
+// of each UTF-8 length, one UTF-8 cannot hold, or a NUL (where the name
+// ends) at every place, is listed as utf8_text gives it.
+TEST(DexPrint, ShortNamesWithAnyCharacterAnywhere) {
+    const wchar_t specials[] = {wchar_t(0x7F),   wchar_t(0x80),    wchar_t(0xE9),
+                                wchar_t(0x20AC), wchar_t(0x1F600), wchar_t(0xD800),
+                                wchar_t(0x110000), wchar_t(0)};
+    DexData data;
+    std::string expected;
+    int count = 0;
+    for (std::size_t length = 0; length <= 13; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (wchar_t special : specials) {
+                std::wstring name;
+                for (std::size_t k = 0; k < length; ++k)
+                    name += static_cast<wchar_t>(L'A' + (k * 7 + length) % 58);
+                if (at < length)
+                    name[at] = special;
+                const CBrvStringW text(name.data(), name.size());
+                auto* point = make<DexDesignPoint>();
+                point->setName(text);
+                point->setCoords(1.0, 2.0, 3.0);
+                data.getCurDataset()->add(point);
+                expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
+                ++count;
+            }
+        }
+    }
+    expected = "dataset\n  objects " + std::to_string(count) + "\n" + expected +
+               "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+}
+
 // Names of every UTF-8 length, and code points UTF-8 cannot hold, are listed
 // as utf8_text gives them, also when a name is far longer than the pieces the
 // listing is written in and its characters cross a piece's edge anywhere.

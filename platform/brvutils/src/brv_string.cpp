@@ -98,7 +98,8 @@ template <typename T> void CBrvStringT<T>::release_text(T* text) noexcept {
 // Takes over the text of `other`, which is left empty; nothing is held here.
 template <typename T> void CBrvStringT<T>::take(CBrvStringT& other) noexcept {
     if (other.m_pszData == other.m_inline) {
-        std::memcpy(m_inline, other.m_inline, (other.m_nLength + 1) * sizeof(T));
+        // The whole room, a copy of fixed size, whatever the length.
+        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
         m_pszData = m_inline;
     } else {
         m_pszData = other.m_pszData;

@@ -9,6 +9,10 @@
 #include <sstream>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dexcore {
 
 using namespace brv::ie;
@@ -217,6 +221,7 @@ public:
         if (text.GetLength() <= k_short_name) {
             room(4 * text.GetLength() + 2);
             *m_at++ = '"';
+            p = ascii_run(p, text.GetLength());
             // The text ends at its first NUL, at the latest at its length.
             for (; *p; ++p)
                 m_at = utf8_of(static_cast<std::uint32_t>(*p), m_at);
@@ -267,6 +272,32 @@ private:
     static constexpr std::size_t k_room = k_piece + 4096;
     // Four bytes a character and the quotes within the margin.
     static constexpr std::size_t k_short_name = 1000;
+
+    // Of the first `length` characters at `p`, those of a run of ASCII
+    // characters other than NUL, four at a time, as bytes at m_at (room
+    // given); gives where the run stopped (a block with another character,
+    // or fewer than four left), for the character-by-character writer.
+    const wchar_t* ascii_run(const wchar_t* p, std::size_t length) {
+#if defined(__SSE2__)
+        if constexpr (sizeof(wchar_t) == 4) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i beyond = _mm_set1_epi32(0x80);
+            for (; length >= 4; length -= 4, p += 4, m_at += 4) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i ascii =
+                    _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
+                if (_mm_movemask_epi8(ascii) != 0xFFFF)
+                    break;
+                const __m128i halves = _mm_packs_epi32(c, c);
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+                std::memcpy(m_at, &bytes, 4);
+            }
+        }
+#else
+        (void)length;
+#endif
+        return p;
+    }
 
     // One character as UTF-8 at `o`; gives the end.
     static char* utf8_of(std::uint32_t c, char* o) {
