@@ -49,8 +49,9 @@ constexpr char k_digit_pairs[] = "0001020304050607080910111213141516171819202122
                                  "8081828384858687888990919293949596979899";
 
 // Writes the `count` low decimal digits of `value` so that the last one
-// ends just before `end`, two by two from the back; gives `end`.
-inline char* backward_digits(char* end, int count, std::uint64_t value) {
+// ends just before `end`, two by two from the back; gives `end`. (A value
+// of 32 bits divides by 100 in fewer steps than one of 64.)
+template <typename Unsigned> inline char* backward_digits(char* end, int count, Unsigned value) {
     char* d = end;
     for (; count >= 2; count -= 2) {
         const auto pair = static_cast<std::size_t>(value % 100);
@@ -118,8 +119,14 @@ char* ten_digits(double v, char* out) {
                                                  100000,     10000,     1000,     100,
                                                  10,         1};
         const std::uint64_t scale = k_scales[exponent];
-        o = backward_digits(o + exponent + 1, exponent + 1, digits / scale);
-        std::uint64_t fraction_digits = digits % scale;
+        const std::uint64_t whole_part = digits / scale;
+        if (exponent < 9)
+            o = backward_digits(o + exponent + 1, exponent + 1,
+                                static_cast<std::uint32_t>(whole_part));
+        else
+            o = backward_digits(o + 10, 10, whole_part);
+        // Below 10^9: 32 bits hold it.
+        auto fraction_digits = static_cast<std::uint32_t>(digits % scale);
         if (fraction_digits == 0)
             return o;
         int width = 9 - exponent;
