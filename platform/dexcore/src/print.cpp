@@ -398,8 +398,9 @@ void stationText(const DexStation& st, listing& out) {
         out << "undefined";
 }
 
-void objectHead(const char* kind, const DexObject& o, listing& out) {
-    (out.text(kind) << ' ').quoted(o.getName());
+// The kind is a literal, copied at its known length.
+template <std::size_t N> void objectHead(const char (&kind)[N], const DexObject& o, listing& out) {
+    (out << kind << ' ').quoted(o.getName());
     if (o.getLayer())
         (out << " layer ").quoted(o.getLayer()->getName());
     if (o.getNumberOfCodes() > 0)
@@ -420,7 +421,10 @@ void printObject(const DexObject& o, listing& out) {
     case eDexObjectArea: {
         const auto& line = static_cast<const DexPolyLine&>(o);
         const bool area = o.getType() == eDexObjectArea;
-        objectHead(area ? "area" : "polyline", o, out);
+        if (area)
+            objectHead("area", o, out);
+        else
+            objectHead("polyline", o, out);
         if (line.is2D())
             out << " 2d";
         (out << " stations ").integer(line.getNumberOfStations());
