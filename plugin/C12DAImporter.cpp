@@ -23,6 +23,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -212,7 +213,7 @@ private:
     DexLayer* layer_of(const string_base_t* string) {
         if (string == nullptr || string->model.empty())
             return nullptr;
-        layer_slot& slot = m_layers[std::hash<std::string>()(string->model) % k_layer_slots];
+        layer_slot& slot = m_layers[slot_of(string->model)];
         if (slot.layer != nullptr && slot.model == string->model)
             return slot.layer;
         DexLayer* layer = m_registrations.layer_for(string);
@@ -221,6 +222,15 @@ private:
             slot.layer = layer;
         }
         return layer;
+    }
+
+    // FNV-1a over the model's bytes: a model's text is a few bytes, which a
+    // general hash takes longer over than the lookup it serves.
+    static std::size_t slot_of(const std::string& model) {
+        std::uint32_t h = 2166136261u;
+        for (const char c : model)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (h ^ (h >> 16)) % k_layer_slots;
     }
 
     // The conversion of each kind, chosen by class: pipes convert as 3d
@@ -569,21 +579,30 @@ void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
     const bool rgb = colour_kind(string.colour) == vk_rgb;
     // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
     // does; the suffix is ASCII, so the 8-bit text is converted once whole.
+    // The stem is written once, with room after it for any number, on the
+    // stack unless it is long.
     const char* stem_text = string.name.empty() ? "Pos" : string.name.c_str();
-    std::string text(stem_text);
-    text += '_';
-    const std::size_t stem_length = text.size();
+    const std::size_t stem_length = std::strlen(stem_text) + 1;
+    constexpr std::size_t k_number_room = 24;
+    char short_text[64];
+    std::string long_text;
+    char* text = short_text;
+    if (stem_length + k_number_room > sizeof short_text) {
+        long_text.resize(stem_length + k_number_room);
+        text = &long_text[0];
+    }
+    std::memcpy(text, stem_text, stem_length - 1);
+    text[stem_length - 1] = '_';
+    char* const number_at = text + stem_length;
     std::size_t n = 0;
     for (const point_3d_t& p : points) {
         ++n;
         owned<DexDesignPoint> point = make_owned<DexDesignPoint>();
         if (point == nullptr)
             continue;
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        text.resize(stem_length);
-        text.append(digits, end);
-        point->setName(CBrvStringW(text.c_str(), brv_text::CP_DEFAULT));
+        const char* const end = std::to_chars(number_at, number_at + k_number_room, n).ptr;
+        point->setName(
+            CBrvStringW(text, static_cast<std::size_t>(end - text), brv_text::CP_DEFAULT));
         // A height that is not finite is no height, as in a station.
         const bool height = p.z && std::isfinite(*p.z);
         point->setCoords(p.y, p.x, height ? *p.z : 0.0);

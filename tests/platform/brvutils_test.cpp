@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using brv_text::CBrvStringT;
 
@@ -110,6 +112,48 @@ TEST(CBrvString, WideFromEveryByteMatchesTheCodePage) {
     EXPECT_STREQ(none.m_pszData, L"");
 }
 
+// ASCII runs are widened in blocks and every other byte through the code
+// page: texts of every length around the block sizes, ASCII alone or with
+// one byte of each kind above 0x7F at every place, give the byte-by-byte
+// mapping, also when only a given length of a longer text is converted.
+TEST(CBrvString, WideOfMixedTextsMatchesTheCodePageAtEveryPlace) {
+    auto expect_code_page = [](const CBrvStringT<wchar_t>& w, const std::string& bytes) {
+        ASSERT_EQ(w.GetLength(), bytes.size()) << bytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(static_cast<char32_t>(w.m_pszData[i]),
+                      brv_text::cp1252_to_unicode(static_cast<unsigned char>(bytes[i])))
+                << "byte " << i << " of " << bytes.size();
+        EXPECT_EQ(w.m_pszData[bytes.size()], L'\0');
+    };
+    const unsigned char others[] = {0x80, 0x81, 0x9F, 0xA0, 0xE9, 0xFF};
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string ascii;
+        for (std::size_t i = 0; i < length; ++i)
+            ascii += static_cast<char>(0x01 + (i * 37) % 0x7F);
+        expect_code_page(CBrvStringT<wchar_t>(ascii.c_str(), brv_text::CP_DEFAULT), ascii);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (unsigned char other : others) {
+                std::string mixed = ascii;
+                mixed[at] = static_cast<char>(other);
+                expect_code_page(CBrvStringT<wchar_t>(mixed.c_str(), brv_text::CP_DEFAULT), mixed);
+                // A given length stops there, the rest of the text unread.
+                const std::string head = mixed.substr(0, at + 1);
+                expect_code_page(
+                    CBrvStringT<wchar_t>(mixed.c_str(), at + 1, brv_text::CP_DEFAULT), head);
+            }
+        }
+    }
+    // A given length keeps its NULs; the narrow form converts the same way.
+    const char with_nul[] = {'p', 't', '\0', 'x', '\xE9'};
+    const CBrvStringT<wchar_t> kept(with_nul, sizeof with_nul, brv_text::CP_DEFAULT);
+    expect_code_page(kept, std::string(with_nul, sizeof with_nul));
+    const CBrvStringT<char> narrow(L"ab\u20ACc\u4E2D", 4, brv_text::CP_DEFAULT);
+    EXPECT_EQ(std::string(narrow.m_pszData, narrow.GetLength()), "ab\x80" "c");
+    EXPECT_STREQ(CBrvStringT<wchar_t>(static_cast<const char*>(nullptr), 3, brv_text::CP_DEFAULT)
+                     .m_pszData,
+                 L"");
+}
+
 TEST(CBrvString, AppendsCopiesAndMoves) {
     CBrvStringT<wchar_t> w(L"pt");
     w += L"_12";
@@ -121,6 +165,46 @@ TEST(CBrvString, AppendsCopiesAndMoves) {
     EXPECT_STREQ(w.m_pszData, L"");
     CBrvStringT<char> null_text(static_cast<const char*>(nullptr));
     EXPECT_STREQ(null_text.m_pszData, "");
+}
+
+// A text shorter than the room in the string is kept there, a longer one in
+// a block: texts on either side of that edge, copied, moved, assigned over
+// one another and appended to (also to themselves), keep their own
+// characters, and a moved-from string is empty.
+TEST(CBrvString, TextsEitherSideOfTheInlineRoomStayApart) {
+    const std::size_t edge = CBrvStringT<wchar_t>::k_inline;
+    std::vector<std::wstring> texts;
+    for (std::size_t length : {std::size_t(0), std::size_t(1), edge - 2, edge - 1, edge,
+                               edge + 1, 3 * edge}) {
+        std::wstring text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<wchar_t>(L'a' + (i + length) % 26);
+        texts.push_back(text);
+    }
+    auto holds = [](const CBrvStringT<wchar_t>& s, const std::wstring& text) {
+        return s.GetLength() == text.size() && std::wstring(s.m_pszData) == text;
+    };
+    for (const std::wstring& a : texts) {
+        for (const std::wstring& b : texts) {
+            CBrvStringT<wchar_t> x(a.c_str());
+            CBrvStringT<wchar_t> y(b.c_str());
+            CBrvStringT<wchar_t> copy(x);
+            x = y;
+            EXPECT_TRUE(holds(x, b) && holds(y, b) && holds(copy, a));
+            CBrvStringT<wchar_t> moved(std::move(copy));
+            EXPECT_TRUE(holds(moved, a) && holds(copy, L""));
+            y = std::move(moved);
+            EXPECT_TRUE(holds(y, a) && holds(moved, L""));
+            moved = y; // a moved-from string takes text again
+            y += b.c_str();
+            EXPECT_TRUE(holds(y, a + b) && holds(moved, a)) << a.size() << " " << b.size();
+            x += x.m_pszData;
+            EXPECT_TRUE(holds(x, b + b));
+            CBrvStringT<wchar_t> narrowed(std::string(b.begin(), b.end()).c_str(),
+                                          brv_text::CP_DEFAULT);
+            EXPECT_TRUE(narrowed == CBrvStringT<wchar_t>(b.c_str()));
+        }
+    }
 }
 
 // Empty strings share their text: each way of making, copying, moving,

@@ -407,13 +407,21 @@ TEST(DexDrawProperties, ValuesAreSetOrNot) {
 }
 
 // A name made for an object is moved in, not copied: a survey pickup names
-// hundreds of thousands of points. A name the caller keeps stays its own.
+// hundreds of thousands of points. A long name's text goes in with it; a
+// short one is held in the object itself, with no block of its own. A name
+// the caller keeps stays its own.
 TEST(DexObjects, NamesMadeForAnObjectAreMovedIn) {
     DexDesignPoint point;
-    CBrvStringW made(L"pt 1_1");
+    CBrvStringW made(L"pt 1_1 of a pickup with a long name");
     const wchar_t* text = made.GetString();
     point.setName(std::move(made));
     EXPECT_EQ(point.getName().GetString(), text);
+    EXPECT_EQ(point.getName(), CBrvStringW(L"pt 1_1 of a pickup with a long name"));
+
+    point.setName(CBrvStringW(L"pt 1_1"));
+    const auto* inside = reinterpret_cast<const char*>(point.getName().GetString());
+    EXPECT_TRUE(inside >= reinterpret_cast<const char*>(&point) &&
+                inside < reinterpret_cast<const char*>(&point + 1));
     EXPECT_EQ(point.getName(), CBrvStringW(L"pt 1_1"));
 
     const CBrvStringW kept(L"pt 2_1");
@@ -963,6 +971,40 @@ TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
         expected += "    design point \"P\" at y " + listed(v) + " x 1 z " + listed(-v) + "\n";
     }
     expected += "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+}
+
+// Short names are listed in runs of ASCII characters and one character at a
+// time elsewhere: a name of each length around those runs, with a character
+// of each UTF-8 length, one UTF-8 cannot hold, or a NUL (where the name
+// ends) at every place, is listed as utf8_text gives it.
+TEST(DexPrint, ShortNamesWithAnyCharacterAnywhere) {
+    const wchar_t specials[] = {wchar_t(0x7F),   wchar_t(0x80),    wchar_t(0xE9),
+                                wchar_t(0x20AC), wchar_t(0x1F600), wchar_t(0xD800),
+                                wchar_t(0x110000), wchar_t(0)};
+    DexData data;
+    std::string expected;
+    int count = 0;
+    for (std::size_t length = 0; length <= 13; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (wchar_t special : specials) {
+                std::wstring name;
+                for (std::size_t k = 0; k < length; ++k)
+                    name += static_cast<wchar_t>(L'A' + (k * 7 + length) % 58);
+                if (at < length)
+                    name[at] = special;
+                const CBrvStringW text(name.data(), name.size());
+                auto* point = make<DexDesignPoint>();
+                point->setName(text);
+                point->setCoords(1.0, 2.0, 3.0);
+                data.getCurDataset()->add(point);
+                expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
+                ++count;
+            }
+        }
+    }
+    expected = "dataset\n  objects " + std::to_string(count) + "\n" + expected +
+               "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
     EXPECT_EQ(dexcore::dataset_text(data), expected);
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brv_text {
 namespace {
 // Windows-1252 0x80..0x9F; the five bytes the code page leaves undefined map
@@ -54,51 +58,94 @@ cp1252_table::cp1252_table() {
 }
 
 namespace {
-// The text of every empty string that was not given one: making, moving and
-// clearing to empty allocate nothing. Never written: its one element is the
-// terminating zero.
-template <typename T> T* shared_empty() {
-    static T empty[1] = {T(0)};
-    return empty;
+// The characters of `length` bytes of code page text. Names and codes are
+// mostly ASCII, which is its own character in the code page: such a run is
+// widened eight bytes at a time, and every other byte, and the tail, is
+// looked up in a table of the whole code page.
+void widen(const char* text, std::size_t length, wchar_t* out) {
+    static const cp1252_table table;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= length; i += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+            if (_mm_movemask_epi8(bytes) != 0)
+                break; // a byte above 0x7F: the table from here on
+            const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(halves, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
+                             _mm_unpackhi_epi16(halves, zero));
+        }
+    }
+#endif
+    for (; i < length; ++i)
+        out[i] = static_cast<wchar_t>(table.wide[static_cast<unsigned char>(text[i])]);
 }
 
-template <typename T> void release(T* data) {
-    if (data != shared_empty<T>())
-        delete[] data;
-}
 } // namespace
 
-template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
-    if (length == 0) {
-        m_pszData = shared_empty<T>();
-        m_nLength = 0;
-        return;
+// A text that fits is kept in the string; a longer one gets a block.
+template <typename T> T* CBrvStringT<T>::room_for(std::size_t length) {
+    return length < k_inline ? m_inline : new T[length + 1];
+}
+
+template <typename T> void CBrvStringT<T>::release_text(T* text) noexcept {
+    if (text != m_inline)
+        delete[] text;
+}
+
+// Takes over the text of `other`, which is left empty; nothing is held here.
+template <typename T> void CBrvStringT<T>::take(CBrvStringT& other) noexcept {
+    if (other.m_pszData == other.m_inline) {
+        // The whole room, a copy of fixed size, whatever the length.
+        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+        m_pszData = m_inline;
+    } else {
+        m_pszData = other.m_pszData;
     }
-    T* data = new T[length + 1];
-    std::memcpy(data, text, length * sizeof(T));
+    m_nLength = other.m_nLength;
+    other.m_pszData = other.m_inline;
+    other.m_inline[0] = T(0);
+    other.m_nLength = 0;
+}
+
+template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
+    T* data = room_for(length);
+    if (length != 0)
+        std::memcpy(data, text, length * sizeof(T));
     data[length] = T(0);
     m_pszData = data;
     m_nLength = length;
 }
 
-template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(nullptr), m_nLength(0) {
-    assign(nullptr, 0);
+template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(m_inline), m_nLength(0) {
+    m_inline[0] = T(0);
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(const T* text) : m_pszData(nullptr), m_nLength(0) {
+CBrvStringT<T>::CBrvStringT(const T* text) : m_pszData(m_inline), m_nLength(0) {
     assign(text, text ? text_length(text) : 0);
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(nullptr), m_nLength(0) {
+CBrvStringT<T>::CBrvStringT(const T* text, std::size_t length) : m_pszData(m_inline), m_nLength(0) {
     assign(text, text ? length : 0);
 }
 
 template <typename T>
 CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
-    : m_pszData(nullptr), m_nLength(0) {
-    const std::size_t length = text ? text_length(text) : 0;
+    : m_pszData(m_inline), m_nLength(0) {
+    convert(text, text ? text_length(text) : 0);
+}
+
+template <typename T>
+CBrvStringT<T>::CBrvStringT(const other_char* text, std::size_t length, CodePageEnum)
+    : m_pszData(m_inline), m_nLength(0) {
+    convert(text, text ? length : 0);
+}
+
+template <typename T> void CBrvStringT<T>::convert(const other_char* text, std::size_t length) {
     if constexpr (sizeof(T) == 1) {
         std::basic_string<T> out;
         for (std::size_t i = 0; i < length; ++i) {
@@ -108,16 +155,9 @@ CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
         }
         assign(out.data(), out.size());
     } else {
-        // Every byte is one character: the text is sized once and filled
-        // from a table of the whole code page.
-        static const cp1252_table table;
-        if (length == 0) {
-            assign(nullptr, 0);
-            return;
-        }
-        T* data = new T[length + 1];
-        for (std::size_t i = 0; i < length; ++i)
-            data[i] = static_cast<T>(table.wide[static_cast<unsigned char>(text[i])]);
+        // Every byte is one character: the text is sized once and filled.
+        T* data = room_for(length);
+        widen(text, length, data);
         data[length] = T(0);
         m_pszData = data;
         m_nLength = length;
@@ -125,54 +165,59 @@ CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(const CBrvStringT& other) : m_pszData(nullptr), m_nLength(0) {
+CBrvStringT<T>::CBrvStringT(const CBrvStringT& other) : m_pszData(m_inline), m_nLength(0) {
     assign(other.m_pszData, other.m_nLength);
 }
 
 template <typename T>
-CBrvStringT<T>::CBrvStringT(CBrvStringT&& other) : m_pszData(nullptr), m_nLength(0) {
-    // The moved-from string keeps a valid empty text of its own.
-    assign(nullptr, 0);
-    std::swap(m_pszData, other.m_pszData);
-    std::swap(m_nLength, other.m_nLength);
+CBrvStringT<T>::CBrvStringT(CBrvStringT&& other) noexcept : m_pszData(m_inline), m_nLength(0) {
+    // The moved-from string is left empty, a valid text of its own.
+    take(other);
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(const CBrvStringT& other) {
     if (this != &other) {
+        // The old text is let go of only once the new one is in place, so a
+        // failed allocation leaves the string as it was.
         T* old = m_pszData;
         assign(other.m_pszData, other.m_nLength);
-        release(old);
+        release_text(old);
     }
     return *this;
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(CBrvStringT&& other) noexcept {
     if (this != &other) {
-        T* mine = m_pszData;
-        std::size_t len = m_nLength;
-        m_pszData = other.m_pszData;
-        m_nLength = other.m_nLength;
-        other.m_pszData = mine;
-        other.m_nLength = len;
+        release_text(m_pszData);
+        take(other);
     }
     return *this;
 }
 
 template <typename T> CBrvStringT<T>::~CBrvStringT() {
-    release(m_pszData);
+    release_text(m_pszData);
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator+=(const T* text) {
     if (!text)
         return *this;
-    std::size_t add = text_length(text);
-    T* data = new T[m_nLength + add + 1];
+    const std::size_t add = text_length(text);
+    const std::size_t length = m_nLength + add;
+    if (length < k_inline) {
+        // The text was short too, so it is in the string already; `text`
+        // may be this very string's text, hence the move.
+        std::memmove(m_inline + m_nLength, text, add * sizeof(T));
+        m_inline[length] = T(0);
+        m_nLength = length;
+        return *this;
+    }
+    T* data = new T[length + 1];
     std::memcpy(data, m_pszData, m_nLength * sizeof(T));
     std::memcpy(data + m_nLength, text, add * sizeof(T));
-    data[m_nLength + add] = T(0);
-    release(m_pszData);
+    data[length] = T(0);
+    release_text(m_pszData);
     m_pszData = data;
-    m_nLength += add;
+    m_nLength = length;
     return *this;
 }
 

@@ -9,6 +9,10 @@
 #include <sstream>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dexcore {
 
 using namespace brv::ie;
@@ -44,6 +48,23 @@ constexpr char k_digit_pairs[] = "0001020304050607080910111213141516171819202122
                                  "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                  "8081828384858687888990919293949596979899";
 
+// Writes the `count` low decimal digits of `value` so that the last one
+// ends just before `end`, two by two from the back; gives `end`. (A value
+// of 32 bits divides by 100 in fewer steps than one of 64.)
+template <typename Unsigned> inline char* backward_digits(char* end, int count, Unsigned value) {
+    char* d = end;
+    for (; count >= 2; count -= 2) {
+        const auto pair = static_cast<std::size_t>(value % 100);
+        value /= 100;
+        d -= 2;
+        d[0] = k_digit_pairs[2 * pair];
+        d[1] = k_digit_pairs[2 * pair + 1];
+    }
+    if (count == 1)
+        *--d = static_cast<char>('0' + value);
+    return end;
+}
+
 // `v` with up to 10 significant digits, as printf's %.10g writes it, into
 // `out` (room for 64); gives the end. For the magnitudes that coordinates,
 // heights and angles take, the 10 digits are the value scaled by an exact
@@ -52,24 +73,27 @@ constexpr char k_digit_pairs[] = "0001020304050607080910111213141516171819202122
 // that near a rounding tie the digits are those of the exact value. The
 // precision conversion, several times slower, is left for the rest.
 char* ten_digits(double v, char* out) {
-    static const double k_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // 10^(i - 5), for the decimal exponents -5 to 15 (a literal is the
+    // nearest double, as 1 / 10^k is).
+    static const double k_powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
+                                      1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                      1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double magnitude = std::fabs(v);
     if (!(magnitude >= 1e-5 && magnitude < 1e15))
         return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
     // The decimal exponent: 10^exponent <= magnitude < 10^(exponent + 1).
-    int exponent = -5;
-    if (magnitude >= 1.0) {
-        exponent = 0;
-        while (exponent < 14 && magnitude >= k_powers[exponent + 1])
-            ++exponent;
-    } else {
-        while (exponent < -1 && magnitude >= 1.0 / k_powers[-exponent - 1])
-            ++exponent;
-    }
+    // From the binary exponent e, floor(e log10 2) is the exponent or one
+    // below it (no power of two in this range lies within rounding of a
+    // power of ten but 1).
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = static_cast<int>(bits >> 52) - 1023; // a normal number here
+    int exponent = (binary * 78913) >> 18;
+    if (magnitude >= k_powers[exponent + 6])
+        ++exponent;
     const int shift = 9 - exponent;
     const double scaled =
-        shift >= 0 ? magnitude * k_powers[shift] : magnitude / k_powers[-shift];
+        shift >= 0 ? magnitude * k_powers[shift + 5] : magnitude / k_powers[5 - shift];
     // scaled is positive and below 1e16 here: truncation is the floor.
     const auto whole = static_cast<std::uint64_t>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
@@ -87,35 +111,35 @@ char* ten_digits(double v, char* out) {
         *o++ = '-';
     if (exponent >= 0 && exponent < 10) {
         // The fixed layout, the common one: the whole part and the fraction
-        // are written as two integers, each digit stored once where it goes.
-        // (Digits gathered in a scratch array and copied out in wide loads
-        // would wait for the narrow stores before them.)
+        // are written as two integers, each digit stored once where it goes,
+        // from the last one back. (Digits gathered in a scratch array and
+        // copied out in wide loads would wait for the narrow stores before
+        // them.) The whole part has exponent + 1 digits.
         static const std::uint64_t k_scales[] = {1000000000, 100000000, 10000000, 1000000,
                                                  100000,     10000,     1000,     100,
                                                  10,         1};
         const std::uint64_t scale = k_scales[exponent];
-        o = std::to_chars(o, o + 24, digits / scale).ptr;
-        std::uint64_t fraction_digits = digits % scale;
+        const std::uint64_t whole_part = digits / scale;
+        if (exponent < 9)
+            o = backward_digits(o + exponent + 1, exponent + 1,
+                                static_cast<std::uint32_t>(whole_part));
+        else
+            o = backward_digits(o + 10, 10, whole_part);
+        // Below 10^9: 32 bits hold it.
+        auto fraction_digits = static_cast<std::uint32_t>(digits % scale);
         if (fraction_digits == 0)
             return o;
         int width = 9 - exponent;
-        while (fraction_digits % 10 == 0) {
+        while (fraction_digits % 100 == 0) {
+            fraction_digits /= 100;
+            width -= 2;
+        }
+        if (fraction_digits % 10 == 0) {
             fraction_digits /= 10;
             --width;
         }
         *o++ = '.';
-        char* d = o + width;
-        o = d;
-        for (; width >= 2; width -= 2) {
-            const auto pair = static_cast<std::size_t>(fraction_digits % 100);
-            fraction_digits /= 100;
-            d -= 2;
-            d[0] = k_digit_pairs[2 * pair];
-            d[1] = k_digit_pairs[2 * pair + 1];
-        }
-        if (width == 1)
-            *--d = static_cast<char>('0' + fraction_digits);
-        return o;
+        return backward_digits(o + width, width, fraction_digits);
     }
     // The other layouts (an exponent, or leading zeros) out of the digits
     // without their trailing zeros.
@@ -166,7 +190,15 @@ public:
     listing(const listing&) = delete;
     listing& operator=(const listing&) = delete;
 
-    listing& operator<<(const char* text) {
+    // A literal: its length is known, so it is copied without a search.
+    template <std::size_t N> listing& operator<<(const char (&text)[N]) {
+        static_assert(N > 0 && N <= 4096, "a literal that fits the margin");
+        room(N - 1);
+        std::memcpy(m_at, text, N - 1);
+        m_at += N - 1;
+        return *this;
+    }
+    listing& text(const char* text) {
         put(text, std::strlen(text));
         return *this;
     }
@@ -189,29 +221,24 @@ public:
         return *this;
     }
     // The text as UTF-8 between double quotes; a code point that UTF-8 cannot
-    // hold becomes U+FFFD, as in append_utf8.
+    // hold becomes U+FFFD, as in append_utf8. A name of up to k_short_name
+    // characters (every name but the rare long one) is given its room once.
     listing& quoted(const CBrvStringW& text) {
+        const wchar_t* p = text.GetString();
+        if (text.GetLength() <= k_short_name) {
+            room(4 * text.GetLength() + 2);
+            *m_at++ = '"';
+            p = ascii_run(p, text.GetLength());
+            // The text ends at its first NUL, at the latest at its length.
+            for (; *p; ++p)
+                m_at = utf8_of(static_cast<std::uint32_t>(*p), m_at);
+            *m_at++ = '"';
+            return *this;
+        }
         *this << '"';
-        for (const wchar_t* p = text.GetString(); *p; ++p) {
-            auto c = static_cast<std::uint32_t>(*p);
+        for (; *p; ++p) {
             room(4);
-            if (c < 0x80) {
-                *m_at++ = static_cast<char>(c);
-                continue;
-            }
-            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-                c = 0xFFFD;
-            if (c < 0x800) {
-                *m_at++ = static_cast<char>(0xC0 | (c >> 6));
-            } else if (c < 0x10000) {
-                *m_at++ = static_cast<char>(0xE0 | (c >> 12));
-                *m_at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            } else {
-                *m_at++ = static_cast<char>(0xF0 | (c >> 18));
-                *m_at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *m_at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            }
-            *m_at++ = static_cast<char>(0x80 | (c & 0x3F));
+            m_at = utf8_of(static_cast<std::uint32_t>(*p), m_at);
         }
         return *this << '"';
     }
@@ -223,10 +250,14 @@ public:
         return *this;
     }
     listing& rgb(DexColor c) {
-        *this << "rgb(";
-        integer(c & 0xFF) << ',';
-        integer((c >> 8) & 0xFF) << ',';
-        integer((c >> 16) & 0xFF) << ')';
+        room(16);
+        std::memcpy(m_at, "rgb(", 4);
+        m_at = channel(c & 0xFF, m_at + 4);
+        *m_at++ = ',';
+        m_at = channel((c >> 8) & 0xFF, m_at);
+        *m_at++ = ',';
+        m_at = channel((c >> 16) & 0xFF, m_at);
+        *m_at++ = ')';
         return *this;
     }
     // Ends a line; the text goes to the stream once a piece is full.
@@ -246,6 +277,69 @@ private:
     // A line is ended after at most k_piece bytes, so most lines never reach
     // the margin; a longer one (a very long name) is written out as it goes.
     static constexpr std::size_t k_room = k_piece + 4096;
+    // Four bytes a character and the quotes within the margin.
+    static constexpr std::size_t k_short_name = 1000;
+
+    // Of the first `length` characters at `p`, those of a run of ASCII
+    // characters other than NUL, four at a time, as bytes at m_at (room
+    // given); gives where the run stopped (a block with another character,
+    // or fewer than four left), for the character-by-character writer.
+    const wchar_t* ascii_run(const wchar_t* p, std::size_t length) {
+#if defined(__SSE2__)
+        if constexpr (sizeof(wchar_t) == 4) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i beyond = _mm_set1_epi32(0x80);
+            for (; length >= 4; length -= 4, p += 4, m_at += 4) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i ascii =
+                    _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
+                if (_mm_movemask_epi8(ascii) != 0xFFFF)
+                    break;
+                const __m128i halves = _mm_packs_epi32(c, c);
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+                std::memcpy(m_at, &bytes, 4);
+            }
+        }
+#else
+        (void)length;
+#endif
+        return p;
+    }
+
+    // One character as UTF-8 at `o`; gives the end.
+    static char* utf8_of(std::uint32_t c, char* o) {
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            return o;
+        }
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xF0 | (c >> 18));
+            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        return o;
+    }
+    // A colour channel, 0 to 255, in decimal at `o`; gives the end.
+    static char* channel(unsigned v, char* o) {
+        if (v >= 100) {
+            *o++ = static_cast<char>('0' + v / 100);
+            v %= 100;
+        } else if (v < 10) {
+            *o++ = static_cast<char>('0' + v);
+            return o;
+        }
+        o[0] = k_digit_pairs[2 * v];
+        o[1] = k_digit_pairs[2 * v + 1];
+        return o + 2;
+    }
 
     std::size_t used() const { return static_cast<std::size_t>(m_at - m_buffer.get()); }
     // Room for `size` more bytes (at most k_room), written out first when
@@ -304,7 +398,8 @@ void stationText(const DexStation& st, listing& out) {
         out << "undefined";
 }
 
-void objectHead(const char* kind, const DexObject& o, listing& out) {
+// The kind is a literal, copied at its known length.
+template <std::size_t N> void objectHead(const char (&kind)[N], const DexObject& o, listing& out) {
     (out << kind << ' ').quoted(o.getName());
     if (o.getLayer())
         (out << " layer ").quoted(o.getLayer()->getName());
@@ -326,7 +421,10 @@ void printObject(const DexObject& o, listing& out) {
     case eDexObjectArea: {
         const auto& line = static_cast<const DexPolyLine&>(o);
         const bool area = o.getType() == eDexObjectArea;
-        objectHead(area ? "area" : "polyline", o, out);
+        if (area)
+            objectHead("area", o, out);
+        else
+            objectHead("polyline", o, out);
         if (line.is2D())
             out << " 2d";
         (out << " stations ").integer(line.getNumberOfStations());
@@ -336,7 +434,7 @@ void printObject(const DexObject& o, listing& out) {
         if (bulges > 0)
             (out << " bulges ").integer(bulges);
         if (line.hasCloseStatus())
-            out << " closed " << (line.isClosed() ? "yes" : "no");
+            (out << " closed ").text(line.isClosed() ? "yes" : "no");
         ownLine(o, out);
         if (area) {
             const auto* fill = static_cast<const DexArea&>(o).getAreaDrawProperties();
@@ -358,7 +456,7 @@ void printObject(const DexObject& o, listing& out) {
         for (int i = 0; i < 3; ++i) {
             double v;
             if (arc.getData(i, v))
-                (out << names[i]).num(v);
+                out.text(names[i]).num(v);
         }
         ownLine(o, out);
         break;
@@ -402,7 +500,7 @@ void printSegment(const IDexAlignmentObjInterface& seg, listing& out) {
         for (int i = 0; i < 3; ++i) {
             double v;
             if (ip.getData(i, v))
-                (out << names[i]).num(v);
+                out.text(names[i]).num(v);
         }
         break;
     }
@@ -423,7 +521,7 @@ void printSegment(const IDexAlignmentObjInterface& seg, listing& out) {
         out << "spiral";
         segmentEnds(s, out);
         (out << " radius ").num(s.getRadius()) << " sweep ";
-        out.num(s.getSweep()) << (s.isFromInfinity() ? " entry" : " exit");
+        out.num(s.getSweep()).text(s.isFromInfinity() ? " entry" : " exit");
         break;
     }
     }
@@ -432,7 +530,7 @@ void printSegment(const IDexAlignmentObjInterface& seg, listing& out) {
 
 void printPart(const IDexAlignmentPart& part, int level, bool withContents, listing& out) {
     const bool horizontal = part.getPartType() == eDexPartHorizontal;
-    out.indent(level) << (horizontal ? "horizontal " : "vertical ");
+    out.indent(level).text(horizontal ? "horizontal " : "vertical ");
     out.quoted(part.getName()) << " start chainage ";
     out.num(part.getStaStart());
     if (horizontal) {
@@ -461,7 +559,7 @@ void printPart(const IDexAlignmentPart& part, int level, bool withContents, list
         for (int d = 0; d < 5; ++d) {
             double value;
             if (ls.getData(d, value))
-                (out << names[d]).num(value);
+                out.text(names[d]).num(value);
         }
         out.end_line();
     }

@@ -15,10 +15,17 @@ char32_t cp1252_to_unicode(unsigned char byte);
 bool unicode_to_cp1252(char32_t code_point, unsigned char& byte);
 
 // A NUL-terminated text. The first member is the pointer to the text: callers
-// read it directly. The text is never null; empty strings share one
-// zero that nobody writes.
+// read it directly. The text is never null. A text shorter than k_inline
+// characters (an empty one too) is kept in the string itself, so that the
+// names of most objects cost no allocation; a longer one has a block of its
+// own from new[]. Moving a string moves a short text with it: a pointer to
+// the text holds while its string lives where it is.
 template <typename T> class CBrvStringT {
 public:
+    // Room for the characters and the terminating zero: 12 wide characters
+    // (a string of 64 bytes) or 16 narrow ones.
+    static constexpr std::size_t k_inline = sizeof(T) == 1 ? 16 : 48 / sizeof(T);
+
     using other_char = typename std::conditional<sizeof(T) == 1, wchar_t, char>::type;
 
     CBrvStringT();
@@ -27,8 +34,10 @@ public:
     // Conversion from text of the other width; characters the target cannot
     // hold become '?'.
     CBrvStringT(const other_char* text, CodePageEnum code_page);
+    // The same of the first `length` characters of `text`, NULs included.
+    CBrvStringT(const other_char* text, std::size_t length, CodePageEnum code_page);
     CBrvStringT(const CBrvStringT& other);
-    CBrvStringT(CBrvStringT&& other);
+    CBrvStringT(CBrvStringT&& other) noexcept;
     CBrvStringT& operator=(const CBrvStringT& other);
     CBrvStringT& operator=(CBrvStringT&& other) noexcept;
     ~CBrvStringT();
@@ -50,8 +59,13 @@ public:
 
 private:
     static int compare(const T* a, const T* b);
+    T* room_for(std::size_t length);
+    void release_text(T* text) noexcept;
+    void take(CBrvStringT& other) noexcept;
     void assign(const T* text, std::size_t length);
+    void convert(const other_char* text, std::size_t length);
     std::size_t m_nLength;
+    T m_inline[k_inline];
 };
 
 extern template class CBrvStringT<char>;
