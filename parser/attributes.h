@@ -71,11 +71,16 @@ public:
     filler(const filler&) = delete;
     filler& operator=(const filler&) = delete;
 
-    void add(std::string&& name, value_t&& value);
+    // The name is copied from the span into the entry, and the value is
+    // made in the entry from what is given.
+    void add(std::string_view name, std::int32_t value);
+    void add(std::string_view name, double value);
+    void add(std::string_view name, std::string&& value);
     void finish() noexcept;
 
 private:
-    void insert_at(std::size_t place, std::string&& name, value_t&& value);
+    template <class Value> void store(std::string_view name, Value&& value);
+    template <class Value> void insert_at(std::size_t place, std::string_view name, Value&& value);
 
     // Up to this many, each value is put in its place as it comes.
     static constexpr std::size_t few_entries = 16;
@@ -111,7 +116,7 @@ struct group_t {
 constexpr int max_attribute_depth = 256;
 
 // The one attribute name whose unreadable value is tolerated (case matters).
-bool is_null_combined_length(const std::string& name);
+bool is_null_combined_length(std::string_view name);
 
 // A new, empty set or group, in one allocation with its reference count; an
 // empty pointer when allocation fails.

@@ -5,7 +5,10 @@
 #include "parser/field_readers.h"
 #include "parser/read_notes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brv::ie {
 
@@ -17,22 +20,56 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
                           attributes_t* set, int depth);
 
 // One `text`, `real` or `integer` entry: a name and a value of the kind.
+// The name and a value without a backslash are read as spans of the file,
+// and the entry is made once, from them, where it goes.
 bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
                           attribute_values::filler& values) {
-    const std::int32_t kind = token == kw_text ? vk_text : token == kw_real ? vk_real : vk_integer;
-    std::string name;
-    value_t value;
-    bool read = read_text(it, end, name) && read_value(it, end, value, kind, no_null_text());
-    bool skipped = true;
-    if (!read) {
-        // Files carry this one name with values that are not numbers; they
-        // are passed over and stored as 0.
-        if (!is_null_combined_length(name))
+    text_iterator first = nullptr, last = nullptr;
+    std::string spelled; // a name with escapes, read the general way
+    std::string_view name;
+    if (read_plain_text(it, end, first, last)) {
+        name = std::string_view(first, static_cast<std::size_t>(last - first));
+    } else {
+        if (!read_text(it, end, spelled))
             return false;
-        skipped = skip_entry(it, end);
-        value = 0.0;
+        name = spelled;
     }
-    values.add(std::move(name), std::move(value));
+    switch (token) {
+    case kw_integer: {
+        std::int32_t n = 0;
+        if (read_plain_integer(it, end, n)) {
+            values.add(name, n);
+            return true;
+        }
+        break;
+    }
+    case kw_real: {
+        double d = 0.0;
+        if (read_plain_real(it, end, d)) {
+            values.add(name, d);
+            return true;
+        }
+        break;
+    }
+    default: {
+        if (read_plain_text(it, end, first, last)) {
+            values.add(name, std::string(first, last));
+            return true;
+        }
+        std::string text;
+        if (read_text(it, end, text)) {
+            values.add(name, std::move(text));
+            return true;
+        }
+        break;
+    }
+    }
+    // Files carry this one name with values that are not numbers; they are
+    // passed over and stored as 0.
+    if (!is_null_combined_length(name))
+        return false;
+    const bool skipped = skip_entry(it, end);
+    values.add(name, 0.0);
     return skipped;
 }
 
