@@ -19,58 +19,77 @@ bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator e
 bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
                           attributes_t* set, int depth);
 
-// One `text`, `real` or `integer` entry: a name and a value of the kind.
-// The name and a value without a backslash are read as spans of the file,
-// and the entry is made once, from them, where it goes.
-bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
-                          attribute_values::filler& values) {
-    text_iterator first = nullptr, last = nullptr;
-    std::string spelled; // a name with escapes, read the general way
-    std::string_view name;
-    if (read_plain_text(it, end, first, last)) {
-        name = std::string_view(first, static_cast<std::size_t>(last - first));
-    } else {
-        if (!read_text(it, end, spelled))
-            return false;
-        name = spelled;
-    }
-    switch (token) {
-    case kw_integer: {
-        std::int32_t n = 0;
-        if (read_plain_integer(it, end, n)) {
-            values.add(name, n);
-            return true;
-        }
-        break;
-    }
-    case kw_real: {
-        double d = 0.0;
-        if (read_plain_real(it, end, d)) {
-            values.add(name, d);
-            return true;
-        }
-        break;
-    }
-    default: {
-        if (read_plain_text(it, end, first, last)) {
-            values.add(name, std::string(first, last));
-            return true;
-        }
-        std::string text;
-        if (read_text(it, end, text)) {
-            values.add(name, std::move(text));
-            return true;
-        }
-        break;
-    }
-    }
-    // Files carry this one name with values that are not numbers; they are
-    // passed over and stored as 0.
+// Files carry this one name with values that are not numbers; they are
+// passed over and stored as 0.
+[[gnu::noinline]] bool pass_unread_value(text_iterator& it, text_iterator end,
+                                         std::string_view name,
+                                         attribute_values::filler& values) {
     if (!is_null_combined_length(name))
         return false;
     const bool skipped = skip_entry(it, end);
     values.add(name, 0.0);
     return skipped;
+}
+
+// A text value with escapes.
+[[gnu::noinline]] bool read_spelled_value(text_iterator& it, text_iterator end,
+                                          std::string_view name,
+                                          attribute_values::filler& values) {
+    std::string text;
+    if (!read_text(it, end, text))
+        return pass_unread_value(it, end, name, values);
+    values.add(name, std::move(text));
+    return true;
+}
+
+// The value of the entry named `name`, of the kind its keyword gives. A
+// value without a backslash is read as a span of the file, and the entry is
+// made once, from the spans, where it goes.
+[[gnu::always_inline]] inline bool read_entry_value(text_iterator& it, text_iterator end,
+                                                    std::int32_t token, std::string_view name,
+                                                    attribute_values::filler& values) {
+    switch (token) {
+    case kw_integer: {
+        std::int32_t n = 0;
+        if (!read_plain_integer(it, end, n))
+            return pass_unread_value(it, end, name, values);
+        values.add(name, n);
+        return true;
+    }
+    case kw_real: {
+        double d = 0.0;
+        if (!read_plain_real(it, end, d))
+            return pass_unread_value(it, end, name, values);
+        values.add(name, d);
+        return true;
+    }
+    default: {
+        text_iterator first = nullptr, last = nullptr;
+        if (!read_plain_text(it, end, first, last))
+            return read_spelled_value(it, end, name, values);
+        values.add(name, std::string(first, last));
+        return true;
+    }
+    }
+}
+
+// An entry whose name has escapes.
+[[gnu::noinline]] bool read_spelled_entry(text_iterator& it, text_iterator end,
+                                          std::int32_t token,
+                                          attribute_values::filler& values) {
+    std::string name;
+    return read_text(it, end, name) && read_entry_value(it, end, token, name, values);
+}
+
+// One `text`, `real` or `integer` entry: a name and a value of the kind.
+inline bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
+                                 attribute_values::filler& values) {
+    text_iterator first = nullptr, last = nullptr;
+    if (!read_plain_text(it, end, first, last))
+        return read_spelled_entry(it, end, token, values);
+    return read_entry_value(it, end, token,
+                            std::string_view(first, static_cast<std::size_t>(last - first)),
+                            values);
 }
 
 // The nesting depth of the set being read counts from 1 for the outermost.
