@@ -8,14 +8,28 @@ namespace brv::ie {
 
 namespace {
 // Between fields stand mostly a blank, or a line end and an indent of a few
-// bytes: up to eight white bytes are passed one by one, and a longer run or
-// a comment goes the general way.
+// bytes: a single white byte is passed alone, a run behind it in one load
+// of sixteen bytes, and a longer run or a comment goes the general way.
 [[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
     text_iterator p = it;
-    for (int n = 0; n < 8 && p != end && text_scan::is_white(*p); ++n)
+    if (p != end && text_scan::is_white(*p)) {
         ++p;
-    if (p != end && !text_scan::is_white(*p) && *p != '/') {
-        it = p;
+        if (end - p >= 16) {
+            const unsigned n = text_scan::white_prefix16(p);
+            p += n;
+            if (n < 16 && *p != '/') {
+                it = p;
+                return;
+            }
+        } else {
+            for (int n = 0; n < 8 && p != end && text_scan::is_white(*p); ++n)
+                ++p;
+            if (p != end && !text_scan::is_white(*p) && *p != '/') {
+                it = p;
+                return;
+            }
+        }
+    } else if (p != end && *p != '/') {
         return;
     }
     it = text_scan::skip_separators(p, end);
