@@ -126,14 +126,101 @@ value_t& attribute_values::operator[](std::string_view name) {
     return m_entries.emplace(found, std::string(name), value_t())->second;
 }
 
+// What is held came before: it is stored first.
 void attribute_values::filler::add(std::string_view name, std::int32_t value) {
+    store_held();
     store(name, value);
 }
 void attribute_values::filler::add(std::string_view name, double value) {
+    store_held();
     store(name, value);
 }
 void attribute_values::filler::add(std::string_view name, std::string&& value) {
+    store_held();
     store(name, std::move(value));
+}
+
+void attribute_values::filler::store_held() {
+    const std::size_t count = m_held_count;
+    if (count == 0)
+        return;
+    m_held_count = 0;
+    if (m_entries.empty()) {
+        build_held(count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        store_one(m_held[i]);
+}
+
+void attribute_values::filler::store_one(const held_t& held) {
+    switch (held.kind) {
+    case held_t::an_integer:
+        store(held.name_view(), held.integer);
+        break;
+    case held_t::a_real:
+        store(held.name_view(), held.real);
+        break;
+    case held_t::a_text:
+        store(held.name_view(), std::string(held.text, held.text_size));
+        break;
+    }
+}
+
+// Into the empty list: the held values put in key order (a stable insertion
+// sort of their places, as they are few), one entry a key with the first
+// text and the last value, each made at the end of the list. The sort's own
+// comparisons tell which values repeat the key before them: a value never
+// goes between two of one key, so only the one it stops at can match it,
+// and the one behind it cannot.
+void attribute_values::filler::build_held(std::size_t count) {
+    const held_t* const held = m_held;
+    unsigned char order[held_room];
+    bool repeats[held_room]; // the value at this place has the key before it
+    order[0] = 0;
+    repeats[0] = false;
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string_view name = held[i].name_view();
+        std::size_t j = i;
+        int found = 1;
+        for (; j > 0; --j) {
+            found = key_order(name, held[order[j - 1]].name_view());
+            if (found >= 0)
+                break;
+            order[j] = order[j - 1];
+            repeats[j] = repeats[j - 1];
+        }
+        order[j] = static_cast<unsigned char>(i);
+        repeats[j] = j > 0 && found == 0;
+        if (j + 1 <= i)
+            repeats[j + 1] = false;
+    }
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        distinct += repeats[i] ? 0 : 1;
+    if (distinct > m_entries.capacity())
+        m_entries.reserve(distinct);
+    for (std::size_t i = 0; i < count;) {
+        // The first text of the key, the last value.
+        const std::string_view name = held[order[i]].name_view();
+        std::size_t last = i;
+        while (last + 1 < count && repeats[last + 1])
+            ++last;
+        const held_t& h = held[order[last]];
+        switch (h.kind) {
+        case held_t::an_integer:
+            emplace_entry(m_entries, name, h.integer);
+            break;
+        case held_t::a_real:
+            emplace_entry(m_entries, name, h.real);
+            break;
+        case held_t::a_text:
+            emplace_entry(m_entries, name, std::string(h.text, h.text_size));
+            break;
+        }
+        i = last + 1;
+    }
+    m_in_order = m_entries.size();
 }
 
 template <class Value>

@@ -43,8 +43,10 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
 }
 
 // The value of the entry named `name`, of the kind its keyword gives. A
-// value without a backslash is read as a span of the file, and the entry is
-// made once, from the spans, where it goes.
+// value without a backslash is read as a span of the file; when the name is
+// one too (`held_name`), the filler holds both and makes the entry once, in
+// its place, when the block ends.
+template <bool held_name>
 [[gnu::always_inline]] inline bool read_entry_value(text_iterator& it, text_iterator end,
                                                     std::int32_t token, std::string_view name,
                                                     attribute_values::filler& values) {
@@ -53,21 +55,30 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
         std::int32_t n = 0;
         if (!read_plain_integer(it, end, n))
             return pass_unread_value(it, end, name, values);
-        values.add(name, n);
+        if constexpr (held_name)
+            values.hold(name, n);
+        else
+            values.add(name, n);
         return true;
     }
     case kw_real: {
         double d = 0.0;
         if (!read_plain_real(it, end, d))
             return pass_unread_value(it, end, name, values);
-        values.add(name, d);
+        if constexpr (held_name)
+            values.hold(name, d);
+        else
+            values.add(name, d);
         return true;
     }
     default: {
         text_iterator first = nullptr, last = nullptr;
         if (!read_plain_text(it, end, first, last))
             return read_spelled_value(it, end, name, values);
-        values.add(name, std::string(first, last));
+        if constexpr (held_name)
+            values.hold_text(name, std::string_view(first, static_cast<std::size_t>(last - first)));
+        else
+            values.add(name, std::string(first, last));
         return true;
     }
     }
@@ -78,7 +89,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
                                           std::int32_t token,
                                           attribute_values::filler& values) {
     std::string name;
-    return read_text(it, end, name) && read_entry_value(it, end, token, name, values);
+    return read_text(it, end, name) && read_entry_value<false>(it, end, token, name, values);
 }
 
 // One `text`, `real` or `integer` entry: a name and a value of the kind.
@@ -87,7 +98,7 @@ inline bool read_attribute_entry(text_iterator& it, text_iterator end, std::int3
     text_iterator first = nullptr, last = nullptr;
     if (!read_plain_text(it, end, first, last))
         return read_spelled_entry(it, end, token, values);
-    return read_entry_value(it, end, token,
+    return read_entry_value<true>(it, end, token,
                             std::string_view(first, static_cast<std::size_t>(last - first)),
                             values);
 }
@@ -119,7 +130,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
     // The values are in order again when the filler ends, whatever the
     // outcome.
     attribute_values::filler values(set->values);
-    return read_keyword_block(
+    const bool read = read_keyword_block(
         pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             switch (token) {
             case kw_text:
@@ -152,6 +163,8 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
                 return field_read::not_mine;
             }
         });
+    values.store_held();
+    return read;
 }
 
 // `depth` is that of the set holding the group; `name_at`, when given, gets
