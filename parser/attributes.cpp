@@ -172,7 +172,7 @@ void attribute_values::filler::store_one(const held_t& held) {
 // text and the last value, each made at the end of the list. The sort's own
 // comparisons tell which values repeat the key before them: a value never
 // goes between two of one key, so only the one it stops at can match it,
-// and the one behind it cannot.
+// and the one it goes in front of keeps what it had.
 void attribute_values::filler::build_held(std::size_t count) {
     const held_t* const held = m_held;
     unsigned char order[held_room];
@@ -192,8 +192,6 @@ void attribute_values::filler::build_held(std::size_t count) {
         }
         order[j] = static_cast<unsigned char>(i);
         repeats[j] = j > 0 && found == 0;
-        if (j + 1 <= i)
-            repeats[j + 1] = false;
     }
     std::size_t distinct = 0;
     for (std::size_t i = 0; i < count; ++i)
