@@ -8,8 +8,8 @@
 #include <new>
 #include <stdexcept>
 #include <tuple>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 namespace brv::ie {
 
@@ -221,8 +221,7 @@ void attribute_values::filler::build_held(std::size_t count) {
     m_in_order = m_entries.size();
 }
 
-template <class Value>
-void attribute_values::filler::store(std::string_view name, Value&& value) {
+template <class Value> void attribute_values::filler::store(std::string_view name, Value&& value) {
     if (m_in_order == m_entries.size()) {
         // A few values go straight to their place, as the shift is short;
         // values in a longer block mostly come in key order, or repeat the
@@ -266,8 +265,7 @@ void attribute_values::filler::store(std::string_view name, Value&& value) {
 // Shifts the entries from `place` on by one and makes the new one in the
 // gap, with one move for each entry shifted.
 template <class Value>
-void attribute_values::filler::insert_at(std::size_t place, std::string_view name,
-                                         Value&& value) {
+void attribute_values::filler::insert_at(std::size_t place, std::string_view name, Value&& value) {
     const std::size_t count = m_entries.size();
     if (place == count) {
         emplace_entry(m_entries, name, std::forward<Value>(value));
@@ -293,9 +291,9 @@ void attribute_values::filler::insert_at(std::size_t place, std::string_view nam
         remake(m_entries[i], std::move(m_entries[i - 1]));
     value_type* const gap = &m_entries[place];
     gap->~value_type();
-    ::new (static_cast<void*>(gap)) value_type(std::piecewise_construct,
-                                               std::forward_as_tuple(std::move(key)),
-                                               std::forward_as_tuple(std::forward<Value>(value)));
+    ::new (static_cast<void*>(gap))
+        value_type(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                   std::forward_as_tuple(std::forward<Value>(value)));
 }
 
 void attribute_values::filler::finish() noexcept {

@@ -22,8 +22,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
 // Files carry this one name with values that are not numbers; they are
 // passed over and stored as 0.
 [[gnu::noinline]] bool pass_unread_value(text_iterator& it, text_iterator end,
-                                         std::string_view name,
-                                         attribute_values::filler& values) {
+                                         std::string_view name, attribute_values::filler& values) {
     if (!is_null_combined_length(name))
         return false;
     const bool skipped = skip_entry(it, end);
@@ -33,8 +32,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
 
 // A text value with escapes.
 [[gnu::noinline]] bool read_spelled_value(text_iterator& it, text_iterator end,
-                                          std::string_view name,
-                                          attribute_values::filler& values) {
+                                          std::string_view name, attribute_values::filler& values) {
     std::string text;
     if (!read_text(it, end, text))
         return pass_unread_value(it, end, name, values);
@@ -85,8 +83,7 @@ template <bool held_name>
 }
 
 // An entry whose name has escapes.
-[[gnu::noinline]] bool read_spelled_entry(text_iterator& it, text_iterator end,
-                                          std::int32_t token,
+[[gnu::noinline]] bool read_spelled_entry(text_iterator& it, text_iterator end, std::int32_t token,
                                           attribute_values::filler& values) {
     std::string name;
     return read_text(it, end, name) && read_entry_value<false>(it, end, token, name, values);
@@ -98,9 +95,8 @@ inline bool read_attribute_entry(text_iterator& it, text_iterator end, std::int3
     text_iterator first = nullptr, last = nullptr;
     if (!read_plain_text(it, end, first, last))
         return read_spelled_entry(it, end, token, values);
-    return read_entry_value<true>(it, end, token,
-                            std::string_view(first, static_cast<std::size_t>(last - first)),
-                            values);
+    return read_entry_value<true>(
+        it, end, token, std::string_view(first, static_cast<std::size_t>(last - first)), values);
 }
 
 // The nesting depth of the set being read counts from 1 for the outermost.
