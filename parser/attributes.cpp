@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace brv::ie {
 
@@ -51,6 +53,33 @@ namespace {
 
 bool key_less(const attribute_values::value_type& a, const attribute_values::value_type& b) {
     return key_below(a.first, b.first);
+}
+
+// Below (negative), the same key as (0) or above (positive) by less_no_case.
+[[gnu::always_inline]] inline int key_order(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold_case(a[i]));
+        const auto y = static_cast<unsigned char>(fold_case(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() == b.size() ? 0 : 1;
+}
+
+// A new entry at the end, its key copied from the span and its value made
+// from what is given.
+template <class Value>
+void emplace_entry(attribute_values::list_type& entries, std::string_view name, Value&& value) {
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
+                         std::forward_as_tuple(std::forward<Value>(value)));
+}
+
+// The entry at `slot`, moved from or not, made anew from `from`.
+using entry_type = attribute_values::value_type;
+inline void remake(entry_type& slot, entry_type&& from) noexcept {
+    slot.~entry_type();
+    ::new (static_cast<void*>(&slot)) entry_type(std::move(from));
 }
 
 // Neither below the other by less_no_case: A-Z folded to a-z, nothing else.
@@ -97,31 +126,135 @@ value_t& attribute_values::operator[](std::string_view name) {
     return m_entries.emplace(found, std::string(name), value_t())->second;
 }
 
-void attribute_values::filler::add(std::string&& name, value_t&& value) {
+// What is held came before: it is stored first.
+void attribute_values::filler::add(std::string_view name, std::int32_t value) {
+    store_held();
+    store(name, value);
+}
+void attribute_values::filler::add(std::string_view name, double value) {
+    store_held();
+    store(name, value);
+}
+void attribute_values::filler::add(std::string_view name, std::string&& value) {
+    store_held();
+    store(name, std::move(value));
+}
+
+void attribute_values::filler::store_held() {
+    const std::size_t count = m_held_count;
+    if (count == 0)
+        return;
+    m_held_count = 0;
+    if (m_entries.empty()) {
+        build_held(count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        store_one(m_held[i]);
+}
+
+void attribute_values::filler::store_one(const held_t& held) {
+    switch (held.kind) {
+    case held_t::an_integer:
+        store(held.name_view(), held.integer);
+        break;
+    case held_t::a_real:
+        store(held.name_view(), held.real);
+        break;
+    case held_t::a_text:
+        store(held.name_view(), std::string(held.text, held.text_size));
+        break;
+    }
+}
+
+// Into the empty list: the held values put in key order (a stable insertion
+// sort of their places, as they are few), one entry a key with the first
+// text and the last value, each made at the end of the list. The sort's own
+// comparisons tell which values repeat the key before them: a value never
+// goes between two of one key, so only the one it stops at can match it,
+// and the one it goes in front of keeps what it had.
+void attribute_values::filler::build_held(std::size_t count) {
+    const held_t* const held = m_held;
+    unsigned char order[held_room];
+    bool repeats[held_room]; // the value at this place has the key before it
+    order[0] = 0;
+    repeats[0] = false;
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string_view name = held[i].name_view();
+        std::size_t j = i;
+        int found = 1;
+        for (; j > 0; --j) {
+            found = key_order(name, held[order[j - 1]].name_view());
+            if (found >= 0)
+                break;
+            order[j] = order[j - 1];
+            repeats[j] = repeats[j - 1];
+        }
+        order[j] = static_cast<unsigned char>(i);
+        repeats[j] = j > 0 && found == 0;
+    }
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        distinct += repeats[i] ? 0 : 1;
+    if (distinct > m_entries.capacity())
+        m_entries.reserve(distinct);
+    for (std::size_t i = 0; i < count;) {
+        // The first text of the key, the last value.
+        const std::string_view name = held[order[i]].name_view();
+        std::size_t last = i;
+        while (last + 1 < count && repeats[last + 1])
+            ++last;
+        const held_t& h = held[order[last]];
+        switch (h.kind) {
+        case held_t::an_integer:
+            emplace_entry(m_entries, name, h.integer);
+            break;
+        case held_t::a_real:
+            emplace_entry(m_entries, name, h.real);
+            break;
+        case held_t::a_text:
+            emplace_entry(m_entries, name, std::string(h.text, h.text_size));
+            break;
+        }
+        i = last + 1;
+    }
+    m_in_order = m_entries.size();
+}
+
+template <class Value> void attribute_values::filler::store(std::string_view name, Value&& value) {
     if (m_in_order == m_entries.size()) {
         // A few values go straight to their place, as the shift is short;
         // values in a longer block mostly come in key order, or repeat the
-        // last key. Anything else waits for the next sort.
+        // last key. Anything else waits for the next sort. One comparison
+        // for each entry passed tells both whether to go on and whether the
+        // key is there already.
         std::size_t place = m_entries.size();
-        bool placed = true;
         if (place < few_entries) {
-            while (place > 0 && key_below(name, m_entries[place - 1].first))
-                --place;
-        } else {
-            placed = !key_below(name, m_entries.back().first);
-        }
-        if (placed) {
-            // The entry before the place is not above the name.
-            if (place > 0 && same_key(m_entries[place - 1].first, name)) {
-                m_entries[place - 1].second = std::move(value);
-                return;
+            for (; place > 0; --place) {
+                const int order = key_order(name, m_entries[place - 1].first);
+                if (order > 0)
+                    break;
+                if (order == 0) {
+                    m_entries[place - 1].second = std::forward<Value>(value);
+                    return;
+                }
             }
-            insert_at(place, std::move(name), std::move(value));
+            insert_at(place, name, std::forward<Value>(value));
+            ++m_in_order;
+            return;
+        }
+        const int order = key_order(name, m_entries.back().first);
+        if (order == 0) {
+            m_entries.back().second = std::forward<Value>(value);
+            return;
+        }
+        if (order > 0) {
+            emplace_entry(m_entries, name, std::forward<Value>(value));
             ++m_in_order;
             return;
         }
     }
-    m_entries.emplace_back(std::move(name), std::move(value));
+    emplace_entry(m_entries, name, std::forward<Value>(value));
     // Put in order when the unordered tail outgrows the ordered front, so
     // that the list stays within twice its keys plus a batch, and the sorts
     // add up to n log n.
@@ -129,33 +262,40 @@ void attribute_values::filler::add(std::string&& name, value_t&& value) {
         finish();
 }
 
-// Shifts the entries from `place` on by one and stores the new one in the
-// gap, with one move for each entry shifted and none for the new one.
-void attribute_values::filler::insert_at(std::size_t place, std::string&& name, value_t&& value) {
+// Shifts the entries from `place` on by one and makes the new one in the
+// gap, with one move for each entry shifted.
+template <class Value>
+void attribute_values::filler::insert_at(std::size_t place, std::string_view name, Value&& value) {
     const std::size_t count = m_entries.size();
     if (place == count) {
-        m_entries.emplace_back(std::move(name), std::move(value));
+        emplace_entry(m_entries, name, std::forward<Value>(value));
         return;
     }
+    // The key is made before anything is shifted, as it may fail for want
+    // of memory; nothing after it throws.
+    std::string key(name);
     // Room first, so that the last entry is not moved from a list that
     // grows under it.
     if (count == m_entries.capacity())
         m_entries.reserve(2 * count);
     m_entries.emplace_back(std::move(m_entries[count - 1]));
-    for (std::size_t i = count - 1; i > place; --i)
-        m_entries[i] = std::move(m_entries[i - 1]);
-    // The gap holds what was moved from: made anew, which takes fewer steps
-    // than assigning a value of another kind over it. Neither step throws.
-    // A value_t is moved by moving the alternative it holds, none of which
-    // throws on a move (the variant does not declare it so).
+    // Each slot is made anew from its neighbour, which takes fewer steps
+    // than assigning a value of another kind over it. A value_t is moved by
+    // moving the alternative it holds, none of which throws on a move (the
+    // variant does not declare it so).
     static_assert(std::is_nothrow_move_constructible_v<std::string> &&
                   std::is_nothrow_move_constructible_v<boost::blank> &&
                   std::is_nothrow_move_constructible_v<std::int32_t> &&
                   std::is_nothrow_move_constructible_v<double>);
+    for (std::size_t i = count - 1; i > place; --i)
+        remake(m_entries[i], std::move(m_entries[i - 1]));
     value_type* const gap = &m_entries[place];
     gap->~value_type();
-    ::new (static_cast<void*>(gap)) value_type(std::move(name), std::move(value));
+    ::new (static_cast<void*>(gap))
+        value_type(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                   std::forward_as_tuple(std::forward<Value>(value)));
 }
+
 void attribute_values::filler::finish() noexcept {
     if (m_in_order == m_entries.size())
         return;
@@ -174,7 +314,7 @@ void attribute_values::filler::finish() noexcept {
     m_in_order = m_entries.size();
 }
 
-bool is_null_combined_length(const std::string& name) {
+bool is_null_combined_length(std::string_view name) {
     return name == "null_combined_length";
 }
 

@@ -63,24 +63,91 @@ private:
 // order in batches, so that a block of many values in any order costs n log n
 // rather than a shift of the list for each. The list is in order again when
 // the filler ends; it must not be looked at before.
+//
+// The first values of a block mostly go into an empty list, their names and
+// texts spans of the file's text: such values are held, as spans, and made
+// at once in key order when the block ends (store_held), each entry made
+// once where it stays, with no shift of the list.
 class attribute_values::filler {
 public:
     explicit filler(attribute_values& target) noexcept
         : m_entries(target.m_entries), m_in_order(target.m_entries.size()) {}
-    ~filler() { finish(); }
+    // What is still held is stored here only when an exception left the
+    // read, which drops the set anyway: store_held stores it otherwise.
+    ~filler() {
+        if (m_held_count != 0) {
+            try {
+                store_held();
+            } catch (...) {
+            }
+        }
+        finish();
+    }
     filler(const filler&) = delete;
     filler& operator=(const filler&) = delete;
 
-    void add(std::string&& name, value_t&& value);
+    // The name is copied from the span into the entry, and the value is
+    // made in the entry from what is given.
+    void add(std::string_view name, std::int32_t value);
+    void add(std::string_view name, double value);
+    void add(std::string_view name, std::string&& value);
+    // The same for a name (and text) that stays readable until store_held.
+    void hold(std::string_view name, std::int32_t value) {
+        held_t& h = next_held(name);
+        h.kind = held_t::an_integer;
+        h.integer = value;
+    }
+    void hold(std::string_view name, double value) {
+        held_t& h = next_held(name);
+        h.kind = held_t::a_real;
+        h.real = value;
+    }
+    void hold_text(std::string_view name, std::string_view text) {
+        held_t& h = next_held(name);
+        h.kind = held_t::a_text;
+        h.text = text.data();
+        h.text_size = text.size();
+    }
+    // Stores what is held, in the order it came.
+    void store_held();
     void finish() noexcept;
 
 private:
-    void insert_at(std::size_t place, std::string&& name, value_t&& value);
+    // Trivial, so that the room for them costs nothing to make.
+    struct held_t {
+        enum kind_t : unsigned char { an_integer, a_real, a_text };
+        const char* name;
+        std::size_t name_size;
+        const char* text;
+        std::size_t text_size;
+        union {
+            std::int32_t integer;
+            double real;
+        };
+        kind_t kind;
+        std::string_view name_view() const noexcept { return {name, name_size}; }
+    };
+    static constexpr std::size_t held_room = 8;
+
+    held_t& next_held(std::string_view name) {
+        if (m_held_count == held_room)
+            store_held();
+        held_t& h = m_held[m_held_count++];
+        h.name = name.data();
+        h.name_size = name.size();
+        return h;
+    }
+    void store_one(const held_t& held);
+    void build_held(std::size_t count);
+    template <class Value> void store(std::string_view name, Value&& value);
+    template <class Value> void insert_at(std::size_t place, std::string_view name, Value&& value);
 
     // Up to this many, each value is put in its place as it comes.
     static constexpr std::size_t few_entries = 16;
     list_type& m_entries;
     std::size_t m_in_order; // entries at the front already in key order, each key once
+    std::size_t m_held_count = 0;
+    held_t m_held[held_room];
 };
 
 struct attributes_t {
@@ -111,7 +178,7 @@ struct group_t {
 constexpr int max_attribute_depth = 256;
 
 // The one attribute name whose unreadable value is tolerated (case matters).
-bool is_null_combined_length(const std::string& name);
+bool is_null_combined_length(std::string_view name);
 
 // A new, empty set or group, in one allocation with its reference count; an
 // empty pointer when allocation fails.

@@ -5,7 +5,10 @@
 #include "parser/field_readers.h"
 #include "parser/read_notes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brv::ie {
 
@@ -16,24 +19,84 @@ bool read_group_at(parse_context_t& context, text_iterator& pos, text_iterator e
 bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_iterator end,
                           attributes_t* set, int depth);
 
-// One `text`, `real` or `integer` entry: a name and a value of the kind.
-bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
-                          attribute_values::filler& values) {
-    const std::int32_t kind = token == kw_text ? vk_text : token == kw_real ? vk_real : vk_integer;
-    std::string name;
-    value_t value;
-    bool read = read_text(it, end, name) && read_value(it, end, value, kind, no_null_text());
-    bool skipped = true;
-    if (!read) {
-        // Files carry this one name with values that are not numbers; they
-        // are passed over and stored as 0.
-        if (!is_null_combined_length(name))
-            return false;
-        skipped = skip_entry(it, end);
-        value = 0.0;
-    }
-    values.add(std::move(name), std::move(value));
+// Files carry this one name with values that are not numbers; they are
+// passed over and stored as 0.
+[[gnu::noinline]] bool pass_unread_value(text_iterator& it, text_iterator end,
+                                         std::string_view name, attribute_values::filler& values) {
+    if (!is_null_combined_length(name))
+        return false;
+    const bool skipped = skip_entry(it, end);
+    values.add(name, 0.0);
     return skipped;
+}
+
+// A text value with escapes.
+[[gnu::noinline]] bool read_spelled_value(text_iterator& it, text_iterator end,
+                                          std::string_view name, attribute_values::filler& values) {
+    std::string text;
+    if (!read_text(it, end, text))
+        return pass_unread_value(it, end, name, values);
+    values.add(name, std::move(text));
+    return true;
+}
+
+// The value of the entry named `name`, of the kind its keyword gives. A
+// value without a backslash is read as a span of the file; when the name is
+// one too (`held_name`), the filler holds both and makes the entry once, in
+// its place, when the block ends.
+template <bool held_name>
+[[gnu::always_inline]] inline bool read_entry_value(text_iterator& it, text_iterator end,
+                                                    std::int32_t token, std::string_view name,
+                                                    attribute_values::filler& values) {
+    switch (token) {
+    case kw_integer: {
+        std::int32_t n = 0;
+        if (!read_plain_integer(it, end, n))
+            return pass_unread_value(it, end, name, values);
+        if constexpr (held_name)
+            values.hold(name, n);
+        else
+            values.add(name, n);
+        return true;
+    }
+    case kw_real: {
+        double d = 0.0;
+        if (!read_plain_real(it, end, d))
+            return pass_unread_value(it, end, name, values);
+        if constexpr (held_name)
+            values.hold(name, d);
+        else
+            values.add(name, d);
+        return true;
+    }
+    default: {
+        text_iterator first = nullptr, last = nullptr;
+        if (!read_plain_text(it, end, first, last))
+            return read_spelled_value(it, end, name, values);
+        if constexpr (held_name)
+            values.hold_text(name, std::string_view(first, static_cast<std::size_t>(last - first)));
+        else
+            values.add(name, std::string(first, last));
+        return true;
+    }
+    }
+}
+
+// An entry whose name has escapes.
+[[gnu::noinline]] bool read_spelled_entry(text_iterator& it, text_iterator end, std::int32_t token,
+                                          attribute_values::filler& values) {
+    std::string name;
+    return read_text(it, end, name) && read_entry_value<false>(it, end, token, name, values);
+}
+
+// One `text`, `real` or `integer` entry: a name and a value of the kind.
+inline bool read_attribute_entry(text_iterator& it, text_iterator end, std::int32_t token,
+                                 attribute_values::filler& values) {
+    text_iterator first = nullptr, last = nullptr;
+    if (!read_plain_text(it, end, first, last))
+        return read_spelled_entry(it, end, token, values);
+    return read_entry_value<true>(
+        it, end, token, std::string_view(first, static_cast<std::size_t>(last - first)), values);
 }
 
 // The nesting depth of the set being read counts from 1 for the outermost.
@@ -63,7 +126,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
     // The values are in order again when the filler ends, whatever the
     // outcome.
     attribute_values::filler values(set->values);
-    return read_keyword_block(
+    const bool read = read_keyword_block(
         pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             switch (token) {
             case kw_text:
@@ -96,6 +159,8 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
                 return field_read::not_mine;
             }
         });
+    values.store_held();
+    return read;
 }
 
 // `depth` is that of the set holding the group; `name_at`, when given, gets

@@ -2,22 +2,34 @@
 #include "parser/kernels.h"
 #include "parser/reals.h"
 
-#include <boost/variant/get.hpp>
-
 #include <cstring>
 
 namespace brv::ie {
 
 namespace {
 // Between fields stand mostly a blank, or a line end and an indent of a few
-// bytes: up to eight white bytes are passed one by one, and a longer run or
-// a comment goes the general way.
+// bytes: a single white byte is passed alone, a run behind it in one load
+// of sixteen bytes, and a longer run or a comment goes the general way.
 [[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
     text_iterator p = it;
-    for (int n = 0; n < 8 && p != end && text_scan::is_white(*p); ++n)
+    if (p != end && text_scan::is_white(*p)) {
         ++p;
-    if (p != end && !text_scan::is_white(*p) && *p != '/') {
-        it = p;
+        if (end - p >= 16) {
+            const unsigned n = text_scan::white_prefix16(p);
+            p += n;
+            if (n < 16 && *p != '/') {
+                it = p;
+                return;
+            }
+        } else {
+            for (int n = 0; n < 8 && p != end && text_scan::is_white(*p); ++n)
+                ++p;
+            if (p != end && !text_scan::is_white(*p) && *p != '/') {
+                it = p;
+                return;
+            }
+        }
+    } else if (p != end && *p != '/') {
         return;
     }
     it = text_scan::skip_separators(p, end);
@@ -47,7 +59,7 @@ inline bool starts_no_case(text_iterator it, text_iterator end, const char* word
 }
 } // namespace
 
-bool read_integer(text_iterator& pos, text_iterator end, value_t& value) {
+bool read_plain_integer(text_iterator& pos, text_iterator end, std::int32_t& out) {
     if (pos > end)
         return false;
     text_iterator it = pos;
@@ -70,8 +82,16 @@ bool read_integer(text_iterator& pos, text_iterator end, value_t& value) {
             return false;
     } while (it != end && text_scan::is_digit(*it));
     skip(it, end);
-    value = static_cast<std::int32_t>(negative ? -n : n);
+    out = static_cast<std::int32_t>(negative ? -n : n);
     pos = it;
+    return true;
+}
+
+bool read_integer(text_iterator& pos, text_iterator end, value_t& value) {
+    std::int32_t n = 0;
+    if (!read_plain_integer(pos, end, n))
+        return false;
+    value = n;
     return true;
 }
 
@@ -242,12 +262,20 @@ bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode) {
     return true;
 }
 
+// read_real without a null text, straight into a double.
 bool read_plain_real(text_iterator& pos, text_iterator end, double& out) {
-    static const std::string no_null_text;
-    value_t value;
-    if (!read_real(pos, end, value, no_null_text))
+    if (pos > end)
         return false;
-    out = boost::get<double>(value);
+    text_iterator it = pos;
+    skip(it, end);
+    double d = 0.0;
+    const text_iterator real_end = text_scan::any_real(it, end, d);
+    if (real_end == it)
+        return false;
+    it = real_end;
+    skip(it, end);
+    out = d;
+    pos = it;
     return true;
 }
 

@@ -32,6 +32,8 @@ bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
 // Values of the fields that do not admit the null text ("-999" is the number
 // -999 here). Each moves `pos` and its output only on success.
 bool read_plain_real(text_iterator& pos, text_iterator end, double& out);
+// An integer within 32 bits, as read_integer reads it.
+bool read_plain_integer(text_iterator& pos, text_iterator end, std::int32_t& out);
 // A boolean word into a 16-bit flag.
 bool read_flag(text_iterator& pos, text_iterator end, std::int16_t& out);
 

@@ -218,6 +218,93 @@ TEST(ReadAttributes, ValuesOfMixedKindsInAnyOrderAsAMapGives) {
     }
 }
 
+// Names and texts with escapes, empty texts and long ones, and the tolerated
+// unreadable value, among plain entries of every kind and repeated in other
+// cases: the set holds what a map by the case-blind key gives, in blocks both
+// shorter and longer than a few entries.
+TEST(ReadAttributes, EscapedEmptyAndLongEntriesAmongPlainOnesAsAMapGives) {
+    struct spelling {
+        const char* text; // in the file
+        const char* read; // as read
+    };
+    const std::string long_name(30, 'n');
+    const std::string long_upper(30, 'N');
+    const std::vector<spelling> names = {
+        {"ab", "ab"},
+        {"AB", "AB"},
+        {"\"aB\"", "aB"},
+        {"\"c\\\"d\"", "c\"d"},
+        {"\"C\\\"D\"", "C\"D"},
+        {"\"C\\\\D\"", "C\\D"},
+        {"\"\"", ""},
+    };
+    std::mt19937 random(31);
+    for (std::size_t count : {1u, 3u, 7u, 8u, 9u, 16u, 17u, 30u}) {
+        for (int round = 0; round < 30; ++round) {
+            std::map<std::string, std::string, less_no_case> expected;
+            std::string text = "{";
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string name_text, name;
+                const std::size_t pick = random() % (names.size() + 2);
+                if (pick < names.size()) {
+                    name_text = names[pick].text;
+                    name = names[pick].read;
+                } else {
+                    name_text = name = pick == names.size() ? long_name : long_upper;
+                }
+                const std::string n = std::to_string(i);
+                std::string entry, shown;
+                switch (random() % 8) {
+                case 0:
+                    entry = "integer " + name_text + " " + n;
+                    shown = "i:" + n;
+                    break;
+                case 1:
+                    entry = "real " + name_text + " " + n + ".25";
+                    shown = "r:" + n + ".25";
+                    break;
+                case 2:
+                    entry = "text " + name_text + " v" + n;
+                    shown = "s:v" + n;
+                    break;
+                case 3:
+                    entry = "text " + name_text + " \"\"";
+                    shown = "s:";
+                    break;
+                case 4:
+                    entry = "text " + name_text + " \"q\\\"" + n + "\\\\\"";
+                    shown = "s:q\"" + n + "\\";
+                    break;
+                case 5:
+                    entry = "text " + name_text + " \"" + long_name + n + " with blanks \"";
+                    shown = "s:" + long_name + n + " with blanks";
+                    break;
+                case 6:
+                    entry = "integer null_combined_length " + n;
+                    name = "null_combined_length";
+                    shown = "i:" + n;
+                    break;
+                default:
+                    entry = "real null_combined_length x" + n;
+                    name = "null_combined_length";
+                    shown = "r:0";
+                    break;
+                }
+                text += (i % 3 == 0 ? "\n  " : " ") + entry;
+                expected.emplace(name, shown).first->second = shown;
+            }
+            text += "\n}";
+            std::string rendered;
+            for (const auto& entry : expected)
+                rendered += entry.first + "=" + entry.second + ";";
+            const read_result got = read(text);
+            EXPECT_TRUE(got.ok) << text;
+            EXPECT_EQ(got.set, rendered) << text;
+            EXPECT_EQ(got.consumed, text.size()) << text;
+        }
+    }
+}
+
 TEST(AttributeValues, LookupByCaseBlindKeyInKeyOrder) {
     attributes_t set;
     parse_context_t context;
@@ -289,6 +376,7 @@ TEST(ReadAttributes, ValuesThatCannotBeRead) {
         {"{ text a }", false, ""},             // no value before the end
         {"{ text }", false, ""},               // no name
         {"{ text a b \"c }", false, "a=s:b;"}, // keyword expected, a quote found
+        {"{ text b x real a 1 integer B 2 real c y }", false, "a=r:1;b=i:2;"},
         {"{ { } }", false, ""},
     });
 }
@@ -329,6 +417,8 @@ TEST(ReadAttributes, Groups) {
         {"{ group text a b }", true, "a=s:b;"},
         // A repeated group name, in any case, fails the set.
         {"{ group { name G } group { name g } }", false, "G[G];"},
+        {"{ text b x group { name G } integer a 1 group { name g } text c y }", false,
+         "a=i:1;b=s:x;G[G];"},
         // A group whose block cannot be read is dropped, and its brace then
         // stands where a keyword must.
         {"{ group { name } text a b }", false, ""},
