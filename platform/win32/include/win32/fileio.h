@@ -65,9 +65,9 @@ public:
     // bytes are still in cache; the stretches together are the appended text.
     using piece_observer = void (*)(void* context, const char* data, std::size_t size);
 
-    // Appends the rest of the text to `text`, reading the file directly into
-    // it, and hands each stretch to `observer` when one is given. False on a
-    // read error (what was read stays appended).
+    // Appends the rest of the text to `text` and hands each stretch to
+    // `observer` when one is given. False on a read error (what was read
+    // stays appended).
     bool append_rest(std::string& text, piece_observer observer = nullptr, void* context = nullptr);
     // Whether a read from the file has failed since it was opened, and the
     // errno of the first that did (0 when none did).
@@ -85,11 +85,10 @@ protected:
 private:
     // Reads up to `size` bytes; 0 at the end of the file; -1 on an error.
     long read_raw(char* into, std::size_t size);
-    // Turns `size` bytes of the file at `in` into text at `out` (at or
-    // before `in`, so in place too) and gives the text's length. A CR at
-    // their end is held back until the next byte is known, unless `at_end`
-    // says that no byte follows.
-    std::size_t translate(char* out, const char* in, std::size_t size, bool at_end);
+    // Turns `size` bytes of the file at `text` into text in place and gives
+    // the text's length. A CR at their end is held back until the next byte
+    // is known, unless `at_end` says that no byte follows.
+    std::size_t translate(char* text, std::size_t size, bool at_end);
 
     int fd_ = -1;
     std::vector<char> buffer_;
