@@ -109,8 +109,11 @@ bool binary_mode(const wchar_t* mode, std::string& out) {
 constexpr std::size_t k_stream_buffer = 1 << 16;
 // The bytes read and translated at a time when a file is read whole.
 constexpr std::size_t k_text_piece = 1 << 18;
-// The most bytes of a translated piece appended to the text at a time.
-constexpr std::size_t k_append_slice = 512;
+// The most bytes of a translated piece appended to the text at a time: the
+// C library copies fewer than 2 KiB with vector moves, and a larger block,
+// on some processors, with a string instruction that steps a byte at a time
+// as instructions are counted.
+constexpr std::size_t k_append_slice = 2048 - 64;
 
 // The output test switches; `no_limit` when writes are not cut short.
 constexpr std::size_t k_no_limit = static_cast<std::size_t>(-1);
@@ -461,8 +464,7 @@ bool text_filebuf::append_rest(std::string& text, piece_observer observer, void*
         if (kept > 0) {
             if (observer != nullptr)
                 observer(context, base, kept);
-            // In slices the C library copies with vector moves; it copies a
-            // larger block with a string instruction that runs a step a byte.
+            // In slices (see k_append_slice).
             for (std::size_t at = 0; at < kept; at += k_append_slice)
                 text.append(base + at, std::min(k_append_slice, kept - at));
         }
