@@ -258,7 +258,9 @@ bool text_filebuf::open(const wchar_t* path) {
         return false;
     }
     try {
-        buffer_.resize(k_stream_buffer);
+        // Not filled: only what a read brings in is ever looked at.
+        if (!buffer_)
+            buffer_.reset(new char[k_stream_buffer]);
     } catch (...) {
         ::close(fd); // never a descriptor left open by a failed open
         throw;
@@ -266,7 +268,7 @@ bool text_filebuf::open(const wchar_t* path) {
     fd_ = fd;
     pending_cr_ = ended_ = ctrl_z_ = read_error_ = false;
     read_errno_ = 0;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
     return true;
 }
 
@@ -396,7 +398,7 @@ text_filebuf::int_type text_filebuf::underflow() {
         return traits_type::to_int_type(*gptr());
     if (fd_ < 0)
         return traits_type::eof();
-    char* const base = buffer_.data();
+    char* const base = buffer_.get();
     while (!ended_) {
         std::size_t held = 0;
         if (pending_cr_) {
@@ -404,7 +406,7 @@ text_filebuf::int_type text_filebuf::underflow() {
             held = 1;
             pending_cr_ = false;
         }
-        const long got = read_raw(base + held, buffer_.size() - held);
+        const long got = read_raw(base + held, k_stream_buffer - held);
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
@@ -428,7 +430,7 @@ bool text_filebuf::append_rest(std::string& text, piece_observer observer, void*
             observer(context, gptr(), static_cast<std::size_t>(egptr() - gptr()));
         text.append(gptr(), egptr());
     }
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
 
     // A regular file's text has room for all that is left of it from the
     // start (the text is never longer than the bytes). Each piece is read
@@ -481,7 +483,7 @@ text_filebuf::pos_type text_filebuf::seekoff(off_type offset, std::ios_base::see
         lseek(fd_, static_cast<off_t>(offset), way == std::ios_base::beg ? SEEK_SET : SEEK_END);
     if (target < 0)
         return failed;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
     pending_cr_ = ended_ = ctrl_z_ = false;
     return pos_type(static_cast<off_type>(target));
 }

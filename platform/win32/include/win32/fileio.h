@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ private:
     std::size_t translate(char* text, std::size_t size, bool at_end);
 
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     bool pending_cr_ = false; // a CR ended the bytes read so far
     bool ended_ = false;      // the end of the file or a Ctrl-Z was reached
     bool ctrl_z_ = false;     // a Ctrl-Z was reached
