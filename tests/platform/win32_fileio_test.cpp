@@ -198,8 +198,8 @@ TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLinesOfEveryLength) {
 }
 
 TEST_F(Win32FileIo, TextStreamTranslatesLineEndsAtEveryPlaceOfAWindow) {
-    // The text is translated 64 bytes at a time while 16 more follow, the
-    // rest byte by byte. Each line end, lone CR and Ctrl-Z stands at every
+    // The text is translated 64 bytes at a time while a few dozen more
+    // follow, the rest byte by byte. Each line end, lone CR and Ctrl-Z stands at every
     // place of the first windows and of the bytes left at the end: in
     // letters that tell every shift, alone, after a CR LF that drops one
     // byte, and in a text that ends just after it.

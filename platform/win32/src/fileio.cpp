@@ -296,16 +296,16 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
 
 namespace {
 #if defined(__SSE2__)
-// Drops the CR of each CR LF 64 bytes at a time, in place, while the 16 bytes
+// Drops the CR of each CR LF 64 bytes at a time, in place, while 32 bytes
 // past the window are there (the first tells whether a CR at the window's end
 // goes); the rest is left to the line-by-line loop. The runs between the
-// dropped CRs are moved with whole 16-byte stores, which run past a run's end
-// into bytes not yet read, so each window is copied before its first store,
-// and the 16 bytes after it are put back after its last.
+// dropped CRs are moved with whole 16-byte stores, two at least, which run
+// past a run's end into bytes not yet read, so each window is copied before
+// its first store, and the 32 bytes after it are put back after its last.
 inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    alignas(16) char window[80];
+    alignas(16) char window[96];
     auto load = [](const char* at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     };
@@ -317,7 +317,7 @@ inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(load(next), lf)))));
     };
-    while (stop - in >= 80) {
+    while (stop - in >= 96) {
         const __m128i v0 = load(in), v1 = load(in + 16), v2 = load(in + 32), v3 = load(in + 48);
         std::uint64_t drop = crlf(v0, in + 1) | crlf(v1, in + 17) << 16 | crlf(v2, in + 33) << 32 |
                              crlf(v3, in + 49) << 48;
@@ -327,12 +327,12 @@ inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
             in += 64;
             continue;
         }
-        const __m128i after = load(in + 64);
+        const __m128i after0 = load(in + 64), after1 = load(in + 80);
         store(window, v0), store(window + 16, v1), store(window + 32, v2), store(window + 48, v3);
-        store(window + 64, after);
+        store(window + 64, after0), store(window + 80, after1);
         // Each run, from `from` up to the next dropped CR, moves down by the
-        // CRs dropped before it. Each store ends at most 15 bytes past its
-        // run, and `out` is at or before `in`: no store reaches past the 16
+        // CRs dropped before it. Each store ends at most 31 bytes past its
+        // run, and `out` is at or before `in`: no store reaches past the 32
         // bytes after the window.
         char* to = out; // where byte 0 of the window would go
         std::size_t from = 0;
@@ -340,16 +340,20 @@ inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
             const unsigned end = static_cast<unsigned>(__builtin_ctzll(drop));
             drop &= drop - 1;
             store(to + from, load(window + from));
-            for (std::size_t k = from + 16; k < end; k += 16)
+            store(to + from + 16, load(window + from + 16));
+            for (std::size_t k = from + 32; k < end; k += 16)
                 store(to + k, load(window + k));
             --to;
             from = end + 1;
         } while (drop != 0);
         store(to + from, load(window + from));
-        for (std::size_t k = from + 16; k < 64; k += 16)
-            store(to + k, load(window + k));
+        store(to + from + 16, load(window + from + 16));
+        if (from < 32) {
+            store(to + from + 32, load(window + from + 32));
+            store(to + from + 48, load(window + from + 48));
+        }
         out = to + 64;
-        store(in + 64, after);
+        store(in + 64, after0), store(in + 80, after1);
         in += 64;
     }
 }
