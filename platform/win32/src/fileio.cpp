@@ -107,6 +107,9 @@ bool binary_mode(const wchar_t* mode, std::string& out) {
 }
 
 constexpr std::size_t k_stream_buffer = 1 << 16;
+// How far ahead of the translated text the bytes of the file are read (see
+// drop_crlf_windows).
+constexpr std::size_t k_translate_gap = 96;
 // The bytes read and translated at a time when a file is read whole.
 constexpr std::size_t k_text_piece = 1 << 18;
 // The most bytes of a translated piece appended to the text at a time: the
@@ -260,7 +263,7 @@ bool text_filebuf::open(const wchar_t* path) {
     try {
         // Not filled: only what a read brings in is ever looked at.
         if (!buffer_)
-            buffer_.reset(new char[k_stream_buffer]);
+            buffer_.reset(new char[k_translate_gap + k_stream_buffer]);
     } catch (...) {
         ::close(fd); // never a descriptor left open by a failed open
         throw;
@@ -296,16 +299,16 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
 
 namespace {
 #if defined(__SSE2__)
-// Drops the CR of each CR LF 64 bytes at a time, in place, while 32 bytes
-// past the window are there (the first tells whether a CR at the window's end
-// goes); the rest is left to the line-by-line loop. The runs between the
-// dropped CRs are moved with whole 16-byte stores, two at least, which run
-// past a run's end into bytes not yet read, so each window is copied before
-// its first store, and the 32 bytes after it are put back after its last.
-inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
+// Drops the CR of each CR LF 64 bytes at a time while 32 bytes past the
+// window are there (the first tells whether a CR at the window's end goes);
+// the rest is left to the line-by-line loop. The runs between the dropped
+// CRs are moved with whole 16-byte stores, two at least, which end up to 31
+// bytes past a run's end: `out` stays k_translate_gap bytes behind `in`, so
+// no store reaches a byte not yet read, and the runs are loaded from the
+// bytes as read, not from bytes just stored.
+inline void drop_crlf_windows(char*& out, const char*& in, const char* stop) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    alignas(16) char window[96];
     auto load = [](const char* at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     };
@@ -327,33 +330,27 @@ inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
             in += 64;
             continue;
         }
-        const __m128i after0 = load(in + 64), after1 = load(in + 80);
-        store(window, v0), store(window + 16, v1), store(window + 32, v2), store(window + 48, v3);
-        store(window + 64, after0), store(window + 80, after1);
         // Each run, from `from` up to the next dropped CR, moves down by the
-        // CRs dropped before it. Each store ends at most 31 bytes past its
-        // run, and `out` is at or before `in`: no store reaches past the 32
-        // bytes after the window.
+        // CRs dropped before it.
         char* to = out; // where byte 0 of the window would go
         std::size_t from = 0;
         do {
             const unsigned end = static_cast<unsigned>(__builtin_ctzll(drop));
             drop &= drop - 1;
-            store(to + from, load(window + from));
-            store(to + from + 16, load(window + from + 16));
+            store(to + from, load(in + from));
+            store(to + from + 16, load(in + from + 16));
             for (std::size_t k = from + 32; k < end; k += 16)
-                store(to + k, load(window + k));
+                store(to + k, load(in + k));
             --to;
             from = end + 1;
         } while (drop != 0);
-        store(to + from, load(window + from));
-        store(to + from + 16, load(window + from + 16));
+        store(to + from, load(in + from));
+        store(to + from + 16, load(in + from + 16));
         if (from < 32) {
-            store(to + from + 32, load(window + from + 32));
-            store(to + from + 48, load(window + from + 48));
+            store(to + from + 32, load(in + from + 32));
+            store(to + from + 48, load(in + from + 48));
         }
         out = to + 64;
-        store(in + 64, after0), store(in + 80, after1);
         in += 64;
     }
 }
@@ -361,26 +358,25 @@ inline void drop_crlf_windows(char*& out, char*& in, const char* stop) {
 
 } // namespace
 
-std::size_t text_filebuf::translate(char* const text, std::size_t size, bool at_end) {
-    if (const void* ctrl_z = std::memchr(text, 0x1A, size)) {
-        size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - text);
+std::size_t text_filebuf::translate(char* const out_start, const char* in, std::size_t size,
+                                    bool at_end) {
+    if (const void* ctrl_z = std::memchr(in, 0x1A, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - in);
         ended_ = true;
         ctrl_z_ = true;
         at_end = true;
     }
-    char* out = text;
-    char* in = text;
-    char* const stop = text + size;
+    char* out = out_start;
+    const char* const stop = in + size;
 #if defined(__SSE2__)
     drop_crlf_windows(out, in, stop);
 #endif
     // What the windows leave (all of it without SSE2), line by line.
     while (in < stop) {
-        char* const found = static_cast<char*>(std::memchr(in, '\r', static_cast<std::size_t>(stop - in)));
-        char* const cr = found ? found : stop;
+        const void* found = std::memchr(in, '\r', static_cast<std::size_t>(stop - in));
+        const char* const cr = found ? static_cast<const char*>(found) : stop;
         const std::size_t run = static_cast<std::size_t>(cr - in);
-        if (out != in)
-            std::memmove(out, in, run);
+        std::memmove(out, in, run);
         out += run;
         if (cr == stop)
             break;
@@ -394,7 +390,7 @@ std::size_t text_filebuf::translate(char* const text, std::size_t size, bool at_
         }
         in = cr + 1;
     }
-    return static_cast<std::size_t>(out - text);
+    return static_cast<std::size_t>(out - out_start);
 }
 
 text_filebuf::int_type text_filebuf::underflow() {
@@ -403,20 +399,21 @@ text_filebuf::int_type text_filebuf::underflow() {
     if (fd_ < 0)
         return traits_type::eof();
     char* const base = buffer_.get();
+    char* const bytes = base + k_translate_gap;
     while (!ended_) {
         std::size_t held = 0;
         if (pending_cr_) {
-            base[0] = '\r';
+            bytes[0] = '\r';
             held = 1;
             pending_cr_ = false;
         }
-        const long got = read_raw(base + held, k_stream_buffer - held);
+        const long got = read_raw(bytes + held, k_stream_buffer - held);
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
         }
-        const std::size_t length =
-            translate(base, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
+        const std::size_t length = translate(
+            base, bytes, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
         if (length > 0) {
             setg(base, base, base + length);
             return traits_type::to_int_type(*base);
@@ -451,22 +448,23 @@ bool text_filebuf::append_rest(std::string& text, piece_observer observer, void*
         piece_size = std::min(k_text_piece, left + 1);
     }
     piece_size = std::max<std::size_t>(piece_size, 2); // a held CR and a byte
-    const std::unique_ptr<char[]> piece(new char[piece_size]);
+    const std::unique_ptr<char[]> piece(new char[k_translate_gap + piece_size]);
     char* const base = piece.get();
+    char* const bytes = base + k_translate_gap;
     while (!ended_) {
         std::size_t held = 0;
         if (pending_cr_) {
-            base[0] = '\r';
+            bytes[0] = '\r';
             held = 1;
             pending_cr_ = false;
         }
-        const long got = read_raw(base + held, piece_size - held);
+        const long got = read_raw(bytes + held, piece_size - held);
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
         }
-        const std::size_t kept =
-            translate(base, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
+        const std::size_t kept = translate(
+            base, bytes, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
         if (kept > 0) {
             if (observer != nullptr)
                 observer(context, base, kept);
