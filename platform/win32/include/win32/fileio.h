@@ -86,10 +86,11 @@ protected:
 private:
     // Reads up to `size` bytes; 0 at the end of the file; -1 on an error.
     long read_raw(char* into, std::size_t size);
-    // Turns `size` bytes of the file at `in` into text at `out`, which is at
-    // least a gap of 96 bytes before `in` (or apart from the bytes), and
-    // gives the text's length. A CR at their end is held back until the next
-    // byte is known, unless `at_end` says that no byte follows.
+    // Turns `size` bytes of the file at `in` into text at `out`, 96 bytes or
+    // more before `in` in the same buffer (the stores of the translation run
+    // ahead of the text), and gives the text's length. A CR at their end is
+    // held back until the next byte is known, unless `at_end` says that no
+    // byte follows.
     std::size_t translate(char* out, const char* in, std::size_t size, bool at_end);
 
     int fd_ = -1;
