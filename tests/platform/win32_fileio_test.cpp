@@ -197,6 +197,57 @@ TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLinesOfEveryLength) {
     }
 }
 
+TEST_F(Win32FileIo, TextStreamTranslatesLineEndsAtEveryPlaceOfAWindow) {
+    // The text is translated 64 bytes at a time while a few dozen more
+    // follow, the rest byte by byte. Each line end, lone CR and Ctrl-Z stands at every
+    // place of the first windows and of the bytes left at the end: in
+    // letters that tell every shift, alone, after a CR LF that drops one
+    // byte, and in a text that ends just after it.
+    const std::string marks[] = {"\r\n", "\r", "\n", "\r\r\n", "\r\n\r\n", "\r\r", "\x1a", "\r\x1a"};
+    std::string letters(200, 'x');
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        letters[i] = static_cast<char>('a' + i % 26);
+    for (const std::string& mark : marks)
+        for (std::size_t at = 0; at < 160; ++at)
+            for (int variant = 0; variant < 3; ++variant) {
+                std::string bytes = letters;
+                bytes.replace(at, mark.size(), mark);
+                if (variant == 1 && at > 2)
+                    bytes.replace(at * 7 % (at - 1), 2, "\r\n");
+                if (variant == 2)
+                    bytes.resize(std::min(bytes.size(), at + mark.size() + at % 3));
+                write("marks.txt", bytes);
+                win32::wifstream_text whole(wide(L"marks.txt").c_str());
+                ASSERT_EQ(read_rest(whole), text_mode(bytes)) << testing::PrintToString(bytes);
+                win32::wifstream_text by_character(wide(L"marks.txt").c_str());
+                ASSERT_EQ(read_by_character(by_character), text_mode(bytes))
+                    << testing::PrintToString(bytes);
+            }
+}
+
+TEST_F(Win32FileIo, TextStreamTranslatesLineEndsAroundItsPieceEnds) {
+    // A whole file is read 256 KiB at a time, the stream buffer 64 KiB at a
+    // time; the windows start afresh with each. Line ends stand at every
+    // place from a window before a piece's end to a window after it, in
+    // lines of CR LF ends as files have them.
+    const std::size_t piece = std::size_t(1) << 18;
+    std::string lines;
+    while (lines.size() < piece + 4096)
+        lines += std::string(1 + lines.size() % 29, 'a' + lines.size() % 26) + "\r\n";
+    const std::string marks[] = {"\r\n", "\r", "\r\r\n", "\r\n\r\n"};
+    for (const std::string& mark : marks)
+        for (std::size_t at = piece - 80; at < piece + 80; ++at) {
+            std::string bytes = lines;
+            bytes.replace(at, mark.size(), mark);
+            write("edges.txt", bytes);
+            const std::string text = text_mode(bytes);
+            win32::wifstream_text whole(wide(L"edges.txt").c_str());
+            ASSERT_TRUE(read_rest(whole) == text) << testing::PrintToString(mark) << at;
+            win32::wifstream_text by_character(wide(L"edges.txt").c_str());
+            ASSERT_TRUE(read_by_character(by_character) == text) << testing::PrintToString(mark) << at;
+        }
+}
+
 TEST_F(Win32FileIo, TextStreamCarriesACarriageReturnAcrossItsBuffer) {
     // The stream buffer holds 64 KiB: the CR ends the first fill, its LF begins
     // the file's next bytes.

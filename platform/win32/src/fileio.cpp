@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -106,8 +107,16 @@ bool binary_mode(const wchar_t* mode, std::string& out) {
 }
 
 constexpr std::size_t k_stream_buffer = 1 << 16;
+// How far ahead of the translated text the bytes of the file are read (see
+// drop_crlf_windows).
+constexpr std::size_t k_translate_gap = 96;
 // The bytes read and translated at a time when a file is read whole.
 constexpr std::size_t k_text_piece = 1 << 18;
+// The most bytes of a translated piece appended to the text at a time: the
+// C library copies fewer than 2 KiB with vector moves, and a larger block,
+// on some processors, with a string instruction that steps a byte at a time
+// as instructions are counted.
+constexpr std::size_t k_append_slice = 2048 - 64;
 
 // The output test switches; `no_limit` when writes are not cut short.
 constexpr std::size_t k_no_limit = static_cast<std::size_t>(-1);
@@ -252,7 +261,9 @@ bool text_filebuf::open(const wchar_t* path) {
         return false;
     }
     try {
-        buffer_.resize(k_stream_buffer);
+        // Not filled: only what a read brings in is ever looked at.
+        if (!buffer_)
+            buffer_.reset(new char[k_translate_gap + k_stream_buffer]);
     } catch (...) {
         ::close(fd); // never a descriptor left open by a failed open
         throw;
@@ -260,7 +271,7 @@ bool text_filebuf::open(const wchar_t* path) {
     fd_ = fd;
     pending_cr_ = ended_ = ctrl_z_ = read_error_ = false;
     read_errno_ = 0;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
     return true;
 }
 
@@ -288,38 +299,59 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
 
 namespace {
 #if defined(__SSE2__)
-// Drops the CR of each CR LF sixteen bytes at a time, while a byte past the
-// block is there to tell whether a CR at its end goes; the rest is left to
-// the line-by-line loop. `out` never passes `in`, and each store stays within
-// bytes already loaded, so the text can be translated in place.
-inline void drop_crlf_blocks(char*& out, const char*& in, const char* stop) {
-    // Bytes from 16 - p on: 0xFF from position p of a load.
-    alignas(16) static const unsigned char from_position[32] = {
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-        0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// Drops the CR of each CR LF 64 bytes at a time while 32 bytes past the
+// window are there (the first tells whether a CR at the window's end goes);
+// the rest is left to the line-by-line loop. The runs between the dropped
+// CRs are moved with whole 16-byte stores, two at least, which end up to 31
+// bytes past a run's end: `out` stays k_translate_gap bytes behind `in`, so
+// no store reaches a byte not yet read, and the runs are loaded from the
+// bytes as read, not from bytes just stored.
+inline void drop_crlf_windows(char*& out, const char*& in, const char* stop) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    while (stop - in >= 17) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
-        unsigned drop = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))) &
-                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lf)));
-        __m128i kept = v;
-        std::size_t length = 16;
-        // From the highest CR down, the bytes after each move one place down.
-        while (drop != 0) {
-            const int p = 31 - __builtin_clz(drop);
-            drop &= ~(1u << p);
-            const __m128i upper =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from_position + 16 - p));
-            kept = _mm_or_si128(_mm_andnot_si128(upper, kept),
-                                _mm_and_si128(upper, _mm_srli_si128(kept, 1)));
-            --length;
+    auto load = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    auto store = [](char* at, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+    };
+    // Bit i: byte i of the block is a CR and byte i + 1 a LF.
+    auto crlf = [&](__m128i block, const char* next) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(load(next), lf)))));
+    };
+    while (stop - in >= 96) {
+        const __m128i v0 = load(in), v1 = load(in + 16), v2 = load(in + 32), v3 = load(in + 48);
+        std::uint64_t drop = crlf(v0, in + 1) | crlf(v1, in + 17) << 16 | crlf(v2, in + 33) << 32 |
+                             crlf(v3, in + 49) << 48;
+        if (drop == 0) {
+            store(out, v0), store(out + 16, v1), store(out + 32, v2), store(out + 48, v3);
+            out += 64;
+            in += 64;
+            continue;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), kept);
-        out += length;
-        in += 16;
+        // Each run, from `from` up to the next dropped CR, moves down by the
+        // CRs dropped before it.
+        char* to = out; // where byte 0 of the window would go
+        std::size_t from = 0;
+        do {
+            const unsigned end = static_cast<unsigned>(__builtin_ctzll(drop));
+            drop &= drop - 1;
+            store(to + from, load(in + from));
+            store(to + from + 16, load(in + from + 16));
+            for (std::size_t k = from + 32; k < end; k += 16)
+                store(to + k, load(in + k));
+            --to;
+            from = end + 1;
+        } while (drop != 0);
+        store(to + from, load(in + from));
+        store(to + from + 16, load(in + from + 16));
+        if (from < 32) {
+            store(to + from + 32, load(in + from + 32));
+            store(to + from + 48, load(in + from + 48));
+        }
+        out = to + 64;
+        in += 64;
     }
 }
 #endif
@@ -337,15 +369,14 @@ std::size_t text_filebuf::translate(char* const out_start, const char* in, std::
     char* out = out_start;
     const char* const stop = in + size;
 #if defined(__SSE2__)
-    drop_crlf_blocks(out, in, stop);
+    drop_crlf_windows(out, in, stop);
 #endif
-    // What the blocks leave (all of it without SSE2), line by line.
+    // What the windows leave (all of it without SSE2), line by line.
     while (in < stop) {
         const void* found = std::memchr(in, '\r', static_cast<std::size_t>(stop - in));
         const char* const cr = found ? static_cast<const char*>(found) : stop;
         const std::size_t run = static_cast<std::size_t>(cr - in);
-        if (out != in)
-            std::memmove(out, in, run);
+        std::memmove(out, in, run);
         out += run;
         if (cr == stop)
             break;
@@ -367,21 +398,22 @@ text_filebuf::int_type text_filebuf::underflow() {
         return traits_type::to_int_type(*gptr());
     if (fd_ < 0)
         return traits_type::eof();
-    char* const base = buffer_.data();
+    char* const base = buffer_.get();
+    char* const bytes = base + k_translate_gap;
     while (!ended_) {
         std::size_t held = 0;
         if (pending_cr_) {
-            base[0] = '\r';
+            bytes[0] = '\r';
             held = 1;
             pending_cr_ = false;
         }
-        const long got = read_raw(base + held, buffer_.size() - held);
+        const long got = read_raw(bytes + held, k_stream_buffer - held);
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
         }
-        const std::size_t length =
-            translate(base, base, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
+        const std::size_t length = translate(
+            base, bytes, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
         if (length > 0) {
             setg(base, base, base + length);
             return traits_type::to_int_type(*base);
@@ -394,73 +426,52 @@ text_filebuf::int_type text_filebuf::underflow() {
 bool text_filebuf::append_rest(std::string& text, piece_observer observer, void* context) {
     if (fd_ < 0)
         return false;
-    auto tell = [observer, context](const char* data, std::size_t size) {
-        if (observer != nullptr && size > 0)
-            observer(context, data, size);
-    };
     if (gptr() < egptr()) {
-        tell(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+        if (observer != nullptr)
+            observer(context, gptr(), static_cast<std::size_t>(egptr() - gptr()));
         text.append(gptr(), egptr());
     }
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
 
-    // A regular file is read whole in one round; one byte more than is left
-    // lets that round see the end of the file.
-    std::size_t chunk = k_stream_buffer;
+    // A regular file's text has room for all that is left of it from the
+    // start (the text is never longer than the bytes). Each piece is read
+    // into a buffer of its own, translated there while it is in cache, and
+    // appended: read where the text ends, it would need the text's room
+    // filled first.
+    std::size_t piece_size = k_stream_buffer;
     struct stat info;
     const off_t here = lseek(fd_, 0, SEEK_CUR);
-    if (here >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > here)
-        chunk = static_cast<std::size_t>(info.st_size - here) + 1;
-
+    if (here >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > here) {
+        const std::size_t left = static_cast<std::size_t>(info.st_size - here);
+        text.reserve(text.size() + left);
+        // One byte more than is left lets the first read see the end.
+        piece_size = std::min(k_text_piece, left + 1);
+    }
+    piece_size = std::max<std::size_t>(piece_size, 2); // a held CR and a byte
+    const std::unique_ptr<char[]> piece(new char[k_translate_gap + piece_size]);
+    char* const base = piece.get();
+    char* const bytes = base + k_translate_gap;
     while (!ended_) {
-        // Room for the whole round is reserved, not filled: each piece is
-        // read where the translated text ends and translated there, so only
-        // the pages the text keeps are ever touched (a file of CR LF lines
-        // keeps fewer bytes than it has). Translating piece by piece also
-        // keeps the Ctrl-Z search and the moves on bytes still in cache.
-        text.reserve(text.size() + 1 + chunk);
-        std::size_t out = text.size(); // the end of the translated text
-        // Bytes after `out` not yet translated: a CR that ended the last
-        // piece waits for the byte after it.
         std::size_t held = 0;
         if (pending_cr_) {
-            text.push_back('\r');
+            bytes[0] = '\r';
             held = 1;
+            pending_cr_ = false;
         }
-        pending_cr_ = false;
-        std::size_t total = 0;
-        long got = 1;
-        while (!ended_ && total < chunk) {
-            const std::size_t want = std::min(k_text_piece, chunk - total);
-            text.resize(out + held + want); // within the reserved room
-            char* const at = &text[out];
-            got = read_raw(at + held, want);
-            if (got <= 0)
-                break;
-            total += static_cast<std::size_t>(got);
-            const std::size_t filled = held + static_cast<std::size_t>(got);
-            // A CR before the piece's last byte is known to stay, as at the
-            // end; one that ends the piece waits.
-            const std::size_t upto = at[filled - 1] == '\r' ? filled - 1 : filled;
-            const std::size_t kept = translate(at, at, upto, true);
-            tell(at, kept);
-            held = !ended_ && upto < filled ? 1 : 0;
-            if (held)
-                at[kept] = '\r';
-            out += kept;
-            text.resize(out + held);
-        }
+        const long got = read_raw(bytes + held, piece_size - held);
         if (got <= 0) {
             ended_ = true;
             read_error_ = read_error_ || got < 0;
         }
-        if (held != 0) {
-            const std::size_t kept = translate(&text[out], &text[out], held, ended_);
-            tell(&text[out], kept);
-            out += kept;
+        const std::size_t kept = translate(
+            base, bytes, held + (got > 0 ? static_cast<std::size_t>(got) : 0), got <= 0);
+        if (kept > 0) {
+            if (observer != nullptr)
+                observer(context, base, kept);
+            // In slices (see k_append_slice).
+            for (std::size_t at = 0; at < kept; at += k_append_slice)
+                text.append(base + at, std::min(k_append_slice, kept - at));
         }
-        text.resize(out);
-        chunk = k_stream_buffer;
     }
     return !read_error_;
 }
@@ -474,7 +485,7 @@ text_filebuf::pos_type text_filebuf::seekoff(off_type offset, std::ios_base::see
         lseek(fd_, static_cast<off_t>(offset), way == std::ios_base::beg ? SEEK_SET : SEEK_END);
     if (target < 0)
         return failed;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
     pending_cr_ = ended_ = ctrl_z_ = false;
     return pos_type(static_cast<off_type>(target));
 }

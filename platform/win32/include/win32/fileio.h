@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -65,9 +66,9 @@ public:
     // bytes are still in cache; the stretches together are the appended text.
     using piece_observer = void (*)(void* context, const char* data, std::size_t size);
 
-    // Appends the rest of the text to `text`, reading the file directly into
-    // it, and hands each stretch to `observer` when one is given. False on a
-    // read error (what was read stays appended).
+    // Appends the rest of the text to `text` and hands each stretch to
+    // `observer` when one is given. False on a read error (what was read
+    // stays appended).
     bool append_rest(std::string& text, piece_observer observer = nullptr, void* context = nullptr);
     // Whether a read from the file has failed since it was opened, and the
     // errno of the first that did (0 when none did).
@@ -85,14 +86,15 @@ protected:
 private:
     // Reads up to `size` bytes; 0 at the end of the file; -1 on an error.
     long read_raw(char* into, std::size_t size);
-    // Turns `size` bytes of the file at `in` into text at `out` (at or
-    // before `in`, so in place too) and gives the text's length. A CR at
-    // their end is held back until the next byte is known, unless `at_end`
-    // says that no byte follows.
+    // Turns `size` bytes of the file at `in` into text at `out`, 96 bytes or
+    // more before `in` in the same buffer (the stores of the translation run
+    // ahead of the text), and gives the text's length. A CR at their end is
+    // held back until the next byte is known, unless `at_end` says that no
+    // byte follows.
     std::size_t translate(char* out, const char* in, std::size_t size, bool at_end);
 
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     bool pending_cr_ = false; // a CR ended the bytes read so far
     bool ended_ = false;      // the end of the file or a Ctrl-Z was reached
     bool ctrl_z_ = false;     // a Ctrl-Z was reached
