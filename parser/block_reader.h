@@ -54,26 +54,31 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
             note_failed_entry(entry, end, tk_other, entry_failure::no_keyword);
             return false;
         }
-        if (token == tk_end)
-            break;
         const text_iterator value = it;
         field_read result = field_read::not_mine;
-        if (token != tk_other || Others == other_words::asked) {
+        if (token > 0 || (Others == other_words::asked && token == tk_other)) {
             if constexpr (std::is_invocable_v<FieldReader&, std::int32_t, text_iterator&,
                                               text_iterator, text_iterator>)
                 result = read_field(token, it, end, entry);
             else
                 result = read_field(token, it, end);
+            // Most entries are fields the block reads: they take this way.
+            if (result == field_read::done) {
+                note_field_read(notes, token);
+                continue;
+            }
+        } else if (token == tk_end) {
+            break;
         }
         if (result == field_read::failed) {
             note_failed_entry(it, end, token, entry_failure::value, value);
             return false;
         }
-        if (result != field_read::not_mine)
+        if (result == field_read::last) {
             note_field_read(notes, token);
-        if (result == field_read::last)
             break;
-        if (result == field_read::not_mine && !skip_entry(it, end)) {
+        }
+        if (!skip_entry(it, end)) {
             note_failed_entry(it, end, token, entry_failure::skip);
             return false;
         }
