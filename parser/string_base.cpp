@@ -21,8 +21,14 @@ bool apply_context_defaults(string_base_t& string, const parse_context_t& contex
     else if (string.colour.value.which() != 0)
         string.colour.value = boost::blank();
     const std::string& style = context.style ? *context.style : default_style();
-    if (string.style != style)
-        string.style = style;
+    if (string.style != style) {
+        // A new string's style is empty and the default has one character:
+        // put in place without a call into the string's library.
+        if (string.style.empty() && style.size() == 1)
+            string.style.push_back(style[0]);
+        else
+            string.style = style;
+    }
     string.breakline = context.breakline ? *context.breakline : 1;
     return true;
 }

@@ -24,32 +24,18 @@ bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator
 field_read read_string_base_field(parse_context_t& context, std::int32_t token,
                                   text_iterator& pos, text_iterator end, string_base_t& string);
 
-// The keywords that read_string_base_field reads: one bit a keyword number.
-constexpr std::uint64_t common_field_bits =
-    (std::uint64_t(1) << kw_name) | (std::uint64_t(1) << kw_style) |
-    (std::uint64_t(1) << kw_model) | (std::uint64_t(1) << kw_breakline) |
-    (std::uint64_t(1) << kw_colour) | (std::uint64_t(1) << kw_closed) |
-    (std::uint64_t(1) << kw_chainage) | (std::uint64_t(1) << kw_time_created) |
-    (std::uint64_t(1) << kw_time_updated) | (std::uint64_t(1) << kw_attributes);
-static_assert(kw_name < 64 && kw_style < 64 && kw_model < 64 && kw_breakline < 64 &&
-                  kw_colour < 64 && kw_closed < 64 && kw_chainage < 64 &&
-                  kw_time_created < 64 && kw_time_updated < 64 && kw_attributes < 64,
-              "the common keywords fit the mask");
-
-inline bool is_common_field(std::int32_t token) {
-    return static_cast<std::uint32_t>(token) < 64u &&
-           ((common_field_bits >> static_cast<std::uint32_t>(token)) & 1u) != 0;
-}
-
 // The value of a `model` entry: a text or a block with a name.
 field_read read_model_field(text_iterator& pos, text_iterator end, std::string& model);
 
 namespace detail {
-// The common fields of nearly every string are read here, inline in each
-// kind's loop with no call between the loop and the field's reader; the
-// rarer ones go to read_string_base_field.
-inline field_read read_common_field(parse_context_t& context, std::int32_t token,
-                                    text_iterator& it, text_iterator e, string_base_t& base) {
+// One switch for the keywords of both: the common fields of nearly every
+// string are read here, inline in each kind's loop with no call between
+// the loop and the field's reader; the rarer common ones go to
+// read_string_base_field, and the others to the kind's reader.
+template <class FieldReader>
+inline field_read read_string_field(parse_context_t& context, std::int32_t token,
+                                    text_iterator& it, text_iterator e, string_base_t& base,
+                                    FieldReader& read_field) {
     switch (token) {
     case kw_name:
         return done_if(read_text(it, e, base.name));
@@ -59,8 +45,15 @@ inline field_read read_common_field(parse_context_t& context, std::int32_t token
         return done_if(read_breakline(it, e, base.breakline));
     case kw_colour:
         return done_if(read_colour(context, it, e, base.colour));
-    default:
+    case kw_style:
+    case kw_closed:
+    case kw_chainage:
+    case kw_time_created:
+    case kw_time_updated:
+    case kw_attributes:
         return read_string_base_field(context, token, it, e, base);
+    default:
+        return read_field(token, it, e);
     }
 }
 } // namespace detail
@@ -81,9 +74,7 @@ bool read_string_block(parse_context_t& context, text_iterator& pos, text_iterat
     string_base_t& base = *string;
     return read_keyword_block(pos, end, [&](std::int32_t token, text_iterator& it,
                                             text_iterator e) {
-        if (is_common_field(token))
-            return detail::read_common_field(context, token, it, e, base);
-        return read_field(token, it, e);
+        return detail::read_string_field(context, token, it, e, base, read_field);
     });
 }
 

@@ -260,6 +260,17 @@ TEST(ReadKeyword, GivesTheTokenOfTheNextWord) {
                                   {"_name", true, tk_other, ""},
                                   {"name }", true, kw_name, "", 5},
                                   {"  x", true, tk_other, "", 1}, // only a blank left in the range
+                                  // What the end of a block's inside leaves before its
+                                  // closing brace, shorter and longer than sixteen bytes.
+                                  {"\r\n\r\n", true, tk_other, ""},
+                                  {"\r\n  \t", true, tk_other, ""},
+                                  {"\r\n                  ", true, tk_other, ""},
+                                  {"\r\n  }", true, tk_other, "", 4},
+                                  {"\r\n  // c", true, tk_other, ""},
+                                  {" \r\n  name", true, kw_name, ""},
+                                  {"\r\n x yz", true, tk_other, "yz"},
+                                  {"\r\n  }", false, 0, ""},
+                                  {"\r\n  \"", false, 0, ""},
                                   {"{", false, 0, ""},
                                   {"  }", false, 0, ""},
                                   {"\"name\"", false, 0, ""},
