@@ -43,7 +43,7 @@ namespace detail {
 // The entries of [it, end); with `walk`, only while it lets the reading go on
 // before each.
 template <other_words Others, class FieldReader>
-bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
+bool read_entries(text_iterator& it, text_iterator end, read_notes_t& notes,
                   FieldReader& read_field, unclosed_walk* walk) {
     while (it < end) {
         if (walk != nullptr && !walk->goes_on(it))
@@ -64,7 +64,8 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
                 result = read_field(token, it, end);
             // Most entries are fields the block reads: they take this way.
             if (result == field_read::done) {
-                note_field_read(notes, token);
+                if (!notes.cuts.empty())
+                    note_field_read(notes, token);
                 continue;
             }
         } else if (token == tk_end) {
@@ -75,7 +76,8 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
             return false;
         }
         if (result == field_read::last) {
-            note_field_read(notes, token);
+            if (!notes.cuts.empty())
+                note_field_read(notes, token);
             break;
         }
         if (!skip_entry(it, end)) {
@@ -97,7 +99,7 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
 template <other_words Others = other_words::skipped, class FieldReader>
 bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
     const text_iterator begin = it;
-    read_notes_t* const notes = current_read_notes();
+    read_notes_t& notes = current_or_idle_notes();
     if (!detail::read_entries<Others>(it, end, notes, read_field, nullptr))
         return false;
     note_block_read(notes, begin, end);
@@ -124,7 +126,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
     if (!closed && (Unclosed == unclosed_block::nothing_read ||
                     frame.unclosed_brace() == nullptr || !walk.start(frame.inside(), end)))
         return false;
-    read_notes_t* const notes = current_read_notes();
+    read_notes_t& notes = current_or_idle_notes();
     text_iterator it = frame.inside();
     const bool read = detail::read_entries<Others>(it, closed ? frame.close() : end, notes,
                                                    read_field, closed ? nullptr : &walk);

@@ -114,6 +114,16 @@ read_notes_t* current_read_notes() {
     return t_notes;
 }
 
+namespace {
+// Read by the loops when no notes are kept, never written; empty before its
+// construction too, as static storage starts zeroed.
+read_notes_t g_idle_notes;
+} // namespace
+
+read_notes_t& current_or_idle_notes() {
+    return t_notes != nullptr ? *t_notes : g_idle_notes;
+}
+
 void forget_stop(read_notes_t& notes) {
     notes.stop = read_notes_t::stop_t();
 }
