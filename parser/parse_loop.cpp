@@ -118,7 +118,10 @@ public:
     void begin_statement() {
         if (m_report == nullptr)
             return;
-        m_notes.stop = read_notes_t::stop_t();
+        // Every note of a stop starts from a new one and gives it a place:
+        // without a place or a path there is nothing to clear.
+        if (m_notes.stop.at != nullptr || m_notes.stop.depth != 0)
+            m_notes.stop = read_notes_t::stop_t();
         m_notes.cuts.clear();
     }
 
