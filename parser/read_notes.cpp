@@ -115,8 +115,9 @@ read_notes_t* current_read_notes() {
 }
 
 namespace {
-// Read by the loops when no notes are kept, never written; empty before its
-// construction too, as static storage starts zeroed.
+// What the loops look at while no notes are kept. Nothing writes it: every
+// note goes to the thread's notes, which are null whenever this is used, so
+// threads may share it.
 read_notes_t g_idle_notes;
 } // namespace
 
