@@ -82,6 +82,15 @@ field_read read_model_field(text_iterator& pos, text_iterator end, std::string& 
     return field_read::done;
 }
 
+field_read read_attributes_field(parse_context_t& context, text_iterator& pos,
+                                 text_iterator end, boost::shared_ptr<attributes_t>& attributes) {
+    boost::shared_ptr<attributes_t> set = create_attributes();
+    if (!set || !read_attributes(context, pos, end, set.get()))
+        return field_read::failed;
+    attributes = set;
+    return field_read::done;
+}
+
 field_read read_string_base_field(parse_context_t& context, std::int32_t token,
                                   text_iterator& in, text_iterator e, string_base_t& string) {
     switch (token) {
@@ -108,13 +117,8 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
         return done_if(read_timestamp(context, in, e, string.time_created));
     case kw_time_updated:
         return done_if(read_timestamp(context, in, e, string.time_updated));
-    case kw_attributes: {
-        boost::shared_ptr<attributes_t> set = create_attributes();
-        if (!set || !read_attributes(context, in, e, set.get()))
-            return field_read::failed;
-        string.attributes = set;
-        return field_read::done;
-    }
+    case kw_attributes:
+        return read_attributes_field(context, in, e, string.attributes);
     default:
         return field_read::not_mine;
     }

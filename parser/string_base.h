@@ -26,6 +26,9 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
 
 // The value of a `model` entry: a text or a block with a name.
 field_read read_model_field(text_iterator& pos, text_iterator end, std::string& model);
+// The block of an `attributes` entry, which replaces the string's set.
+field_read read_attributes_field(parse_context_t& context, text_iterator& pos,
+                                 text_iterator end, boost::shared_ptr<attributes_t>& attributes);
 
 namespace detail {
 // One switch for the keywords of both: the common fields of nearly every
@@ -45,12 +48,13 @@ inline field_read read_string_field(parse_context_t& context, std::int32_t token
         return done_if(read_breakline(it, e, base.breakline));
     case kw_colour:
         return done_if(read_colour(context, it, e, base.colour));
+    case kw_attributes:
+        return read_attributes_field(context, it, e, base.attributes);
     case kw_style:
     case kw_closed:
     case kw_chainage:
     case kw_time_created:
     case kw_time_updated:
-    case kw_attributes:
         return read_string_base_field(context, token, it, e, base);
     default:
         return read_field(token, it, e);
