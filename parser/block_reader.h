@@ -43,7 +43,7 @@ namespace detail {
 // The entries of [it, end); with `walk`, only while it lets the reading go on
 // before each.
 template <other_words Others, class FieldReader>
-bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
+bool read_entries(text_iterator& it, text_iterator end, read_notes_t& notes,
                   FieldReader& read_field, unclosed_walk* walk) {
     while (it < end) {
         if (walk != nullptr && !walk->goes_on(it))
@@ -54,26 +54,33 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
             note_failed_entry(entry, end, tk_other, entry_failure::no_keyword);
             return false;
         }
-        if (token == tk_end)
-            break;
         const text_iterator value = it;
         field_read result = field_read::not_mine;
-        if (token != tk_other || Others == other_words::asked) {
+        if (token > 0 || (Others == other_words::asked && token == tk_other)) {
             if constexpr (std::is_invocable_v<FieldReader&, std::int32_t, text_iterator&,
                                               text_iterator, text_iterator>)
                 result = read_field(token, it, end, entry);
             else
                 result = read_field(token, it, end);
+            // Most entries are fields the block reads: they take this way.
+            if (result == field_read::done) {
+                if (!notes.cuts.empty())
+                    note_field_read(notes, token);
+                continue;
+            }
+        } else if (token == tk_end) {
+            break;
         }
         if (result == field_read::failed) {
             note_failed_entry(it, end, token, entry_failure::value, value);
             return false;
         }
-        if (result != field_read::not_mine)
-            note_field_read(notes, token);
-        if (result == field_read::last)
+        if (result == field_read::last) {
+            if (!notes.cuts.empty())
+                note_field_read(notes, token);
             break;
-        if (result == field_read::not_mine && !skip_entry(it, end)) {
+        }
+        if (!skip_entry(it, end)) {
             note_failed_entry(it, end, token, entry_failure::skip);
             return false;
         }
@@ -92,7 +99,7 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t* notes,
 template <other_words Others = other_words::skipped, class FieldReader>
 bool read_keyword_loop(text_iterator& it, text_iterator end, FieldReader&& read_field) {
     const text_iterator begin = it;
-    read_notes_t* const notes = current_read_notes();
+    read_notes_t& notes = current_or_idle_notes();
     if (!detail::read_entries<Others>(it, end, notes, read_field, nullptr))
         return false;
     note_block_read(notes, begin, end);
@@ -119,7 +126,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
     if (!closed && (Unclosed == unclosed_block::nothing_read ||
                     frame.unclosed_brace() == nullptr || !walk.start(frame.inside(), end)))
         return false;
-    read_notes_t* const notes = current_read_notes();
+    read_notes_t& notes = current_or_idle_notes();
     text_iterator it = frame.inside();
     const bool read = detail::read_entries<Others>(it, closed ? frame.close() : end, notes,
                                                    read_field, closed ? nullptr : &walk);

@@ -298,6 +298,18 @@ namespace {
 [[gnu::noinline]] bool read_keyword_after_white(text_iterator& pos, text_iterator end,
                                                 std::int32_t& token) {
     text_iterator it = pos;
+    if (it < end && end - it < 16) {
+        // Mostly the end of a block's inside: a line end or two and the
+        // indent before the closing brace, which leave no word.
+        while (it != end && text_scan::is_white(*it))
+            ++it;
+        if (it == end) {
+            token = tk_other;
+            pos = it;
+            return true;
+        }
+        return read_keyword_rest(pos, end, token);
+    }
     if (end - it >= 16 && text_scan::is_white(*it)) {
         const unsigned n = text_scan::white_prefix16(it);
         it += n;

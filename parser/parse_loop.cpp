@@ -11,8 +11,6 @@
 
 #include <boost/variant/get.hpp>
 
-#include <map>
-#include <mutex>
 #include <utility>
 
 namespace brv::ie {
@@ -24,18 +22,21 @@ struct kind_entry {
     std::int32_t mask_bits; // admitted when the mask holds any of these; 0 never
 };
 
-// Kind keyword -> kind, from the kind table; filled once, at the first
-// object statement of any read in the process, and only read afterwards.
-const std::map<std::int32_t, kind_entry>& kind_keyword_map() {
-    static std::map<std::int32_t, kind_entry> map;
-    static std::once_flag once;
-    std::call_once(once, [] {
+// Kind keyword -> kind, from the kind table, as a switch the compiler
+// turns into a table: no search and no guard of a first use.
+// Null for a word that names no kind.
+const kind_entry* kind_of_keyword(std::int32_t keyword) {
+    switch (keyword) {
 #define TWELVED_KIND_KEYWORD(cls, id, number, view, create, reader, keyword, bits)                 \
-    map.emplace(keyword, kind_entry{id, static_cast<std::int32_t>(bits)});
+    case keyword: {                                                                                \
+        static constexpr kind_entry entry{id, static_cast<std::int32_t>(bits)};                   \
+        return &entry;                                                                             \
+    }
         TWELVED_KINDS(TWELVED_KIND_KEYWORD)
 #undef TWELVED_KIND_KEYWORD
-    });
-    return map;
+    default:
+        return nullptr;
+    }
 }
 
 template <class T>
@@ -117,7 +118,10 @@ public:
     void begin_statement() {
         if (m_report == nullptr)
             return;
-        m_notes.stop = read_notes_t::stop_t();
+        // Every note of a stop starts from a new one and gives it a place:
+        // without a place or a path there is nothing to clear.
+        if (m_notes.stop.at != nullptr || m_notes.stop.depth != 0)
+            m_notes.stop = read_notes_t::stop_t();
         m_notes.cuts.clear();
     }
 
@@ -261,7 +265,6 @@ private:
 bool read_object_statement(parse_context_t& context, text_iterator& pos, text_iterator end,
                            std::int32_t keyword, std::int32_t mask, const object_sink& sink,
                            reporter& report) {
-    const auto& kinds = kind_keyword_map();
     std::int32_t kind_word = keyword;
     const text_iterator before_kind_word = pos;
     if (keyword == kw_string && !read_keyword(pos, end, kind_word)) {
@@ -274,18 +277,18 @@ bool read_object_statement(parse_context_t& context, text_iterator& pos, text_it
         report.refuse_skip(pos, end, keyword_name(keyword));
         return false;
     };
-    auto found = kinds.find(kind_word);
-    if (found == kinds.end()) {
+    const kind_entry* const found = kind_of_keyword(kind_word);
+    if (found == nullptr) {
         report.passed_over_word("string", before_kind_word, pos, end);
         return skip();
     }
-    if ((found->second.mask_bits & mask) == 0) {
-        if (found->second.mask_bits == 0) // never imported, whatever the mask
+    if ((found->mask_bits & mask) == 0) {
+        if (found->mask_bits == 0) // never imported, whatever the mask
             report.passed_over_kind(kind_word);
         return skip();
     }
     boost::shared_ptr<root_12d_t> object;
-    const std::int32_t created = create_object(found->second.kind, object);
+    const std::int32_t created = create_object(found->kind, object);
     if (created < 0) {
         report.passed_over_kind(kind_word);
         return skip();

@@ -114,6 +114,17 @@ read_notes_t* current_read_notes() {
     return t_notes;
 }
 
+namespace {
+// What the loops look at while no notes are kept. Nothing writes it: every
+// note goes to the thread's notes, which are null whenever this is used, so
+// threads may share it.
+read_notes_t g_idle_notes;
+} // namespace
+
+read_notes_t& current_or_idle_notes() {
+    return t_notes != nullptr ? *t_notes : g_idle_notes;
+}
+
 void forget_stop(read_notes_t& notes) {
     notes.stop = read_notes_t::stop_t();
 }

@@ -86,11 +86,19 @@ struct read_notes_t {
 // and gives them to the two notes below, which every field and block leaves:
 // a thread-local read in the loaded module costs a call each time.
 read_notes_t* current_read_notes();
+// The same as a reference: without notes, ones that stay empty, which no
+// reader writes (every note goes to the thread's notes), so that a loop
+// looks at them without a test for null.
+read_notes_t& current_or_idle_notes();
 void note_field_read(read_notes_t& notes, std::int32_t token);
 void forget_stop(read_notes_t& notes);
 inline void note_field_read(read_notes_t* notes, std::int32_t token) {
     if (notes != nullptr && !notes->cuts.empty())
         note_field_read(*notes, token);
+}
+inline void note_block_read(read_notes_t& notes, text_iterator begin, text_iterator end) {
+    if (notes.stop.at != nullptr && notes.stop.at >= begin && notes.stop.at <= end)
+        forget_stop(notes);
 }
 inline void note_block_read(read_notes_t* notes, text_iterator begin, text_iterator end) {
     if (notes != nullptr && notes->stop.at != nullptr && notes->stop.at >= begin &&

@@ -8,18 +8,27 @@ namespace brv::ie {
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
     // What the getters give, copied only where the new string holds
     // something else: mostly it holds the defaults already, and the copies
-    // cost as much as reading a field.
-    const std::string& model = context.model ? *context.model : default_model();
-    if (string.model != model)
-        string.model = model;
+    // cost as much as reading a field. The default model is the empty text.
+    if (context.model) {
+        if (string.model != *context.model)
+            string.model = *context.model;
+    } else if (!string.model.empty()) {
+        string.model.clear();
+    }
     // A blank context colour gives the default colour, which is blank.
     if (context.colour.value.which() != 0)
         string.colour = context.colour;
     else if (string.colour.value.which() != 0)
         string.colour.value = boost::blank();
     const std::string& style = context.style ? *context.style : default_style();
-    if (string.style != style)
-        string.style = style;
+    if (string.style != style) {
+        // A new string's style is empty and the default has one character:
+        // put in place without a call into the string's library.
+        if (string.style.empty() && style.size() == 1)
+            string.style.push_back(style[0]);
+        else
+            string.style = style;
+    }
     string.breakline = context.breakline ? *context.breakline : 1;
     return true;
 }
@@ -52,6 +61,36 @@ bool read_model(text_iterator& pos, text_iterator end, std::string& name) {
     return true;
 }
 
+field_read read_model_field(text_iterator& pos, text_iterator end, std::string& model) {
+    // The common model value, a text without escapes, goes straight into
+    // the model; a block or any other text goes the general way. A value
+    // that opens with a quote, where the keyword's white space mostly
+    // leaves the reader, is no block.
+    text_iterator it = pos, first = nullptr, last = nullptr;
+    if (it != end && (*it == '"' || (skip_white(it, end) && it != end && *it != '{')) &&
+        read_plain_text(it, end, first, last)) {
+        if (first != last)
+            assign_text(model, first, last);
+        pos = it;
+        return field_read::done;
+    }
+    std::string name;
+    if (!read_model(pos, end, name))
+        return field_read::failed;
+    if (!name.empty())
+        model.swap(name);
+    return field_read::done;
+}
+
+field_read read_attributes_field(parse_context_t& context, text_iterator& pos,
+                                 text_iterator end, boost::shared_ptr<attributes_t>& attributes) {
+    boost::shared_ptr<attributes_t> set = create_attributes();
+    if (!set || !read_attributes(context, pos, end, set.get()))
+        return field_read::failed;
+    attributes = set;
+    return field_read::done;
+}
+
 field_read read_string_base_field(parse_context_t& context, std::int32_t token,
                                   text_iterator& in, text_iterator e, string_base_t& string) {
     switch (token) {
@@ -59,25 +98,8 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
         return done_if(read_text(in, e, string.name));
     case kw_style:
         return done_if(read_text(in, e, string.style));
-    case kw_model: {
-        // The common model value, a text without escapes, goes straight into
-        // the model; a block or any other text goes the general way.
-        text_iterator it = in, first = nullptr, last = nullptr;
-        if (skip_white(it, e) && it != e && *it != '{' && read_plain_text(it, e, first, last)) {
-            if (first != last && string.model.empty())
-                string.model.append(first, static_cast<std::size_t>(last - first));
-            else if (first != last)
-                string.model.assign(first, last);
-            in = it;
-            return field_read::done;
-        }
-        std::string name;
-        if (!read_model(in, e, name))
-            return field_read::failed;
-        if (!name.empty())
-            string.model.swap(name);
-        return field_read::done;
-    }
+    case kw_model:
+        return read_model_field(in, e, string.model);
     case kw_breakline:
         return done_if(read_breakline(in, e, string.breakline));
     case kw_colour:
@@ -95,13 +117,8 @@ field_read read_string_base_field(parse_context_t& context, std::int32_t token,
         return done_if(read_timestamp(context, in, e, string.time_created));
     case kw_time_updated:
         return done_if(read_timestamp(context, in, e, string.time_updated));
-    case kw_attributes: {
-        boost::shared_ptr<attributes_t> set = create_attributes();
-        if (!set || !read_attributes(context, in, e, set.get()))
-            return field_read::failed;
-        string.attributes = set;
-        return field_read::done;
-    }
+    case kw_attributes:
+        return read_attributes_field(context, in, e, string.attributes);
     default:
         return field_read::not_mine;
     }

@@ -51,14 +51,13 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                        string_super_t* string) {
     if (string == nullptr)
         return false;
-    const std::string& null_text = null_text_of(context);
     return read_string_block(
         context, pos, end, string, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             switch (token) {
             case kw_z: {
                 value_t value;
                 super_data_2d_t* d2 = nullptr;
-                if (!read_value(it, e, value, vk_real, null_text) ||
+                if (!read_value(it, e, value, vk_real, null_text_of(context)) ||
                     !get_or_create(string->data, d2, true))
                     return field_read::failed;
                 if (value_is_blank(value))

@@ -2,6 +2,7 @@
 #include "parser/kernels.h"
 #include "parser/reals.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace brv::ie {
@@ -56,6 +57,21 @@ inline bool starts_no_case(text_iterator it, text_iterator end, const char* word
         if (fold_case(it[i]) != word[i])
             return false;
     return true;
+}
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool loads_low_byte_first = false;
+#else
+constexpr bool loads_low_byte_first = true;
+#endif
+
+// The bytes of a word of up to eight letters as a load of them from the
+// text gives them, the first in the lowest byte.
+template <std::size_t N> constexpr std::uint64_t packed_word(const char (&word)[N]) {
+    static_assert(N <= 9, "a word of up to eight bytes");
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        w |= std::uint64_t(static_cast<unsigned char>(word[i])) << (8 * i);
+    return w;
 }
 } // namespace
 
@@ -164,17 +180,21 @@ bool read_plain_text(text_iterator& pos, text_iterator end, text_iterator& first
     return plain_text(pos, end, first, last);
 }
 
+void assign_text(std::string& text, text_iterator first, text_iterator last) {
+    // Most texts arrive empty (a new object's field): an append into them
+    // takes fewer steps than the general replace of an assign.
+    if (text.empty())
+        text.append(first, static_cast<std::size_t>(last - first));
+    else
+        text.assign(first, last);
+}
+
 bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
     // Most values hold no backslash: such a value is taken in one pass, as a
     // span, and anything else goes the general way below.
     text_iterator first = nullptr, last = nullptr;
     if (plain_text(pos, end, first, last)) {
-        // Most texts arrive empty (a new object's field): an append into
-        // them takes fewer steps than the general replace of an assign.
-        if (text.empty())
-            text.append(first, static_cast<std::size_t>(last - first));
-        else
-            text.assign(first, last);
+        assign_text(text, first, last);
         return true;
     }
     if (pos > end)
@@ -248,7 +268,23 @@ bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode) {
     text_iterator it = pos;
     skip(it, end);
     std::int32_t m = 0;
-    if (starts_no_case(it, end, "point", 5)) {
+    if (loads_low_byte_first && end - it >= 8) {
+        // One load for both words. A letter's byte with 0x20 set is its
+        // lower case whether it stood in upper or lower case, and no other
+        // byte becomes a lower-case letter so: the words match in any case
+        // and nothing else matches.
+        std::uint64_t w = 0;
+        std::memcpy(&w, it, sizeof w);
+        w |= 0x2020202020202020u;
+        if ((w & 0xFFFFFFFFFFu) == packed_word("point")) {
+            it += 5;
+        } else if ((w & 0xFFFFFFFFu) == packed_word("line")) {
+            it += 4;
+            m = 1;
+        } else {
+            return false;
+        }
+    } else if (starts_no_case(it, end, "point", 5)) {
         it += 5;
     } else if (starts_no_case(it, end, "line", 4)) {
         it += 4;

@@ -26,6 +26,8 @@ bool read_text(text_iterator& pos, text_iterator end, std::string& text);
 // nothing moved, when the value is not such a value (read_text then decides).
 bool read_plain_text(text_iterator& pos, text_iterator end, text_iterator& first,
                      text_iterator& last);
+// Gives `text` the bytes [first, last).
+void assign_text(std::string& text, text_iterator first, text_iterator last);
 bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag);
 bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
 

@@ -42,6 +42,40 @@ TEST(ApplyContextDefaults, TakesModelColourStyleAndBreakline) {
     EXPECT_EQ(s.name, "kept");
 }
 
+// Whatever the new string held, it ends up with the context's model and style
+// or, while they are unset, with the defaults (no model, style "1").
+TEST(ApplyContextDefaults, ModelAndStyleWhateverTheStringHeld) {
+    struct Case {
+        const char* context_model; // null: unset
+        const char* context_style;
+        const char* held_model;
+        const char* held_style;
+        const char* model;
+        const char* style;
+    } cases[] = {
+        {nullptr, nullptr, "", "", "", "1"},
+        {nullptr, nullptr, "old", "x", "", "1"},
+        {nullptr, nullptr, "", "12", "", "1"},
+        {"m", "dashed", "", "1", "m", "dashed"},
+        {"m", "d", "", "", "m", "d"},
+        {"m", "d", "other", "xy", "m", "d"},
+        {"same", "same", "same", "same", "same", "same"},
+    };
+    for (const Case& c : cases) {
+        parse_context_t context;
+        if (c.context_model)
+            set_model(context, c.context_model);
+        if (c.context_style)
+            set_style(context, c.context_style);
+        plain_string s;
+        s.model = c.held_model;
+        s.style = c.held_style;
+        EXPECT_TRUE(apply_context_defaults(s, context));
+        EXPECT_EQ(s.model, c.model) << c.held_model;
+        EXPECT_EQ(s.style, c.style) << c.held_style;
+    }
+}
+
 TEST(ReadModel, ValueAndBlockForms) {
     struct Case {
         std::string text;
@@ -158,6 +192,9 @@ TEST(ReadStringBase, BadCommonValuesFailTheBlock) {
         "{ colour \"\" }",
         "{ attributes 5 }",
         "{ model { name } }",
+        "{ model }",
+        "{ breakline }",
+        "{ name \"open }",
         "{ \"quoted\" }",
         "{ unknown { }",
     };

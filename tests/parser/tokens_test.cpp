@@ -260,6 +260,17 @@ TEST(ReadKeyword, GivesTheTokenOfTheNextWord) {
                                   {"_name", true, tk_other, ""},
                                   {"name }", true, kw_name, "", 5},
                                   {"  x", true, tk_other, "", 1}, // only a blank left in the range
+                                  // What the end of a block's inside leaves before its
+                                  // closing brace, shorter and longer than sixteen bytes.
+                                  {"\r\n\r\n", true, tk_other, ""},
+                                  {"\r\n  \t", true, tk_other, ""},
+                                  {"\r\n                  ", true, tk_other, ""},
+                                  {"\r\n  }", true, tk_other, "", 4},
+                                  {"\r\n  // c", true, tk_other, ""},
+                                  {" \r\n  name", true, kw_name, ""},
+                                  {"\r\n x yz", true, tk_other, "yz"},
+                                  {"\r\n  }", false, 0, ""},
+                                  {"\r\n  \"", false, 0, ""},
                                   {"{", false, 0, ""},
                                   {"  }", false, 0, ""},
                                   {"\"name\"", false, 0, ""},
@@ -475,6 +486,28 @@ TEST(ReadBreakline, PointOrLineAsPrefix) {
                                 {"lin", false, 0, ""},
                                 {"1", false, 0, ""},
                                 {"", false, 0, ""}},
+                               77, read_breakline, 77);
+    // With eight bytes or more to read behind the word's place, the words are
+    // matched from one load: the same forms, and a range that ends inside
+    // the word or right behind it.
+    check_reader<std::int32_t>({{"POINT\r\n  data_3d {", true, 0, "data_3d {"},
+                                {"pOiNt // c\n x", true, 0, "x"},
+                                {"LiNe    x", true, 1, "x"},
+                                {"linesman xyz", true, 1, "sman xyz"},
+                                {"pointline  ", true, 0, "line  "},
+                                {"line\t\tpoint", true, 1, "point"},
+                                {"line    xyzw", true, 1, "", 8},
+                                {"point   xyzw", false, 0, "", 4},
+                                {"line    xyzw", false, 0, "", 3},
+                                {"\"point\" xyz", false, 0, ""},
+                                {"poinT", true, 0, ""},
+                                {"poin    xyzw", false, 0, ""},
+                                {"lin     xyzw", false, 0, ""},
+                                {"p0int   xyzw", false, 0, ""},
+                                {"PO@NT   xyzw", false, 0, ""},
+                                {"[ine    xyzw", false, 0, ""},
+                                {"lino    xyzw", false, 0, ""},
+                                {"pixel   xyzw", false, 0, ""}},
                                77, read_breakline, 77);
 }
 
