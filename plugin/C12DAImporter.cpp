@@ -22,6 +22,7 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -533,6 +534,9 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     constexpr std::size_t k_ahead = 8;
     auto& items = collected.m_items;
     const std::size_t count = items.size();
+    // Most of them are drawable: the dataset's list grows once.
+    if (count - collected.m_alignments <= static_cast<std::size_t>(INT_MAX))
+        dataset->reserveElements(static_cast<int>(count - collected.m_alignments));
     for (std::size_t at = 0; at < count; ++at) {
         if (at + k_ahead < count)
             if (DexHostObject* const later = items[at + k_ahead].object)
