@@ -20,12 +20,14 @@
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -537,11 +539,14 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     // Most of them are drawable: the dataset's list grows once.
     if (count - collected.m_alignments <= static_cast<std::size_t>(INT_MAX))
         dataset->reserveElements(static_cast<int>(count - collected.m_alignments));
-    for (std::size_t at = 0; at < count; ++at) {
-        if (at + k_ahead < count)
-            if (DexHostObject* const later = items[at + k_ahead].object)
+    auto ahead = items.begin();
+    std::advance(ahead, std::min(k_ahead, count));
+    for (auto& i : items) {
+        if (ahead != items.end()) {
+            if (DexHostObject* const later = ahead->object)
                 __builtin_prefetch(later, 1);
-        auto& i = items[at];
+            ++ahead;
+        }
         DexHostObject* const object = i.object;
         switch (i.what) {
         case CollectedObjects::kind::drawable:
