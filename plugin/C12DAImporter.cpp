@@ -20,11 +20,14 @@
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -522,12 +525,28 @@ void CollectedObjects::add(DexAlignment* alignment) {
     owned<DexAlignment> held(alignment);
     m_items.push_back({kind::alignment, alignment});
     held.release();
+    ++m_alignments;
 }
 
 void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     // The dataset takes over each object as it is added; the list lets go of
     // it at the same moment, so an exception cannot destroy a held object.
-    for (auto& i : collected.m_items) {
+    // The objects were made while the file was read and are long out of the
+    // cache; the hold writes to each, so each is fetched a few ahead.
+    constexpr std::size_t k_ahead = 8;
+    auto& items = collected.m_items;
+    const std::size_t count = items.size();
+    // Most of them are drawable: the dataset's list grows once.
+    if (count - collected.m_alignments <= static_cast<std::size_t>(INT_MAX))
+        dataset->reserveElements(static_cast<int>(count - collected.m_alignments));
+    auto ahead = items.begin();
+    std::advance(ahead, std::min(k_ahead, count));
+    for (auto& i : items) {
+        if (ahead != items.end()) {
+            if (DexHostObject* const later = ahead->object)
+                __builtin_prefetch(later, 1);
+            ++ahead;
+        }
         DexHostObject* const object = i.object;
         switch (i.what) {
         case CollectedObjects::kind::drawable:
@@ -552,9 +571,13 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
         i.object = nullptr;
     }
     collected.m_items.clear();
+    collected.m_alignments = 0;
 }
 
 void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentPartsDictionary* parts) {
+    // A survey pickup collects no alignment among its many points.
+    if (collected.m_alignments == 0)
+        return;
     for (const auto& i : collected.m_items) {
         if (i.what != CollectedObjects::kind::alignment || i.object == nullptr)
             continue;

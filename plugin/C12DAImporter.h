@@ -58,6 +58,7 @@ private:
         DexHostObject* object; // the DexObject, DexSurface or DexAlignment
     };
     std::deque<item> m_items;
+    std::size_t m_alignments = 0; // the alignments among m_items
 };
 
 void addToDataset(CollectedObjects& collected, DexDataset* dataset);

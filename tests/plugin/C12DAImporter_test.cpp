@@ -547,6 +547,24 @@ TEST_F(ImportFixture, UnnamedStringsGetPosNames) {
     EXPECT_EQ(summary(data), "object 1 'Pos_1'\nobject 1 'Pos_2'\n");
 }
 
+// A second import into the same data: what the dataset held stays first and
+// the new objects follow in file order, each held once, alignments as well.
+TEST_F(ImportFixture, ASecondImportAppendsAfterWhatTheDatasetHolds) {
+    DexData data;
+    const std::string text =
+        "breakline point string 2d { name p data { 1 2 3 4 } } "
+        "string alignment { name al hipdata { 0 0 0 100 0 0 } vipdata { 0 1 0 100 2 0 } } "
+        "string 2d { name l data { 1 2 3 4 } }";
+    ASSERT_EQ(run_text(data, text, k_all), 26);
+    ASSERT_EQ(run_text(data, text, k_all), 26);
+    const std::string points = "object 1 'p_1'\nobject 1 'p_2'\nobject 1 'l_1'\nobject 1 'l_2'\n";
+    EXPECT_EQ(summary(data), points + points + "alignment 'al' H V\nalignment 'al' H V\n");
+    const DexDataset& set = *data.getCurDataset();
+    for (int i = 0; i < set.getNumberOfElements(); ++i)
+        EXPECT_EQ(set.getObjectAt(i)->getHolderCount(), 1) << i;
+    EXPECT_EQ(data.getIEAlignmentPartsDictionary()->getNumberOfParts(), 4);
+}
+
 TEST_F(ImportFixture, LayersAreCreatedOnceAndKeptEvenForStringsThatGiveNothing) {
     DexData data;
     ASSERT_EQ(run_text(data,

@@ -40,13 +40,8 @@ DexHostObject::~DexHostObject() {
 
 namespace detail {
 
-void holdHostObject(const DexHostObject* object) noexcept {
-    ++object->m_holders;
-}
-
-void releaseHostObject(const DexHostObject* object) noexcept {
-    if (--object->m_holders == 0)
-        delete object;
+void destroyHostObject(const DexHostObject* object) noexcept {
+    delete object;
 }
 
 } // namespace detail

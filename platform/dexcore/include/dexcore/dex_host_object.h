@@ -37,9 +37,11 @@ class DexHostObject;
 
 namespace detail {
 // Adds a holder to the object.
-void holdHostObject(const DexHostObject* object) noexcept;
+inline void holdHostObject(const DexHostObject* object) noexcept;
 // Removes a holder; the last one destroys and frees the object.
-void releaseHostObject(const DexHostObject* object) noexcept;
+inline void releaseHostObject(const DexHostObject* object) noexcept;
+// Destroys and frees an object that nobody holds any more.
+void destroyHostObject(const DexHostObject* object) noexcept;
 } // namespace detail
 
 class DexHostObject {
@@ -70,6 +72,18 @@ private:
     friend void detail::releaseHostObject(const DexHostObject*) noexcept;
     mutable int m_holders = 0;
 };
+
+namespace detail {
+// Inline: every hand-over and every held member takes a hold, so the count
+// itself is not worth a call; the rare destruction is one.
+inline void holdHostObject(const DexHostObject* object) noexcept {
+    ++object->m_holders;
+}
+inline void releaseHostObject(const DexHostObject* object) noexcept {
+    if (--object->m_holders == 0)
+        destroyHostObject(object);
+}
+} // namespace detail
 
 // One holder of a host object: the host's own members and lists use it.
 template <typename T> class DexHostRef {
@@ -121,6 +135,12 @@ public:
         for (; m_indexed < m_items.size(); ++m_indexed)
             m_members.insert(m_items[m_indexed].get());
         return m_members.count(object) != 0;
+    }
+    // Room for `count` more objects, so that a known number of them is
+    // appended without the list moving; nothing for 0 or less.
+    void reserveMore(int count) {
+        if (count > 0)
+            m_items.reserve(m_items.size() + static_cast<std::size_t>(count));
     }
     int size() const { return static_cast<int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
