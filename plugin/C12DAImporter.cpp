@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -536,9 +535,6 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     constexpr std::size_t k_ahead = 8;
     auto& items = collected.m_items;
     const std::size_t count = items.size();
-    // Most of them are drawable: the dataset's list grows once.
-    if (count - collected.m_alignments <= static_cast<std::size_t>(INT_MAX))
-        dataset->reserveElements(static_cast<int>(count - collected.m_alignments));
     auto ahead = items.begin();
     std::advance(ahead, std::min(k_ahead, count));
     for (auto& i : items) {

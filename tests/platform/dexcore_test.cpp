@@ -661,32 +661,6 @@ TEST(DexDataset, ManyObjectsKeepTheirOrderAndAreAddedOnce) {
     EXPECT_EQ(objects[0]->getHolderCount(), 2);
 }
 
-// Room made for objects to come, in a dataset that already holds (and has
-// looked up) some: the list keeps its order and its members, a repeat is
-// still refused, and a count of 0 or less changes nothing.
-TEST(DexDataset, RoomForObjectsToComeKeepsWhatIsHeld) {
-    DexData data;
-    DexDataset& set = *data.getCurDataset();
-    std::vector<DexObject*> objects;
-    for (int i = 0; i < 3; ++i) {
-        objects.push_back(make<DexDesignPoint>());
-        ASSERT_TRUE(set.add(objects.back()));
-    }
-    ASSERT_FALSE(set.add(objects[1])); // the members are indexed now
-    for (const int count : {0, -5, 1000}) {
-        set.reserveElements(count);
-        objects.push_back(make<DexDesignPoint>());
-        ASSERT_TRUE(set.add(objects.back())) << count;
-        EXPECT_FALSE(set.add(objects[0])) << count;
-        EXPECT_FALSE(set.add(objects.back())) << count;
-    }
-    ASSERT_EQ(set.getNumberOfElements(), 6);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(set.getObjectAt(i), objects[static_cast<std::size_t>(i)]) << i;
-        EXPECT_EQ(objects[static_cast<std::size_t>(i)]->getHolderCount(), 1) << i;
-    }
-}
-
 TEST(DexOwnership, SegmentsHeldElsewhereAreStillCheckedForRepeats) {
     brv_math::CCurveSegment curve;
     curve.setStartAndFinal({0, 0}, {10, 0});

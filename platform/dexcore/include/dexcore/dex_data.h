@@ -61,9 +61,6 @@ public:
     bool add(DexObject* object);
     bool add(DexSurface* surface);
     bool add(DexAlignment* alignment);
-    // Room for `count` more drawable objects, for a caller about to add that
-    // many: the list then grows once. Nothing for 0 or less.
-    void reserveElements(int count) { m_objects.reserveMore(count); }
 
     int getNumberOfElements() const { return m_objects.size(); }
     DexObject* getObjectAt(int index) const;

@@ -136,12 +136,6 @@ public:
             m_members.insert(m_items[m_indexed].get());
         return m_members.count(object) != 0;
     }
-    // Room for `count` more objects, so that a known number of them is
-    // appended without the list moving; nothing for 0 or less.
-    void reserveMore(int count) {
-        if (count > 0)
-            m_items.reserve(m_items.size() + static_cast<std::size_t>(count));
-    }
     int size() const { return static_cast<int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
     // Null outside 0 .. size() - 1.
