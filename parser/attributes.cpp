@@ -140,10 +140,8 @@ void attribute_values::filler::add(std::string_view name, std::string&& value) {
     store(name, std::move(value));
 }
 
-void attribute_values::filler::store_held() {
+void attribute_values::filler::store_all_held() {
     const std::size_t count = m_held_count;
-    if (count == 0)
-        return;
     m_held_count = 0;
     if (m_entries.empty()) {
         build_held(count);
@@ -193,11 +191,13 @@ void attribute_values::filler::build_held(std::size_t count) {
         order[j] = static_cast<unsigned char>(i);
         repeats[j] = j > 0 && found == 0;
     }
-    std::size_t distinct = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        distinct += repeats[i] ? 0 : 1;
-    if (distinct > m_entries.capacity())
-        m_entries.reserve(distinct);
+    if (count > m_entries.capacity()) {
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            distinct += repeats[i] ? 0 : 1;
+        if (distinct > m_entries.capacity())
+            m_entries.reserve(distinct);
+    }
     for (std::size_t i = 0; i < count;) {
         // The first text of the key, the last value.
         const std::string_view name = held[order[i]].name_view();
@@ -296,9 +296,7 @@ void attribute_values::filler::insert_at(std::size_t place, std::string_view nam
                    std::forward_as_tuple(std::forward<Value>(value)));
 }
 
-void attribute_values::filler::finish() noexcept {
-    if (m_in_order == m_entries.size())
-        return;
+void attribute_values::filler::put_in_order() noexcept {
     // A stable sort keeps entries of one key in the order they were stored.
     std::stable_sort(m_entries.begin(), m_entries.end(), key_less);
     // One entry a key: the first text, the last value.
