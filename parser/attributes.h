@@ -108,16 +108,9 @@ public:
         h.text = text.data();
         h.text_size = text.size();
     }
-    // Stores what is held, in the order it came. Both are called once a
-    // block at least and mostly find nothing to do, so that test is inline.
-    void store_held() {
-        if (m_held_count != 0)
-            store_all_held();
-    }
-    void finish() noexcept {
-        if (m_in_order != m_entries.size())
-            put_in_order();
-    }
+    // Stores what is held, in the order it came.
+    void store_held();
+    void finish() noexcept;
 
 private:
     // Trivial, so that the room for them costs nothing to make.
@@ -144,8 +137,6 @@ private:
         h.name_size = name.size();
         return h;
     }
-    void store_all_held();
-    void put_in_order() noexcept;
     void store_one(const held_t& held);
     void build_held(std::size_t count);
     template <class Value> void store(std::string_view name, Value&& value);
