@@ -193,11 +193,13 @@ void attribute_values::filler::build_held(std::size_t count) {
         order[j] = static_cast<unsigned char>(i);
         repeats[j] = j > 0 && found == 0;
     }
-    std::size_t distinct = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        distinct += repeats[i] ? 0 : 1;
-    if (distinct > m_entries.capacity())
-        m_entries.reserve(distinct);
+    if (count > m_entries.capacity()) {
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            distinct += repeats[i] ? 0 : 1;
+        if (distinct > m_entries.capacity())
+            m_entries.reserve(distinct);
+    }
     for (std::size_t i = 0; i < count;) {
         // The first text of the key, the last value.
         const std::string_view name = held[order[i]].name_view();

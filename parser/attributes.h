@@ -159,6 +159,10 @@ struct attributes_t {
     value_map values;
     group_map groups;
 
+    // Written out, so that a new set is not zero-filled (the room for its
+    // inline values is large) before its members are made.
+    attributes_t() noexcept {}
+
     // Memory from brv_operator_new (null when it fails), given back with free.
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* memory) noexcept;
@@ -167,6 +171,8 @@ struct attributes_t {
 struct group_t {
     std::string name;
     std::vector<boost::shared_ptr<attributes_t>> attributes; // in the order read
+
+    group_t() noexcept {}
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* memory) noexcept;

@@ -351,21 +351,27 @@ TEST(ReadAttributes, IntoASetThatHoldsValuesAlready) {
 
 // A set of a few values and its reference count are one allocation, and
 // reading the values into it needs no other.
+// Four keys fit in the set, however many values repeat them.
 TEST(CreateAttributes, ASetOfAFewValuesIsOneAllocation) {
-    const std::string text = "{ text owner \"survey team\" integer id 12 real offset 1.5 "
-                             "text code AB }";
-    parse_context_t context;
-    const std::size_t brv_before = brv_testing::allocation_count();
-    const std::size_t heap_before = g_heap_allocations.load();
-    boost::shared_ptr<attributes_t> set = create_attributes();
-    text_iterator pos = text.data();
-    const bool ok = set && read_attributes(context, pos, text.data() + text.size(), set.get());
-    const std::size_t brv_made = brv_testing::allocation_count() - brv_before;
-    const std::size_t heap_made = g_heap_allocations.load() - heap_before;
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(render(*set), "code=s:AB;id=i:12;offset=r:1.5;owner=s:survey team;");
-    EXPECT_EQ(brv_made, 1u);
-    EXPECT_EQ(heap_made, 0u);
+    const char* const texts[] = {
+        "{ text owner \"survey team\" integer id 12 real offset 1.5 text code AB }",
+        "{ text owner \"survey team\" integer id 3 real offset 1.5 text code AB "
+        "integer ID 12 text CODE AB text Owner \"survey team\" }",
+    };
+    for (const std::string text : texts) {
+        parse_context_t context;
+        const std::size_t brv_before = brv_testing::allocation_count();
+        const std::size_t heap_before = g_heap_allocations.load();
+        boost::shared_ptr<attributes_t> set = create_attributes();
+        text_iterator pos = text.data();
+        const bool ok = set && read_attributes(context, pos, text.data() + text.size(), set.get());
+        const std::size_t brv_made = brv_testing::allocation_count() - brv_before;
+        const std::size_t heap_made = g_heap_allocations.load() - heap_before;
+        ASSERT_TRUE(ok) << text;
+        EXPECT_EQ(render(*set), "code=s:AB;id=i:12;offset=r:1.5;owner=s:survey team;") << text;
+        EXPECT_EQ(brv_made, 1u) << text;
+        EXPECT_EQ(heap_made, 0u) << text;
+    }
 }
 
 TEST(ReadAttributes, ValuesThatCannotBeRead) {
