@@ -60,10 +60,13 @@ bool operator!=(const brv_allocator<T>&, const brv_allocator<U>&) noexcept {
 // A new T and its reference count in one allocation from brv_operator_new;
 // an empty pointer when the memory cannot be had, never an exception for it.
 // A constructor that throws gives the memory back with free (a bad_alloc from
-// it counts as the memory not had).
+// it counts as the memory not had). T is default-initialised: every member
+// of these classes has an initialiser or a constructor of its own, and the
+// value-initialisation of a class without a constructor written out would
+// first clear the whole object (a super string is 408 bytes).
 template <class T> boost::shared_ptr<T> allocate_brv_shared() {
     try {
-        return boost::allocate_shared<T>(brv_allocator<T>());
+        return boost::allocate_shared_noinit<T>(brv_allocator<T>());
     } catch (const std::bad_alloc&) {
         return boost::shared_ptr<T>();
     }
