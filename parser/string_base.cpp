@@ -1,8 +1,5 @@
 #include "parser/string_base.h"
 #include "parser/field_readers.h"
-
-#include <boost/variant/get.hpp>
-
 namespace brv::ie {
 
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
@@ -82,8 +79,8 @@ field_read read_model_field(text_iterator& pos, text_iterator end, std::string& 
     return field_read::done;
 }
 
-field_read read_attributes_field(parse_context_t& context, text_iterator& pos,
-                                 text_iterator end, boost::shared_ptr<attributes_t>& attributes) {
+field_read read_attributes_field(parse_context_t& context, text_iterator& pos, text_iterator end,
+                                 boost::shared_ptr<attributes_t>& attributes) {
     boost::shared_ptr<attributes_t> set = create_attributes();
     if (!set || !read_attributes(context, pos, end, set.get()))
         return field_read::failed;
@@ -91,37 +88,32 @@ field_read read_attributes_field(parse_context_t& context, text_iterator& pos,
     return field_read::done;
 }
 
-field_read read_string_base_field(parse_context_t& context, std::int32_t token,
-                                  text_iterator& in, text_iterator e, string_base_t& string) {
+namespace detail {
+field_read read_rare_string_field(parse_context_t& context, std::int32_t token, text_iterator& in,
+                                  text_iterator e, string_base_t& string) {
     switch (token) {
-    case kw_name:
-        return done_if(read_text(in, e, string.name));
     case kw_style:
         return done_if(read_text(in, e, string.style));
-    case kw_model:
-        return read_model_field(in, e, string.model);
-    case kw_breakline:
-        return done_if(read_breakline(in, e, string.breakline));
-    case kw_colour:
-        return done_if(read_colour(context, in, e, string.colour));
     case kw_closed:
         return done_if(read_bool(in, e, string.closed));
-    case kw_chainage: {
-        value_t value;
-        if (!read_value(in, e, value, vk_real, no_null_text()))
-            return field_read::failed;
-        string.chainage = boost::get<double>(value);
-        return field_read::done;
-    }
+    case kw_chainage:
+        return done_if(read_plain_real(in, e, string.chainage));
     case kw_time_created:
         return done_if(read_timestamp(context, in, e, string.time_created));
     case kw_time_updated:
         return done_if(read_timestamp(context, in, e, string.time_updated));
-    case kw_attributes:
-        return read_attributes_field(context, in, e, string.attributes);
     default:
         return field_read::not_mine;
     }
+}
+} // namespace detail
+
+field_read read_string_base_field(parse_context_t& context, std::int32_t token, text_iterator& in,
+                                  text_iterator e, string_base_t& string) {
+    const auto no_own_fields = [](std::int32_t, text_iterator&, text_iterator) {
+        return field_read::not_mine;
+    };
+    return detail::read_string_field(context, token, in, e, string, no_own_fields);
 }
 
 bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator end,

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "parser/block_reader.h"
+#include "parser/context.h"
 #include "parser/field_readers.h"
 #include "parser/keywords.h"
-#include "parser/tokens.h"
-#include "parser/context.h"
 #include "parser/objects12d.h"
+#include "parser/tokens.h"
 
 #include <cstdint>
 #include <string>
@@ -21,24 +21,28 @@ bool read_string_base(parse_context_t& context, text_iterator pos, text_iterator
                       string_base_t* string);
 
 // The value of one common keyword of a string block; not_mine for the others.
-field_read read_string_base_field(parse_context_t& context, std::int32_t token,
-                                  text_iterator& pos, text_iterator end, string_base_t& string);
+field_read read_string_base_field(parse_context_t& context, std::int32_t token, text_iterator& pos,
+                                  text_iterator end, string_base_t& string);
 
 // The value of a `model` entry: a text or a block with a name.
 field_read read_model_field(text_iterator& pos, text_iterator end, std::string& model);
 // The block of an `attributes` entry, which replaces the string's set.
-field_read read_attributes_field(parse_context_t& context, text_iterator& pos,
-                                 text_iterator end, boost::shared_ptr<attributes_t>& attributes);
+field_read read_attributes_field(parse_context_t& context, text_iterator& pos, text_iterator end,
+                                 boost::shared_ptr<attributes_t>& attributes);
 
 namespace detail {
+// The common fields that few strings carry: style, closed, chainage and the
+// two time stamps; not_mine for any other keyword.
+field_read read_rare_string_field(parse_context_t& context, std::int32_t token, text_iterator& pos,
+                                  text_iterator end, string_base_t& string);
+
 // One switch for the keywords of both: the common fields of nearly every
 // string are read here, inline in each kind's loop with no call between
 // the loop and the field's reader; the rarer common ones go to
-// read_string_base_field, and the others to the kind's reader.
+// read_rare_string_field, and the others to the kind's reader.
 template <class FieldReader>
-inline field_read read_string_field(parse_context_t& context, std::int32_t token,
-                                    text_iterator& it, text_iterator e, string_base_t& base,
-                                    FieldReader& read_field) {
+inline field_read read_string_field(parse_context_t& context, std::int32_t token, text_iterator& it,
+                                    text_iterator e, string_base_t& base, FieldReader& read_field) {
     switch (token) {
     case kw_name:
         return done_if(read_text(it, e, base.name));
@@ -55,7 +59,7 @@ inline field_read read_string_field(parse_context_t& context, std::int32_t token
     case kw_chainage:
     case kw_time_created:
     case kw_time_updated:
-        return read_string_base_field(context, token, it, e, base);
+        return read_rare_string_field(context, token, it, e, base);
     default:
         return read_field(token, it, e);
     }
@@ -76,10 +80,10 @@ bool read_string_block(parse_context_t& context, text_iterator& pos, text_iterat
     if (string == nullptr)
         return false;
     string_base_t& base = *string;
-    return read_keyword_block(pos, end, [&](std::int32_t token, text_iterator& it,
-                                            text_iterator e) {
-        return detail::read_string_field(context, token, it, e, base, read_field);
-    });
+    return read_keyword_block(
+        pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
+            return detail::read_string_field(context, token, it, e, base, read_field);
+        });
 }
 
 } // namespace brv::ie
