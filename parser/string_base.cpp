@@ -1,5 +1,6 @@
 #include "parser/string_base.h"
 #include "parser/field_readers.h"
+
 namespace brv::ie {
 
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
