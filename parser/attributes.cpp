@@ -38,24 +38,9 @@ boost::shared_ptr<group_t> create_group() {
 
 namespace {
 
-// less_no_case, written out here: a set's few keys are compared on every
-// value stored, and most differ in their first byte.
-[[gnu::always_inline]] inline bool key_below(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(fold_case(a[i]));
-        const auto y = static_cast<unsigned char>(fold_case(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
-bool key_less(const attribute_values::value_type& a, const attribute_values::value_type& b) {
-    return key_below(a.first, b.first);
-}
-
-// Below (negative), the same key as (0) or above (positive) by less_no_case.
+// Below (negative), the same key as (0) or above (positive) by less_no_case,
+// written out here: a set's few keys are compared on every value stored, and
+// most differ in their first byte.
 [[gnu::always_inline]] inline int key_order(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -65,6 +50,14 @@ bool key_less(const attribute_values::value_type& a, const attribute_values::val
             return x < y ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : a.size() == b.size() ? 0 : 1;
+}
+
+[[gnu::always_inline]] inline bool key_below(std::string_view a, std::string_view b) {
+    return key_order(a, b) < 0;
+}
+
+bool key_less(const attribute_values::value_type& a, const attribute_values::value_type& b) {
+    return key_below(a.first, b.first);
 }
 
 // A new entry at the end, its key copied from the span and its value made
