@@ -597,7 +597,8 @@ void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
                      const point_3d_list_t& points, DexLayer* layer) {
     const bool rgb = colour_kind(string.colour) == vk_rgb;
     // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
-    // does; the suffix is ASCII, so the 8-bit text is converted once whole.
+    // does; the suffix is ASCII, so the 8-bit text is converted once whole,
+    // through the host's conversion of a C text.
     // The stem is written once, with room after it for any number, on the
     // stack unless it is long.
     const char* stem_text = string.name.empty() ? "Pos" : string.name.c_str();
@@ -619,9 +620,9 @@ void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
         owned<DexDesignPoint> point = make_owned<DexDesignPoint>();
         if (point == nullptr)
             continue;
-        const char* const end = std::to_chars(number_at, number_at + k_number_room, n).ptr;
-        point->setName(
-            CBrvStringW(text, static_cast<std::size_t>(end - text), brv_text::CP_DEFAULT));
+        // The room holds any number and its terminating zero.
+        *std::to_chars(number_at, number_at + k_number_room - 1, n).ptr = '\0';
+        point->setName(CBrvStringW(text, brv_text::CP_DEFAULT));
         // A height that is not finite is no height, as in a station.
         const bool height = p.z && std::isfinite(*p.z);
         point->setCoords(p.y, p.x, height ? *p.z : 0.0);

@@ -115,7 +115,7 @@ TEST(CBrvString, WideFromEveryByteMatchesTheCodePage) {
 // ASCII runs are widened in blocks and every other byte through the code
 // page: texts of every length around the block sizes, ASCII alone or with
 // one byte of each kind above 0x7F at every place, give the byte-by-byte
-// mapping, also when only a given length of a longer text is converted.
+// mapping.
 TEST(CBrvString, WideOfMixedTextsMatchesTheCodePageAtEveryPlace) {
     auto expect_code_page = [](const CBrvStringT<wchar_t>& w, const std::string& bytes) {
         ASSERT_EQ(w.GetLength(), bytes.size()) << bytes;
@@ -136,22 +136,9 @@ TEST(CBrvString, WideOfMixedTextsMatchesTheCodePageAtEveryPlace) {
                 std::string mixed = ascii;
                 mixed[at] = static_cast<char>(other);
                 expect_code_page(CBrvStringT<wchar_t>(mixed.c_str(), brv_text::CP_DEFAULT), mixed);
-                // A given length stops there, the rest of the text unread.
-                const std::string head = mixed.substr(0, at + 1);
-                expect_code_page(
-                    CBrvStringT<wchar_t>(mixed.c_str(), at + 1, brv_text::CP_DEFAULT), head);
             }
         }
     }
-    // A given length keeps its NULs; the narrow form converts the same way.
-    const char with_nul[] = {'p', 't', '\0', 'x', '\xE9'};
-    const CBrvStringT<wchar_t> kept(with_nul, sizeof with_nul, brv_text::CP_DEFAULT);
-    expect_code_page(kept, std::string(with_nul, sizeof with_nul));
-    const CBrvStringT<char> narrow(L"ab\u20ACc\u4E2D", 4, brv_text::CP_DEFAULT);
-    EXPECT_EQ(std::string(narrow.m_pszData, narrow.GetLength()), "ab\x80" "c");
-    EXPECT_STREQ(CBrvStringT<wchar_t>(static_cast<const char*>(nullptr), 3, brv_text::CP_DEFAULT)
-                     .m_pszData,
-                 L"");
 }
 
 TEST(CBrvString, AppendsCopiesAndMoves) {

@@ -139,12 +139,6 @@ CBrvStringT<T>::CBrvStringT(const other_char* text, CodePageEnum)
     convert(text, text ? text_length(text) : 0);
 }
 
-template <typename T>
-CBrvStringT<T>::CBrvStringT(const other_char* text, std::size_t length, CodePageEnum)
-    : m_pszData(m_inline), m_nLength(0) {
-    convert(text, text ? length : 0);
-}
-
 template <typename T> void CBrvStringT<T>::convert(const other_char* text, std::size_t length) {
     if constexpr (sizeof(T) == 1) {
         std::basic_string<T> out;

@@ -34,8 +34,6 @@ public:
     // Conversion from text of the other width; characters the target cannot
     // hold become '?'.
     CBrvStringT(const other_char* text, CodePageEnum code_page);
-    // The same of the first `length` characters of `text`, NULs included.
-    CBrvStringT(const other_char* text, std::size_t length, CodePageEnum code_page);
     CBrvStringT(const CBrvStringT& other);
     CBrvStringT(CBrvStringT&& other) noexcept;
     CBrvStringT& operator=(const CBrvStringT& other);
