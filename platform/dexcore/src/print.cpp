@@ -48,21 +48,28 @@ constexpr char k_digit_pairs[] = "0001020304050607080910111213141516171819202122
                                  "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                  "8081828384858687888990919293949596979899";
 
-// Writes the `count` low decimal digits of `value` so that the last one
-// ends just before `end`, two by two from the back; gives `end`. (A value
-// of 32 bits divides by 100 in fewer steps than one of 64.)
-template <typename Unsigned> inline char* backward_digits(char* end, int count, Unsigned value) {
-    char* d = end;
-    for (; count >= 2; count -= 2) {
-        const auto pair = static_cast<std::size_t>(value % 100);
-        value /= 100;
-        d -= 2;
-        d[0] = k_digit_pairs[2 * pair];
-        d[1] = k_digit_pairs[2 * pair + 1];
-    }
-    if (count == 1)
-        *--d = static_cast<char>('0' + value);
-    return end;
+// The ten decimal digits of `digits` (below 10^10) as characters in
+// memory order: the first eight in `head`, the last two in the low bytes of
+// `tail` (its high bytes zero). The first eight are split into lanes of the
+// word, halved twice over (4 + 4, then 2 + 2, then 1 + 1 digits), each step
+// a multiplication by a reciprocal that is exact for the lane's range.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "digits are laid out as bytes of words");
+inline void ten_digit_characters(std::uint64_t digits, std::uint64_t& head, std::uint32_t& tail) {
+    const std::uint64_t first8 = digits / 100;
+    const auto last2 = static_cast<std::uint32_t>(digits - first8 * 100);
+    const auto eight = static_cast<std::uint32_t>(first8);
+    const std::uint32_t upper4 = eight / 10000;
+    // Lanes of 32 bits, each below 10^4: x / 100 is (x * 10486) >> 20.
+    std::uint64_t v = upper4 | static_cast<std::uint64_t>(eight - upper4 * 10000) << 32;
+    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;
+    v = q | (v - q * 100) << 16;
+    // Lanes of 16 bits, each below 100: x / 10 is (x * 103) >> 10.
+    q = ((v * 103) >> 10) & 0x000F000F000F000Full;
+    v = q | (v - q * 10) << 8;
+    head = v | 0x3030303030303030ull;
+    std::uint16_t pair;
+    std::memcpy(&pair, k_digit_pairs + 2 * last2, 2);
+    tail = pair;
 }
 
 // `v` with up to 10 significant digits, as printf's %.10g writes it, into
@@ -110,36 +117,35 @@ char* ten_digits(double v, char* out) {
     if (v < 0)
         *o++ = '-';
     if (exponent >= 0 && exponent < 10) {
-        // The fixed layout, the common one: the whole part and the fraction
-        // are written as two integers, each digit stored once where it goes,
-        // from the last one back. (Digits gathered in a scratch array and
-        // copied out in wide loads would wait for the narrow stores before
-        // them.) The whole part has exponent + 1 digits.
-        static const std::uint64_t k_scales[] = {1000000000, 100000000, 10000000, 1000000,
-                                                 100000,     10000,     1000,     100,
-                                                 10,         1};
-        const std::uint64_t scale = k_scales[exponent];
-        const std::uint64_t whole_part = digits / scale;
-        if (exponent < 9)
-            o = backward_digits(o + exponent + 1, exponent + 1,
-                                static_cast<std::uint32_t>(whole_part));
-        else
-            o = backward_digits(o + 10, 10, whole_part);
-        // Below 10^9: 32 bits hold it.
-        auto fraction_digits = static_cast<std::uint32_t>(digits % scale);
-        if (fraction_digits == 0)
-            return o;
-        int width = 9 - exponent;
-        while (fraction_digits % 100 == 0) {
-            fraction_digits /= 100;
-            width -= 2;
-        }
-        if (fraction_digits % 10 == 0) {
-            fraction_digits /= 10;
-            --width;
-        }
-        *o++ = '.';
-        return backward_digits(o + width, width, fraction_digits);
+        // The fixed layout, the common one: all ten digits are made at once
+        // as characters in two words, written out, and the fraction written
+        // again one byte further on, after the point; its length is where
+        // the trailing zeros begin. No loop, and no division but by
+        // constants.
+        std::uint64_t head;
+        std::uint32_t tail;
+        ten_digit_characters(digits, head, tail);
+        // The significant digits: the last that is no '0', found from the
+        // words, as the first digit is never 0.
+        const std::uint64_t tail_zeros = tail ^ 0x3030u;
+        const int significant =
+            tail_zeros != 0 ? 9 + (((tail_zeros & 0xFF00u) != 0) ? 1 : 0)
+                            : (71 - __builtin_clzll(head ^ 0x3030303030303030ull)) >> 3;
+        const int before_point = exponent + 1;
+        std::memcpy(o, &head, 8);
+        std::memcpy(o + 8, &tail, 4);
+        if (significant <= before_point)
+            return o + before_point;
+        // The digits after the point: bytes before_point and up of the ten,
+        // moved down to byte 0.
+        const unsigned __int128 all = head | static_cast<unsigned __int128>(tail) << 64;
+        const unsigned __int128 after_point = all >> (8 * before_point);
+        const auto low = static_cast<std::uint64_t>(after_point);
+        const auto high = static_cast<std::uint16_t>(after_point >> 64);
+        o[before_point] = '.';
+        std::memcpy(o + before_point + 1, &low, 8);
+        std::memcpy(o + before_point + 9, &high, 2);
+        return o + significant + 1;
     }
     // The other layouts (an exponent, or leading zeros) out of the digits
     // without their trailing zeros.
