@@ -44,9 +44,10 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
 }
 
 // The decimal digits of 0 to 99, two by two.
-constexpr char k_digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
+constexpr char k_digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // The ten decimal digits of `digits` (below 10^10) as characters in
 // memory order: the first eight in `head`, the last two in the low bytes of
@@ -116,10 +117,10 @@ inline void ten_digit_characters(std::uint64_t digits, std::uint64_t& head, std:
     return o;
 }
 
-// `v` with up to 10 significant digits, as printf's %.10g writes it, into
-// `out` (room for 64); gives the end. For the magnitudes that coordinates,
-// heights and angles take, the 10 digits are the value scaled by an exact
-// power of ten and rounded: the scaling is off by at most half a unit of its
+// `v` with up to 10 significant digits, as printf's %.10g writes it, but
+// never "-0", into `out` (room for 64); gives the end. For the magnitudes
+// that coordinates, heights and angles take, the 10 digits are the value
+// scaled by an exact power of ten and rounded: the scaling is off by at most half a unit of its
 // last place (under 1e-6 of the last digit), so unless the scaled value lies
 // that near a rounding tie the digits are those of the exact value. The
 // precision conversion, several times slower, is left for the rest.
@@ -131,7 +132,7 @@ inline char* ten_digits(double v, char* out) {
                                       1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double magnitude = std::fabs(v);
     if (!(magnitude >= 1e-5 && magnitude < 1e15))
-        return precise_ten_digits(v, out);
+        return precise_ten_digits(v == 0.0 ? 0.0 : v, out);
     // The decimal exponent: 10^exponent <= magnitude < 10^(exponent + 1).
     // From the binary exponent e, floor(e log10 2) is the exponent or one
     // below it (no power of two in this range lies within rounding of a
@@ -172,9 +173,9 @@ inline char* ten_digits(double v, char* out) {
         // The significant digits: the last that is no '0', found from the
         // words, as the first digit is never 0.
         const std::uint64_t tail_zeros = tail ^ 0x3030u;
-        const int significant =
-            tail_zeros != 0 ? 9 + (((tail_zeros & 0xFF00u) != 0) ? 1 : 0)
-                            : (71 - __builtin_clzll(head ^ 0x3030303030303030ull)) >> 3;
+        const int significant = tail_zeros != 0
+                                    ? 9 + (((tail_zeros & 0xFF00u) != 0) ? 1 : 0)
+                                    : (71 - __builtin_clzll(head ^ 0x3030303030303030ull)) >> 3;
         const int before_point = exponent + 1;
         std::memcpy(o, &head, 8);
         std::memcpy(o + 8, &tail, 4);
@@ -208,9 +209,7 @@ inline char* put_integer(char* o, long long v) {
 }
 // Up to 10 significant digits, as printf's %.10g writes them; never "-0".
 // Room for 64.
-char* put_num(char* o, double v) {
-    if (v == 0.0)
-        v = 0.0;
+inline char* put_num(char* o, double v) {
     return ten_digits(v, o);
 }
 // A colour channel, 0 to 255, in decimal.
@@ -270,7 +269,8 @@ inline const wchar_t* ascii_run(const wchar_t* p, std::size_t length, char*& o) 
         const __m128i beyond = _mm_set1_epi32(0x80);
         for (; length >= 4; length -= 4, p += 4, o += 4) {
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
+            const __m128i ascii =
+                _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
             if (_mm_movemask_epi8(ascii) != 0xFFFF)
                 break;
             const __m128i halves = _mm_packs_epi32(c, c);
@@ -419,10 +419,12 @@ private:
     char* const m_end;
 };
 
-// " colour rgb(..) width 2 dash 1", only the values that are set.
-void lineText(const IDexDrawProperties* p, listing& out) {
-    // " colour rgb(255,255,255)" and two numbers with their words.
-    char* o = out.reserve(96);
+// `word` (" line" or " fill"), then " colour rgb(..) width 2 dash 1", only
+// the values that are set.
+template <std::size_t N>
+void lineText(const char (&word)[N], const IDexDrawProperties* p, listing& out) {
+    // The word, " colour rgb(255,255,255)" and two numbers with their words.
+    char* o = put(out.reserve(N + 96), word);
     DexColor c;
     if (p->getColor(c))
         o = put_rgb(put(o, " colour "), c);
@@ -446,8 +448,10 @@ void lineText(const IDexDrawProperties* p, listing& out) {
     out.advance(o);
 }
 
-void stationText(const DexStation& st, listing& out) {
-    char* o = out.reserve(3 * 64 + 16);
+// `word` (" at " or " centre "), then the station's y, x and z.
+template <std::size_t N>
+void stationText(const char (&word)[N], const DexStation& st, listing& out) {
+    char* o = put(out.reserve(N + 3 * 64 + 16), word);
     o = put_num(put(o, "y "), st.getY());
     o = put_num(put(o, " x "), st.getX());
     o = put(o, " z ");
@@ -485,8 +489,7 @@ template <std::size_t N> void objectHead(const char (&kind)[N], const DexObject&
 
 void ownLine(const DexObject& o, listing& out) {
     if (o.getDrawProperties()) {
-        out << " line";
-        lineText(o.getDrawProperties(), out);
+        lineText(" line", o.getDrawProperties(), out);
     }
 }
 
@@ -514,8 +517,7 @@ void printObject(const DexObject& o, listing& out) {
         if (area) {
             const auto* fill = static_cast<const DexArea&>(o).getAreaDrawProperties();
             if (fill) {
-                out << " fill";
-                lineText(fill, out);
+                lineText(" fill", fill, out);
             }
         }
         break;
@@ -524,8 +526,7 @@ void printObject(const DexObject& o, listing& out) {
         const auto& arc = static_cast<const DexArc&>(o);
         objectHead("arc", o, out);
         if (arc.hasStation()) {
-            out << " centre ";
-            stationText(arc.getStation(), out);
+            stationText(" centre ", arc.getStation(), out);
         }
         static const char* const names[] = {" radius ", " end direction ", " start direction "};
         for (int i = 0; i < 3; ++i) {
@@ -539,8 +540,7 @@ void printObject(const DexObject& o, listing& out) {
     case eDexObjectDesignPoint: {
         const auto& point = static_cast<const DexDesignPoint&>(o);
         objectHead("design point", o, out);
-        out << " at ";
-        stationText(point.getStation(), out);
+        stationText(" at ", point.getStation(), out);
         ownLine(o, out);
         break;
     }
@@ -680,8 +680,7 @@ void print_dataset(const DexData& data, std::ostream& stream) {
         out.integer(s.getNumberOfPositions()) << " triangles ";
         out.integer(s.getNumberOfTriangles());
         if (s.getDrawLineProperties()) {
-            out << " line";
-            lineText(s.getDrawLineProperties(), out);
+            lineText(" line", s.getDrawLineProperties(), out);
         }
         out.end_line();
     }
@@ -706,12 +705,10 @@ void print_dataset(const DexData& data, std::ostream& stream) {
             const DexLayer& layer = *draw->getLayerAt(i);
             (out.indent(1) << "layer ").quoted(layer.getName());
             if (const auto* line = layer.getDrawProperties(eDexDrawLine)) {
-                out << " line";
-                lineText(line, out);
+                lineText(" line", line, out);
             }
             if (const auto* area = layer.getDrawProperties(eDexDrawArea)) {
-                out << " fill";
-                lineText(area, out);
+                lineText(" fill", area, out);
             }
             out.end_line();
         }
