@@ -146,12 +146,14 @@ inline char* ten_digits(double v, char* out) {
     const int shift = 9 - exponent;
     const double scaled =
         shift >= 0 ? magnitude * k_powers[shift + 5] : magnitude / k_powers[5 - shift];
-    // scaled is positive and below 1e16 here: truncation is the floor.
-    const auto whole = static_cast<std::uint64_t>(scaled);
+    // scaled is positive and below 1e16 here: truncation is the floor, and
+    // the signed conversions (one instruction each, where the unsigned ones
+    // test for 2^63) hold it.
+    const auto whole = static_cast<std::int64_t>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
     if (fraction > 0.5 - 1e-4 && fraction < 0.5 + 1e-4)
         return precise_ten_digits(v, out);
-    auto digits = whole + (fraction > 0.5 ? 1 : 0);
+    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     if (digits < 1000000000ull || digits > 10000000000ull)
         return precise_ten_digits(v, out);
     if (digits == 10000000000ull) {
