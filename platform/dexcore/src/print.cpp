@@ -372,7 +372,7 @@ public:
         m_at = put_rgb(reserve(16), c);
         return *this;
     }
-    // Where `size` bytes (at most 4096) may be written at once; advance()
+    // Where `size` bytes (at most k_room) may be written at once; advance()
     // then tells where they end.
     char* reserve(std::size_t size) {
         room(size);
