@@ -956,6 +956,11 @@ TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
     for (double v : {1e-5, 1e-4, 9.9999e-5, 0.0001, 1e9, 9999999999.0, 1e10, 12345678901.0,
                      123456.7891, 1234567.891, 6075131.377, 0.1, 100.0, 1e21, 1e-300})
         values.push_back(v);
+    // The last of the ten digits significant or not, in the whole part or
+    // the fraction, at each length of the whole part.
+    for (double v : {1.000000001, 1.00000001, 1.0000001, 123456789.1, 12345678.91, 1234567891.0,
+                     1000000001.0, 1000000010.0, 999999999.9, 10.25, 1.5, 7.0, 0.5})
+        values.push_back(v);
     DexData data;
     std::string expected = "dataset\n  objects " + std::to_string(values.size()) + "\n";
     auto listed = [](double v) {

@@ -198,9 +198,10 @@ TEST_F(Win32FileIo, TextStreamAgreesWithTextModeOnLinesOfEveryLength) {
 }
 
 TEST_F(Win32FileIo, TextStreamTranslatesLineEndsAtEveryPlaceOfAWindow) {
-    // The text is translated 64 bytes at a time while a few dozen more
-    // follow, the rest byte by byte. Each line end, lone CR and Ctrl-Z stands at every
-    // place of the first windows and of the bytes left at the end: in
+    // The text is translated in blocks of 16 bytes, two at a time while a
+    // few dozen more follow, the rest byte by byte. Each line end, lone CR
+    // and Ctrl-Z stands at every place of the first blocks and of the bytes
+    // left at the end: in
     // letters that tell every shift, alone, after a CR LF that drops one
     // byte, and in a text that ends just after it.
     const std::string marks[] = {"\r\n", "\r", "\n", "\r\r\n", "\r\n\r\n", "\r\r", "\x1a", "\r\x1a"};

@@ -44,105 +44,46 @@ void append_utf8(std::string& out, const CBrvStringW& text) {
 }
 
 // The decimal digits of 0 to 99, two by two.
-constexpr char k_digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
+constexpr char k_digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-// Writes the `count` low decimal digits of `value` so that the last one
-// ends just before `end`, two by two from the back; gives `end`. (A value
-// of 32 bits divides by 100 in fewer steps than one of 64.)
-template <typename Unsigned> inline char* backward_digits(char* end, int count, Unsigned value) {
-    char* d = end;
-    for (; count >= 2; count -= 2) {
-        const auto pair = static_cast<std::size_t>(value % 100);
-        value /= 100;
-        d -= 2;
-        d[0] = k_digit_pairs[2 * pair];
-        d[1] = k_digit_pairs[2 * pair + 1];
-    }
-    if (count == 1)
-        *--d = static_cast<char>('0' + value);
-    return end;
+// The ten decimal digits of `digits` (below 10^10) as characters in
+// memory order: the first eight in `head`, the last two in the low bytes of
+// `tail` (its high bytes zero). The first eight are split into lanes of the
+// word, halved twice over (4 + 4, then 2 + 2, then 1 + 1 digits), each step
+// a multiplication by a reciprocal that is exact for the lane's range.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "digits are laid out as bytes of words");
+inline void ten_digit_characters(std::uint64_t digits, std::uint64_t& head, std::uint32_t& tail) {
+    const std::uint64_t first8 = digits / 100;
+    const auto last2 = static_cast<std::uint32_t>(digits - first8 * 100);
+    const auto eight = static_cast<std::uint32_t>(first8);
+    const std::uint32_t upper4 = eight / 10000;
+    // Lanes of 32 bits, each below 10^4: x / 100 is (x * 10486) >> 20.
+    std::uint64_t v = upper4 | static_cast<std::uint64_t>(eight - upper4 * 10000) << 32;
+    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;
+    v = q | (v - q * 100) << 16;
+    // Lanes of 16 bits, each below 100: x / 10 is (x * 103) >> 10.
+    q = ((v * 103) >> 10) & 0x000F000F000F000Full;
+    v = q | (v - q * 10) << 8;
+    head = v | 0x3030303030303030ull;
+    std::uint16_t pair;
+    std::memcpy(&pair, k_digit_pairs + 2 * last2, 2);
+    tail = pair;
 }
 
-// `v` with up to 10 significant digits, as printf's %.10g writes it, into
-// `out` (room for 64); gives the end. For the magnitudes that coordinates,
-// heights and angles take, the 10 digits are the value scaled by an exact
-// power of ten and rounded: the scaling is off by at most half a unit of its
-// last place (under 1e-6 of the last digit), so unless the scaled value lies
-// that near a rounding tie the digits are those of the exact value. The
-// precision conversion, several times slower, is left for the rest.
-char* ten_digits(double v, char* out) {
-    // 10^(i - 5), for the decimal exponents -5 to 15 (a literal is the
-    // nearest double, as 1 / 10^k is).
-    static const double k_powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
-                                      1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                      1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double magnitude = std::fabs(v);
-    if (!(magnitude >= 1e-5 && magnitude < 1e15))
-        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
-    // The decimal exponent: 10^exponent <= magnitude < 10^(exponent + 1).
-    // From the binary exponent e, floor(e log10 2) is the exponent or one
-    // below it (no power of two in this range lies within rounding of a
-    // power of ten but 1).
-    std::uint64_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const int binary = static_cast<int>(bits >> 52) - 1023; // a normal number here
-    int exponent = (binary * 78913) >> 18;
-    if (magnitude >= k_powers[exponent + 6])
-        ++exponent;
-    const int shift = 9 - exponent;
-    const double scaled =
-        shift >= 0 ? magnitude * k_powers[shift + 5] : magnitude / k_powers[5 - shift];
-    // scaled is positive and below 1e16 here: truncation is the floor.
-    const auto whole = static_cast<std::uint64_t>(scaled);
-    const double fraction = scaled - static_cast<double>(whole);
-    if (fraction > 0.5 - 1e-4 && fraction < 0.5 + 1e-4)
-        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
-    auto digits = whole + (fraction > 0.5 ? 1 : 0);
-    if (digits < 1000000000ull || digits > 10000000000ull)
-        return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
-    if (digits == 10000000000ull) {
-        digits = 1000000000ull;
-        ++exponent;
-    }
-    char* o = out;
-    if (v < 0)
-        *o++ = '-';
-    if (exponent >= 0 && exponent < 10) {
-        // The fixed layout, the common one: the whole part and the fraction
-        // are written as two integers, each digit stored once where it goes,
-        // from the last one back. (Digits gathered in a scratch array and
-        // copied out in wide loads would wait for the narrow stores before
-        // them.) The whole part has exponent + 1 digits.
-        static const std::uint64_t k_scales[] = {1000000000, 100000000, 10000000, 1000000,
-                                                 100000,     10000,     1000,     100,
-                                                 10,         1};
-        const std::uint64_t scale = k_scales[exponent];
-        const std::uint64_t whole_part = digits / scale;
-        if (exponent < 9)
-            o = backward_digits(o + exponent + 1, exponent + 1,
-                                static_cast<std::uint32_t>(whole_part));
-        else
-            o = backward_digits(o + 10, 10, whole_part);
-        // Below 10^9: 32 bits hold it.
-        auto fraction_digits = static_cast<std::uint32_t>(digits % scale);
-        if (fraction_digits == 0)
-            return o;
-        int width = 9 - exponent;
-        while (fraction_digits % 100 == 0) {
-            fraction_digits /= 100;
-            width -= 2;
-        }
-        if (fraction_digits % 10 == 0) {
-            fraction_digits /= 10;
-            --width;
-        }
-        *o++ = '.';
-        return backward_digits(o + width, width, fraction_digits);
-    }
-    // The other layouts (an exponent, or leading zeros) out of the digits
-    // without their trailing zeros.
+// The precision conversion, for what the scaled digits cannot give. Out of
+// line, as are the rarer layouts below, so that the common path saves no
+// registers.
+[[gnu::noinline]] char* precise_ten_digits(double v, char* out) {
+    return std::to_chars(out, out + 64, v, std::chars_format::general, 10).ptr;
+}
+
+// The layouts other than the fixed one of a number of 1 or more (an
+// exponent, or leading zeros) at `o`, out of its ten digits (10^9 to
+// 10^10 - 1) without their trailing zeros; gives the end.
+[[gnu::noinline]] char* other_layouts(std::uint64_t digits, int exponent, char* o) {
     int count = 10;
     while (count > 1 && digits % 10 == 0) {
         digits /= 10;
@@ -165,7 +106,7 @@ char* ten_digits(double v, char* out) {
         const int e = exponent < 0 ? -exponent : exponent;
         if (e < 10)
             *o++ = '0';
-        return std::to_chars(o, out + 64, e).ptr;
+        return std::to_chars(o, o + 8, e).ptr;
     }
     *o++ = '0';
     *o++ = '.';
@@ -173,6 +114,195 @@ char* ten_digits(double v, char* out) {
         *o++ = '0';
     for (int i = 0; i < count; ++i)
         *o++ = mantissa[i];
+    return o;
+}
+
+// `v` with up to 10 significant digits, as printf's %.10g writes it, but
+// never "-0", into `out` (room for 64); gives the end. For the magnitudes
+// that coordinates, heights and angles take, the 10 digits are the value
+// scaled by an exact power of ten and rounded: the scaling is off by at most half a unit of its
+// last place (under 1e-6 of the last digit), so unless the scaled value lies
+// that near a rounding tie the digits are those of the exact value. The
+// precision conversion, several times slower, is left for the rest.
+inline char* ten_digits(double v, char* out) {
+    // 10^(i - 5), for the decimal exponents -5 to 15 (a literal is the
+    // nearest double, as 1 / 10^k is).
+    static const double k_powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
+                                      1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                      1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = std::fabs(v);
+    if (!(magnitude >= 1e-5 && magnitude < 1e15))
+        return precise_ten_digits(v == 0.0 ? 0.0 : v, out);
+    // The decimal exponent: 10^exponent <= magnitude < 10^(exponent + 1).
+    // From the binary exponent e, floor(e log10 2) is the exponent or one
+    // below it (no power of two in this range lies within rounding of a
+    // power of ten but 1).
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = static_cast<int>(bits >> 52) - 1023; // a normal number here
+    int exponent = (binary * 78913) >> 18;
+    if (magnitude >= k_powers[exponent + 6])
+        ++exponent;
+    const int shift = 9 - exponent;
+    const double scaled =
+        shift >= 0 ? magnitude * k_powers[shift + 5] : magnitude / k_powers[5 - shift];
+    // scaled is positive and below 1e16 here: truncation is the floor, and
+    // the signed conversions (one instruction each, where the unsigned ones
+    // test for 2^63) hold it.
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (fraction > 0.5 - 1e-4 && fraction < 0.5 + 1e-4)
+        return precise_ten_digits(v, out);
+    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits < 1000000000ull || digits > 10000000000ull)
+        return precise_ten_digits(v, out);
+    if (digits == 10000000000ull) {
+        digits = 1000000000ull;
+        ++exponent;
+    }
+    char* o = out;
+    if (v < 0)
+        *o++ = '-';
+    if (exponent >= 0 && exponent < 10) {
+        // The fixed layout, the common one: all ten digits are made at once
+        // as characters in two words, written out, and the fraction written
+        // again one byte further on, after the point; its length is where
+        // the trailing zeros begin. No loop, and no division but by
+        // constants.
+        std::uint64_t head;
+        std::uint32_t tail;
+        ten_digit_characters(digits, head, tail);
+        // The significant digits: the last that is no '0', found from the
+        // words, as the first digit is never 0.
+        const std::uint64_t tail_zeros = tail ^ 0x3030u;
+        const int significant = tail_zeros != 0
+                                    ? 9 + (((tail_zeros & 0xFF00u) != 0) ? 1 : 0)
+                                    : (71 - __builtin_clzll(head ^ 0x3030303030303030ull)) >> 3;
+        const int before_point = exponent + 1;
+        std::memcpy(o, &head, 8);
+        std::memcpy(o + 8, &tail, 4);
+        if (significant <= before_point)
+            return o + before_point;
+        // The digits after the point: bytes before_point and up of the ten,
+        // moved down to byte 0.
+        const unsigned __int128 all = head | static_cast<unsigned __int128>(tail) << 64;
+        const unsigned __int128 after_point = all >> (8 * before_point);
+        const auto low = static_cast<std::uint64_t>(after_point);
+        const auto high = static_cast<std::uint16_t>(after_point >> 64);
+        o[before_point] = '.';
+        std::memcpy(o + before_point + 1, &low, 8);
+        std::memcpy(o + before_point + 9, &high, 2);
+        return o + significant + 1;
+    }
+    return other_layouts(digits, exponent, o);
+}
+
+// Writers of the pieces of a line at `o`, room given; each gives the end.
+// A line's pieces of bounded length are written through one pointer after
+// one check for room (listing::reserve), which a compiler keeps in a
+// register: the listing's own pointer, being written through, would be
+// stored and loaded again around each byte.
+template <std::size_t N> inline char* put(char* o, const char (&text)[N]) {
+    std::memcpy(o, text, N - 1);
+    return o + N - 1;
+}
+inline char* put_integer(char* o, long long v) {
+    return std::to_chars(o, o + 24, v).ptr;
+}
+// Up to 10 significant digits, as printf's %.10g writes them; never "-0".
+// Room for 64.
+inline char* put_num(char* o, double v) {
+    return ten_digits(v, o);
+}
+// A colour channel, 0 to 255, in decimal.
+inline char* put_channel(char* o, unsigned v) {
+    if (v >= 100) {
+        *o++ = static_cast<char>('0' + v / 100);
+        v %= 100;
+    } else if (v < 10) {
+        *o++ = static_cast<char>('0' + v);
+        return o;
+    }
+    o[0] = k_digit_pairs[2 * v];
+    o[1] = k_digit_pairs[2 * v + 1];
+    return o + 2;
+}
+// rgb(r,g,b); room for 16.
+inline char* put_rgb(char* o, DexColor c) {
+    o = put_channel(put(o, "rgb("), c & 0xFF);
+    *o++ = ',';
+    o = put_channel(o, (c >> 8) & 0xFF);
+    *o++ = ',';
+    o = put_channel(o, (c >> 16) & 0xFF);
+    *o++ = ')';
+    return o;
+}
+
+// One character as UTF-8 at `o`; gives the end.
+inline char* utf8_of(std::uint32_t c, char* o) {
+    if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+        return o;
+    }
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        *o++ = static_cast<char>(0xF0 | (c >> 18));
+        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    return o;
+}
+
+// Of the first `length` characters at `p`, those of a run of ASCII
+// characters other than NUL, four at a time, as bytes at `o` (room given);
+// gives where the run stopped (a block with another character, or fewer
+// than four left), for the character-by-character writer.
+inline const wchar_t* ascii_run(const wchar_t* p, std::size_t length, char*& o) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i beyond = _mm_set1_epi32(0x80);
+        for (; length >= 4; length -= 4, p += 4, o += 4) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i ascii =
+                _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
+            if (_mm_movemask_epi8(ascii) != 0xFFFF)
+                break;
+            const __m128i halves = _mm_packs_epi32(c, c);
+            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+            std::memcpy(o, &bytes, 4);
+        }
+    }
+#else
+    (void)length;
+    (void)o;
+#endif
+    return p;
+}
+
+// Names of up to this many characters are written as short ones: four bytes
+// a character and the quotes, with room given once.
+constexpr std::size_t k_short_name = 1000;
+
+std::size_t short_quoted_room(const CBrvStringW& text) {
+    return 4 * static_cast<std::size_t>(text.GetLength()) + 2;
+}
+
+// A short name as UTF-8 between double quotes; room for short_quoted_room.
+inline char* put_short_quoted(char* o, const CBrvStringW& text) {
+    *o++ = '"';
+    const wchar_t* p = ascii_run(text.GetString(), static_cast<std::size_t>(text.GetLength()), o);
+    // The text ends at its first NUL, at the latest at its length.
+    for (; *p; ++p)
+        o = utf8_of(static_cast<std::uint32_t>(*p), o);
+    *o++ = '"';
     return o;
 }
 
@@ -208,35 +338,24 @@ public:
         return *this;
     }
     listing& integer(long long v) {
-        room(24);
-        m_at = std::to_chars(m_at, m_at + 24, v).ptr;
+        m_at = put_integer(reserve(24), v);
         return *this;
     }
     // Up to 10 significant digits, as printf's %.10g writes them; never "-0".
     listing& num(double v) {
-        if (v == 0.0)
-            v = 0.0;
-        room(64);
-        m_at = ten_digits(v, m_at);
+        m_at = put_num(reserve(64), v);
         return *this;
     }
     // The text as UTF-8 between double quotes; a code point that UTF-8 cannot
-    // hold becomes U+FFFD, as in append_utf8. A name of up to k_short_name
-    // characters (every name but the rare long one) is given its room once.
+    // hold becomes U+FFFD, as in append_utf8. A short name (every name but
+    // the rare long one) is given its room once.
     listing& quoted(const CBrvStringW& text) {
-        const wchar_t* p = text.GetString();
         if (text.GetLength() <= k_short_name) {
-            room(4 * text.GetLength() + 2);
-            *m_at++ = '"';
-            p = ascii_run(p, text.GetLength());
-            // The text ends at its first NUL, at the latest at its length.
-            for (; *p; ++p)
-                m_at = utf8_of(static_cast<std::uint32_t>(*p), m_at);
-            *m_at++ = '"';
+            m_at = put_short_quoted(reserve(short_quoted_room(text)), text);
             return *this;
         }
         *this << '"';
-        for (; *p; ++p) {
+        for (const wchar_t* p = text.GetString(); *p; ++p) {
             room(4);
             m_at = utf8_of(static_cast<std::uint32_t>(*p), m_at);
         }
@@ -250,16 +369,16 @@ public:
         return *this;
     }
     listing& rgb(DexColor c) {
-        room(16);
-        std::memcpy(m_at, "rgb(", 4);
-        m_at = channel(c & 0xFF, m_at + 4);
-        *m_at++ = ',';
-        m_at = channel((c >> 8) & 0xFF, m_at);
-        *m_at++ = ',';
-        m_at = channel((c >> 16) & 0xFF, m_at);
-        *m_at++ = ')';
+        m_at = put_rgb(reserve(16), c);
         return *this;
     }
+    // Where `size` bytes (at most k_room) may be written at once; advance()
+    // then tells where they end.
+    char* reserve(std::size_t size) {
+        room(size);
+        return m_at;
+    }
+    void advance(char* end) { m_at = end; }
     // Ends a line; the text goes to the stream once a piece is full.
     void end_line() {
         *this << '\n';
@@ -277,69 +396,6 @@ private:
     // A line is ended after at most k_piece bytes, so most lines never reach
     // the margin; a longer one (a very long name) is written out as it goes.
     static constexpr std::size_t k_room = k_piece + 4096;
-    // Four bytes a character and the quotes within the margin.
-    static constexpr std::size_t k_short_name = 1000;
-
-    // Of the first `length` characters at `p`, those of a run of ASCII
-    // characters other than NUL, four at a time, as bytes at m_at (room
-    // given); gives where the run stopped (a block with another character,
-    // or fewer than four left), for the character-by-character writer.
-    const wchar_t* ascii_run(const wchar_t* p, std::size_t length) {
-#if defined(__SSE2__)
-        if constexpr (sizeof(wchar_t) == 4) {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i beyond = _mm_set1_epi32(0x80);
-            for (; length >= 4; length -= 4, p += 4, m_at += 4) {
-                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i ascii =
-                    _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
-                if (_mm_movemask_epi8(ascii) != 0xFFFF)
-                    break;
-                const __m128i halves = _mm_packs_epi32(c, c);
-                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
-                std::memcpy(m_at, &bytes, 4);
-            }
-        }
-#else
-        (void)length;
-#endif
-        return p;
-    }
-
-    // One character as UTF-8 at `o`; gives the end.
-    static char* utf8_of(std::uint32_t c, char* o) {
-        if (c < 0x80) {
-            *o++ = static_cast<char>(c);
-            return o;
-        }
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            *o++ = static_cast<char>(0xE0 | (c >> 12));
-            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xF0 | (c >> 18));
-            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        return o;
-    }
-    // A colour channel, 0 to 255, in decimal at `o`; gives the end.
-    static char* channel(unsigned v, char* o) {
-        if (v >= 100) {
-            *o++ = static_cast<char>('0' + v / 100);
-            v %= 100;
-        } else if (v < 10) {
-            *o++ = static_cast<char>('0' + v);
-            return o;
-        }
-        o[0] = k_digit_pairs[2 * v];
-        o[1] = k_digit_pairs[2 * v + 1];
-        return o + 2;
-    }
 
     std::size_t used() const { return static_cast<std::size_t>(m_at - m_buffer.get()); }
     // Room for `size` more bytes (at most k_room), written out first when
@@ -365,57 +421,81 @@ private:
     char* const m_end;
 };
 
-// " colour rgb(..) width 2 dash 1", only the values that are set.
-void lineText(const IDexDrawProperties* p, listing& out) {
+// `word` (" line" or " fill"), then " colour rgb(..) width 2 dash 1", only
+// the values that are set.
+template <std::size_t N>
+void lineText(const char (&word)[N], const IDexDrawProperties* p, listing& out) {
+    // The word, " colour rgb(255,255,255)" and two numbers with their words.
+    char* o = put(out.reserve(N + 96), word);
     DexColor c;
     if (p->getColor(c))
-        (out << " colour ").rgb(c);
+        o = put_rgb(put(o, " colour "), c);
     if (p->getDrawType() == eDexDrawLine) {
         const auto* line = static_cast<const DexDrawLineProperties*>(p);
         std::uint8_t w;
         int dash;
         if (line->getWidth(w))
-            (out << " width ").integer(w);
+            o = put_integer(put(o, " width "), w);
         if (line->getDashStyle(dash))
-            (out << " dash ").integer(dash);
+            o = put_integer(put(o, " dash "), dash);
     } else {
         const auto* area = static_cast<const DexDrawAreaProperties*>(p);
         std::int16_t t;
         int style;
         if (area->getFillTransparency(t))
-            (out << " transparency ").integer(t);
+            o = put_integer(put(o, " transparency "), t);
         if (area->getFillStyleType(style))
-            (out << " style ").integer(style);
+            o = put_integer(put(o, " style "), style);
     }
+    out.advance(o);
 }
 
-void stationText(const DexStation& st, listing& out) {
-    (out << "y ").num(st.getY()) << " x ";
-    out.num(st.getX()) << " z ";
-    if (st.isHeightDefined())
-        out.num(st.getHeight());
-    else
-        out << "undefined";
+// `word` (" at " or " centre "), then the station's y, x and z.
+template <std::size_t N>
+void stationText(const char (&word)[N], const DexStation& st, listing& out) {
+    char* o = put(out.reserve(N + 3 * 64 + 16), word);
+    o = put_num(put(o, "y "), st.getY());
+    o = put_num(put(o, " x "), st.getX());
+    o = put(o, " z ");
+    o = st.isHeightDefined() ? put_num(o, st.getHeight()) : put(o, "undefined");
+    out.advance(o);
 }
 
-// The kind is a literal, copied at its known length.
+// The indent, the kind, the name, the layer and the number of codes. The
+// kind is a literal, copied at its known length; with short names, all of
+// it is given its room once.
 template <std::size_t N> void objectHead(const char (&kind)[N], const DexObject& o, listing& out) {
-    (out << kind << ' ').quoted(o.getName());
-    if (o.getLayer())
-        (out << " layer ").quoted(o.getLayer()->getName());
-    if (o.getNumberOfCodes() > 0)
-        (out << " codes ").integer(o.getNumberOfCodes());
+    const CBrvStringW& name = o.getName();
+    const DexLayer* const layer = o.getLayer();
+    const int codes = o.getNumberOfCodes();
+    if (name.GetLength() <= k_short_name &&
+        (!layer || layer->getName().GetLength() <= k_short_name)) {
+        char* p = out.reserve(4 + N + short_quoted_room(name) +
+                              (layer ? 7 + short_quoted_room(layer->getName()) : 0) + 7 + 24);
+        p = put(put(p, "    "), kind);
+        *p++ = ' ';
+        p = put_short_quoted(p, name);
+        if (layer)
+            p = put_short_quoted(put(p, " layer "), layer->getName());
+        if (codes > 0)
+            p = put_integer(put(p, " codes "), codes);
+        out.advance(p);
+        return;
+    }
+    (out.indent(2) << kind << ' ').quoted(name);
+    if (layer)
+        (out << " layer ").quoted(layer->getName());
+    if (codes > 0)
+        (out << " codes ").integer(codes);
 }
 
 void ownLine(const DexObject& o, listing& out) {
     if (o.getDrawProperties()) {
-        out << " line";
-        lineText(o.getDrawProperties(), out);
+        lineText(" line", o.getDrawProperties(), out);
     }
 }
 
 void printObject(const DexObject& o, listing& out) {
-    out.indent(2);
     switch (o.getType()) {
     case eDexObjectPolyLine:
     case eDexObjectArea: {
@@ -439,8 +519,7 @@ void printObject(const DexObject& o, listing& out) {
         if (area) {
             const auto* fill = static_cast<const DexArea&>(o).getAreaDrawProperties();
             if (fill) {
-                out << " fill";
-                lineText(fill, out);
+                lineText(" fill", fill, out);
             }
         }
         break;
@@ -449,8 +528,7 @@ void printObject(const DexObject& o, listing& out) {
         const auto& arc = static_cast<const DexArc&>(o);
         objectHead("arc", o, out);
         if (arc.hasStation()) {
-            out << " centre ";
-            stationText(arc.getStation(), out);
+            stationText(" centre ", arc.getStation(), out);
         }
         static const char* const names[] = {" radius ", " end direction ", " start direction "};
         for (int i = 0; i < 3; ++i) {
@@ -464,8 +542,7 @@ void printObject(const DexObject& o, listing& out) {
     case eDexObjectDesignPoint: {
         const auto& point = static_cast<const DexDesignPoint&>(o);
         objectHead("design point", o, out);
-        out << " at ";
-        stationText(point.getStation(), out);
+        stationText(" at ", point.getStation(), out);
         ownLine(o, out);
         break;
     }
@@ -605,8 +682,7 @@ void print_dataset(const DexData& data, std::ostream& stream) {
         out.integer(s.getNumberOfPositions()) << " triangles ";
         out.integer(s.getNumberOfTriangles());
         if (s.getDrawLineProperties()) {
-            out << " line";
-            lineText(s.getDrawLineProperties(), out);
+            lineText(" line", s.getDrawLineProperties(), out);
         }
         out.end_line();
     }
@@ -631,12 +707,10 @@ void print_dataset(const DexData& data, std::ostream& stream) {
             const DexLayer& layer = *draw->getLayerAt(i);
             (out.indent(1) << "layer ").quoted(layer.getName());
             if (const auto* line = layer.getDrawProperties(eDexDrawLine)) {
-                out << " line";
-                lineText(line, out);
+                lineText(" line", line, out);
             }
             if (const auto* area = layer.getDrawProperties(eDexDrawArea)) {
-                out << " fill";
-                lineText(area, out);
+                lineText(" fill", area, out);
             }
             out.end_line();
         }

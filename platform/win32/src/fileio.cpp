@@ -299,13 +299,16 @@ long text_filebuf::read_raw(char* into, std::size_t size) {
 
 namespace {
 #if defined(__SSE2__)
-// Drops the CR of each CR LF 64 bytes at a time while 32 bytes past the
-// window are there (the first tells whether a CR at the window's end goes);
-// the rest is left to the line-by-line loop. The runs between the dropped
-// CRs are moved with whole 16-byte stores, two at least, which end up to 31
-// bytes past a run's end: `out` stays k_translate_gap bytes behind `in`, so
-// no store reaches a byte not yet read, and the runs are loaded from the
-// bytes as read, not from bytes just stored.
+// Drops the CR of each CR LF 16 bytes at a time, two blocks a turn while
+// 48 bytes are there (the byte after a block tells whether a CR at its end
+// goes); the rest is left to the line-by-line loop. A block is stored whole
+// where it goes; then, for each CR it drops, the 16 bytes after that CR are
+// stored again one byte further down than the last store put them: a run
+// after a CR is shorter than a block, so one store moves it. What lands
+// past the block's end is overwritten by the next block. No store reaches
+// 31 bytes past the text made so far: `out` stays k_translate_gap bytes
+// behind `in`, so no store reaches a byte not yet read, and every load is
+// of the bytes as read, not of bytes just stored.
 inline void drop_crlf_windows(char*& out, const char*& in, const char* stop) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -315,43 +318,28 @@ inline void drop_crlf_windows(char*& out, const char*& in, const char* stop) {
     auto store = [](char* at, __m128i v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
     };
-    // Bit i: byte i of the block is a CR and byte i + 1 a LF.
-    auto crlf = [&](__m128i block, const char* next) {
+    // Bit i: byte i of the block at `at` is a CR and byte i + 1 a LF.
+    auto crlf = [&](const char* at) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(load(next), lf)))));
+            _mm_and_si128(_mm_cmpeq_epi8(load(at), cr), _mm_cmpeq_epi8(load(at + 1), lf)))));
     };
-    while (stop - in >= 96) {
-        const __m128i v0 = load(in), v1 = load(in + 16), v2 = load(in + 32), v3 = load(in + 48);
-        std::uint64_t drop = crlf(v0, in + 1) | crlf(v1, in + 17) << 16 | crlf(v2, in + 33) << 32 |
-                             crlf(v3, in + 49) << 48;
-        if (drop == 0) {
-            store(out, v0), store(out + 16, v1), store(out + 32, v2), store(out + 48, v3);
-            out += 64;
-            in += 64;
-            continue;
+    auto move_block = [&](const char* from, std::uint64_t drop) {
+        store(out, load(from));
+        // Where byte 0 of the block would go, one byte down for each CR
+        // dropped so far.
+        char* to = out;
+        for (; drop != 0; drop &= drop - 1, --to) {
+            const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(drop));
+            store(to + at, load(from + at + 1));
         }
-        // Each run, from `from` up to the next dropped CR, moves down by the
-        // CRs dropped before it.
-        char* to = out; // where byte 0 of the window would go
-        std::size_t from = 0;
-        do {
-            const unsigned end = static_cast<unsigned>(__builtin_ctzll(drop));
-            drop &= drop - 1;
-            store(to + from, load(in + from));
-            store(to + from + 16, load(in + from + 16));
-            for (std::size_t k = from + 32; k < end; k += 16)
-                store(to + k, load(in + k));
-            --to;
-            from = end + 1;
-        } while (drop != 0);
-        store(to + from, load(in + from));
-        store(to + from + 16, load(in + from + 16));
-        if (from < 32) {
-            store(to + from + 32, load(in + from + 32));
-            store(to + from + 48, load(in + from + 48));
-        }
-        out = to + 64;
-        in += 64;
+        out = to + 16;
+    };
+    if (stop - in < 48)
+        return;
+    for (const char* const last = stop - 48; in <= last; in += 32) {
+        const std::uint64_t first = crlf(in), second = crlf(in + 16);
+        move_block(in, first);
+        move_block(in + 16, second);
     }
 }
 #endif
