@@ -184,6 +184,12 @@ bool table_row(text_iterator& it, text_iterator end, table_row_t& row) {
     row.rgb = rgb_t(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g),
                     static_cast<std::uint16_t>(b));
     ++it;
+    // The rest of the line, sixteen bytes at a time while they fit.
+    for (; end - it >= 16; it += 16)
+        if (const unsigned ends = text_scan::line_ends16(it)) {
+            it += __builtin_ctz(ends);
+            return true;
+        }
     while (it != end && *it != '\r' && *it != '\n')
         ++it;
     return true;
