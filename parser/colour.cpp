@@ -279,9 +279,11 @@ private:
                 return;
         }
         m_slots[i] = static_cast<std::int32_t>(m_rows.size());
-        m_rows.push_back({m_names.size(), row.name.size(), row.rgb});
-        for (char c : row.name)
-            m_names += fold_case(c);
+        const std::size_t offset = m_names.size();
+        m_rows.push_back({offset, row.name.size(), row.rgb});
+        m_names.append(row.name);
+        for (std::size_t k = offset; k < m_names.size(); ++k)
+            m_names[k] = fold_case(m_names[k]);
     }
 
     static std::size_t hash(std::string_view name) {
