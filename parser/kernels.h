@@ -349,19 +349,20 @@ inline text_iterator comment_end(text_iterator it, text_iterator end) {
 [[gnu::always_inline]] inline text_iterator plain_run(text_iterator it, text_iterator end,
                                                       bool quoted) {
     // Word bytes but the backslash are the printable bytes but the double
-    // quote and the backslash, and 0x80 and above.
-    const __m128i blank = _mm_set1_epi8(quoted ? ' ' : '!'); // '!' is taken anyway
+    // quote and the backslash, and 0x80 and above: the run stops at the
+    // bytes up to the blank (the blank itself only outside quotes), at 0x7F,
+    // the double quote and the backslash. The first test is one unsigned
+    // minimum.
+    const __m128i low = _mm_set1_epi8(quoted ? 0x1F : 0x20);
     while (end - it >= 16) {
         const __m128i v = sse2::load(it);
-        const __m128i printable = sse2::in_run(v, k_printable_run);
-        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
-        const __m128i refused = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
-        const __m128i taken = _mm_or_si128(_mm_andnot_si128(refused, _mm_or_si128(printable, high)),
-                                           _mm_cmpeq_epi8(v, blank));
-        const unsigned n = sse2::leading_unflagged(_mm_xor_si128(taken, _mm_set1_epi8(-1)));
-        it += n;
-        if (n < 16)
-            return it;
+        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\')), sse2::bytes_of(v, 0x7F));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(below, marks)));
+        if (stops != 0)
+            return it + __builtin_ctz(stops);
+        it += 16;
     }
     return plain_run_bytewise(it, end, quoted);
 }
