@@ -274,8 +274,9 @@ inline std::size_t ones(std::uint64_t x) {
 } // namespace sse2
 
 inline unsigned white_prefix16(const char* p) {
-    return sse2::leading_unflagged(
-        _mm_xor_si128(sse2::white_bytes(sse2::load(p)), _mm_set1_epi8(-1)));
+    // The bits from 16 up are set in the complement: the count stops at 16.
+    const unsigned white = static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(sse2::load(p))));
+    return static_cast<unsigned>(__builtin_ctz(~white));
 }
 
 inline text_iterator next_special(text_iterator it, text_iterator end) {
