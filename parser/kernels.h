@@ -234,8 +234,9 @@ namespace brv::ie::text_scan {
 namespace sse2 {
 // How many of 16 bytes come before the first one whose flag byte is set.
 inline unsigned leading_unflagged(__m128i flags) {
+    // Bit 16 stands for the byte after the sixteen: no test for an empty mask.
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(flags));
-    return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+    return static_cast<unsigned>(__builtin_ctz(mask | 0x10000u));
 }
 
 // The bytes of a run of the class table, among 16.
