@@ -130,11 +130,14 @@ public:
     // A word already folded and padded: its first eight bytes in `lo`, the
     // rest in `hi`, in memory order.
     std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
-        if (__builtin_expect(!m_perfect, 0))
-            return find_in_rows(lo, hi);
-        // The empty row 0 holds zeros, which no packed word equals.
+        // The empty row 0 holds zeros, which no packed word equals. A slot
+        // always names a row, so a match is a match with any multiplier;
+        // only a miss asks whether the spread was perfect, and without one
+        // goes through the rows.
         const row_t& row = m_rows[m_slots[slot_of(lo, m_multiplier)]];
-        return row.lo == lo && row.hi == hi ? row.id : tk_other;
+        if (row.lo == lo && row.hi == hi)
+            return row.id;
+        return __builtin_expect(m_perfect, 1) ? tk_other : find_in_rows(lo, hi);
     }
 
 private:
