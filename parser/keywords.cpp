@@ -318,7 +318,7 @@ namespace {
         it += n;
         if (n < 16 && *it != '/' && end - it >= 16) {
             const text_scan::word16_t w = text_scan::word16(it);
-            if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+            if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
                 token = keyword_index().find_packed(w.lo, w.hi);
                 pos = it + w.white_end;
                 return true;
@@ -332,11 +332,13 @@ namespace {
 bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     // The common case, a word right at the reader's place, sixteen bytes to
     // read and no comment after: one load classes the word and the white
-    // space after it, one slot looks it up.
+    // space after it, one slot looks it up. The white space ends at or after
+    // the word, so a word that fills the sixteen bytes fails the test of
+    // where the white space ends as well.
     const text_iterator it = pos;
     if (end - it >= 16 && !text_scan::is_white(*it)) {
         const text_scan::word16_t w = text_scan::word16(it);
-        if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+        if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
             token = keyword_index().find_packed(w.lo, w.hi);
             pos = it + w.white_end;
             return true;
