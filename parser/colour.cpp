@@ -228,7 +228,7 @@ void log_duplicates(bool whole, std::size_t read, std::size_t kept) {
 }
 
 // The table's names folded to small letters in an open-addressed hash index,
-// built straight from the table's rows: a lookup hashes the name once
+// built straight from the table's rows: a lookup hashes the name's head once
 // instead of comparing it with a dozen rows. The names are kept unique under
 // folding, the first row of a name winning, so an equal folded name is the
 // row a search of the table would find.
@@ -252,9 +252,11 @@ public:
 
     bool find(std::string_view name, rgb_t& rgb) const {
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash(name) & mask; m_slots[i] >= 0; i = (i + 1) & mask) {
+        const std::uint64_t head = head_of(name);
+        for (std::size_t i = slot_of(head, name.size()) & mask; m_slots[i] >= 0;
+             i = (i + 1) & mask) {
             const row_t& row = m_rows[static_cast<std::size_t>(m_slots[i])];
-            if (row.length == name.size() && same_folded(m_names.data() + row.offset, name)) {
+            if (same_row(row, head, name)) {
                 rgb = row.rgb;
                 return true;
             }
@@ -264,6 +266,7 @@ public:
 
 private:
     struct row_t {
+        std::uint64_t head;
         std::size_t offset;
         std::size_t length;
         rgb_t rgb;
@@ -271,29 +274,38 @@ private:
 
     void add(const table_row_t& row) {
         const std::size_t mask = m_slots.size() - 1;
-        std::size_t i = hash(row.name) & mask;
-        for (; m_slots[i] >= 0; i = (i + 1) & mask) {
-            const row_t& held = m_rows[static_cast<std::size_t>(m_slots[i])];
-            if (held.length == row.name.size() &&
-                same_folded(m_names.data() + held.offset, row.name))
+        const std::uint64_t head = head_of(row.name);
+        std::size_t i = slot_of(head, row.name.size()) & mask;
+        for (; m_slots[i] >= 0; i = (i + 1) & mask)
+            if (same_row(m_rows[static_cast<std::size_t>(m_slots[i])], head, row.name))
                 return;
-        }
         m_slots[i] = static_cast<std::int32_t>(m_rows.size());
         const std::size_t offset = m_names.size();
-        m_rows.push_back({offset, row.name.size(), row.rgb});
+        m_rows.push_back({head, offset, row.name.size(), row.rgb});
         m_names.append(row.name);
         for (std::size_t k = offset; k < m_names.size(); ++k)
             m_names[k] = fold_case(m_names[k]);
     }
 
-    static std::size_t hash(std::string_view name) {
-        std::uint64_t h = 0xCBF29CE484222325ull;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(fold_case(c))) * 0x100000001B3ull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
+    // A name's first eight bytes folded, zero-padded, the first in the
+    // lowest byte: with the length it settles a name of up to eight bytes,
+    // the common lookup, with no loop over the row's bytes.
+    static std::uint64_t head_of(std::string_view name) {
+        const std::size_t n = name.size() < 8 ? name.size() : 8;
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            head |= std::uint64_t(static_cast<unsigned char>(fold_case(name[i]))) << (8 * i);
+        return head;
     }
-    static bool same_folded(const char* folded, std::string_view name) {
-        for (std::size_t i = 0; i < name.size(); ++i)
+    static std::size_t slot_of(std::uint64_t head, std::size_t length) {
+        const std::uint64_t h = (head + length) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 40);
+    }
+    bool same_row(const row_t& row, std::uint64_t head, std::string_view name) const {
+        if (row.head != head || row.length != name.size())
+            return false;
+        const char* folded = m_names.data() + row.offset;
+        for (std::size_t i = 8; i < name.size(); ++i)
             if (folded[i] != fold_case(name[i]))
                 return false;
         return true;

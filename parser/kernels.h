@@ -276,7 +276,8 @@ inline std::size_t ones(std::uint64_t x) {
 
 inline unsigned white_prefix16(const char* p) {
     // The bits from 16 up are set in the complement: the count stops at 16.
-    const unsigned white = static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(sse2::load(p))));
+    const unsigned white =
+        static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(sse2::load(p))));
     return static_cast<unsigned>(__builtin_ctz(~white));
 }
 
