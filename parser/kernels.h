@@ -353,15 +353,17 @@ inline text_iterator comment_end(text_iterator it, text_iterator end) {
                                                       bool quoted) {
     // Word bytes but the backslash are the printable bytes but the double
     // quote and the backslash, and 0x80 and above: the run stops at the
-    // bytes up to the blank (the blank itself only outside quotes), at 0x7F,
-    // the double quote and the backslash. The first test is one unsigned
-    // minimum.
-    const __m128i low = _mm_set1_epi8(quoted ? 0x1F : 0x20);
+    // bytes below the printable run (the blank, just below it, only outside
+    // quotes), at the byte just above it (0x7F), at the double quote and at
+    // the backslash. The bytes below are found with one unsigned minimum.
+    static_assert(k_printable_run.first == ' ' + 1, "the blank just below the printable run");
+    const char above = static_cast<char>(k_printable_run.first + k_printable_run.count);
+    const __m128i low = _mm_set1_epi8(static_cast<char>(k_printable_run.first - (quoted ? 2 : 1)));
     while (end - it >= 16) {
         const __m128i v = sse2::load(it);
         const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\')), sse2::bytes_of(v, 0x7F));
+        const __m128i quoting = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
+        const __m128i marks = _mm_or_si128(quoting, sse2::bytes_of(v, above));
         const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(below, marks)));
         if (stops != 0)
             return it + __builtin_ctz(stops);
