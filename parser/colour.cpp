@@ -1,6 +1,5 @@
 #include "parser/colour.h"
 #include "parser/field_readers.h"
-#include "parser/grammar.h"
 #include "parser/log_codes.h"
 #include "parser/tokens.h"
 #include "parser/kernels.h"
@@ -9,27 +8,22 @@
 #include <win32/resources.h>
 
 #include <boost/spirit/include/karma.hpp>
-#include <boost/spirit/include/qi.hpp>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
 namespace brv::ie {
 
-namespace qi = boost::spirit::qi;
 namespace karma = boost::spirit::karma;
-namespace enc = boost::spirit::standard;
 
 namespace {
 const WORD k_table_id = 1001;
 
 std::atomic<HINSTANCE> g_module_instance{nullptr};
-
-// Unsigned, no sign, leading zeros allowed, at most 65535.
-const qi::uint_parser<std::uint16_t, 10, 1, -1> u16_;
 
 } // namespace
 
@@ -124,75 +118,6 @@ std::string underscored(std::string_view name) {
     return out;
 }
 
-// The table's names folded to small letters in an open-addressed hash index:
-// a lookup hashes the name once instead of comparing it with a dozen rows.
-// The rows are unique under folding, so an equal folded name is the row the
-// table's own search would find.
-class colour_index {
-public:
-    explicit colour_index(const colour_table& table) {
-        std::size_t slots = 16;
-        while (slots < table.rows.size() * 2)
-            slots <<= 1;
-        m_slots.assign(slots, -1);
-        m_rows.reserve(table.rows.size());
-        for (const auto& row : table.rows) {
-            std::string folded(row.first);
-            for (char& c : folded)
-                c = fold_case(c);
-            std::size_t i = hash(folded) & (slots - 1);
-            while (m_slots[i] >= 0)
-                i = (i + 1) & (slots - 1);
-            m_slots[i] = static_cast<std::int32_t>(m_rows.size());
-            m_rows.push_back({std::move(folded), row.second});
-        }
-    }
-
-    bool find(std::string_view name, rgb_t& rgb) const {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash(name) & mask; m_slots[i] >= 0; i = (i + 1) & mask) {
-            const row_t& row = m_rows[static_cast<std::size_t>(m_slots[i])];
-            if (row.name.size() == name.size() && same_folded(row.name, name)) {
-                rgb = row.rgb;
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    struct row_t {
-        std::string name;
-        rgb_t rgb;
-    };
-    static std::size_t hash(std::string_view name) {
-        std::uint64_t h = 0xCBF29CE484222325ull;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(fold_case(c))) * 0x100000001B3ull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-    static bool same_folded(const std::string& folded, std::string_view name) {
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (folded[i] != fold_case(name[i]))
-                return false;
-        return true;
-    }
-    std::vector<std::int32_t> m_slots;
-    std::vector<row_t> m_rows;
-};
-
-// Filled once by whichever thread looks a name up first; the others wait for
-// it, and nobody reads it half-filled. A failed load is not retried.
-const colour_index& process_colour_index() {
-    static const colour_index index = [] {
-        colour_table t;
-        load_colour_table(t);
-        t.filled = true;
-        return colour_index(t);
-    }();
-    return index;
-}
-
 // The table text as the resource holds it; empty when the resource is there
 // but cannot be loaded or locked.
 bool table_text(HMODULE module, text_iterator& begin, text_iterator& end) {
@@ -208,6 +133,200 @@ bool table_text(HMODULE module, text_iterator& begin, text_iterator& end) {
         }
     }
     return true;
+}
+
+// Digits at `it` up to `limit`: leading zeros allowed, a value past the limit
+// fails the row.
+bool table_number(text_iterator& it, text_iterator end, std::uint32_t limit,
+                  std::uint32_t& value) {
+    if (it == end || !text_scan::is_digit(*it))
+        return false;
+    std::uint64_t v = 0;
+    do {
+        v = v * 10 + static_cast<std::uint64_t>(*it++ - '0');
+        if (v > limit)
+            return false;
+    } while (it != end && text_scan::is_digit(*it));
+    value = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+struct table_row_t {
+    std::string_view name;
+    rgb_t rgb;
+};
+
+// One row at `it`: red green blue index "name" and the rest of the line,
+// which is read over; one or more blanks between the columns and nothing
+// else. The components are unsigned and of at most 16 bits, the index a
+// signed 32-bit number; the name runs to the next double quote.
+bool table_row(text_iterator& it, text_iterator end, table_row_t& row) {
+    using text_scan::blanks;
+    std::uint32_t r = 0, g = 0, b = 0, index = 0;
+    if (!table_number(it, end, 65535, r) || !blanks(it, end) ||
+        !table_number(it, end, 65535, g) || !blanks(it, end) ||
+        !table_number(it, end, 65535, b) || !blanks(it, end))
+        return false;
+    bool negative = false;
+    if (it != end && (*it == '+' || *it == '-')) {
+        negative = *it == '-';
+        ++it;
+    }
+    if (!table_number(it, end, negative ? 0x80000000u : 0x7FFFFFFFu, index) ||
+        !blanks(it, end) || it == end || *it != '"')
+        return false;
+    const text_iterator first = ++it;
+    const void* quote = std::memchr(first, '"', static_cast<std::size_t>(end - first));
+    if (quote == nullptr)
+        return false;
+    it = static_cast<text_iterator>(quote);
+    row.name = std::string_view(first, static_cast<std::size_t>(it - first));
+    row.rgb = rgb_t(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g),
+                    static_cast<std::uint16_t>(b));
+    ++it;
+    // The rest of the line, sixteen bytes at a time while they fit.
+    for (; end - it >= 16; it += 16)
+        if (const unsigned ends = text_scan::line_ends16(it)) {
+            it += __builtin_ctz(ends);
+            return true;
+        }
+    while (it != end && *it != '\r' && *it != '\n')
+        ++it;
+    return true;
+}
+
+// The rows of the module's table in their order, the names pointing into the
+// resource. False, with the failure logged, for an empty table or at a
+// malformed row (the rows before it stay); true, with nothing logged, when
+// there is no table.
+bool read_table_rows(std::vector<table_row_t>& rows) {
+    text_iterator it = nullptr, end = nullptr;
+    if (!table_text(module_instance(), it, end))
+        return true;
+    if (it == end) {
+        brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
+        return false;
+    }
+    rows.reserve(static_cast<std::size_t>(end - it) / 48);
+    while (it < end) {
+        table_row_t row;
+        if (!table_row(it, end, row)) {
+            brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
+            return false;
+        }
+        it = text_scan::skip_separators(it, end);
+        rows.push_back(row);
+    }
+    return true;
+}
+
+// A name that stands twice, without regard to case, keeps its first row and
+// fails the load as a whole.
+void log_duplicates(bool whole, std::size_t read, std::size_t kept) {
+    if (whole && read != kept)
+        brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
+}
+
+// The table's names folded to small letters in an open-addressed hash index,
+// built straight from the table's rows: a lookup hashes the name's head once
+// instead of comparing it with a dozen rows. The names are kept unique under
+// folding, the first row of a name winning, so an equal folded name is the
+// row a search of the table would find.
+class colour_index {
+public:
+    explicit colour_index(const std::vector<table_row_t>& rows) {
+        std::size_t slots = 16;
+        while (slots < rows.size() * 2)
+            slots <<= 1;
+        m_slots.assign(slots, -1);
+        m_rows.reserve(rows.size());
+        std::size_t name_bytes = 0;
+        for (const table_row_t& row : rows)
+            name_bytes += row.name.size();
+        m_names.reserve(name_bytes);
+        for (const table_row_t& row : rows)
+            add(row);
+    }
+
+    std::size_t size() const { return m_rows.size(); }
+
+    bool find(std::string_view name, rgb_t& rgb) const {
+        const std::size_t mask = m_slots.size() - 1;
+        const std::uint64_t head = head_of(name);
+        for (std::size_t i = slot_of(head, name.size()) & mask; m_slots[i] >= 0;
+             i = (i + 1) & mask) {
+            const row_t& row = m_rows[static_cast<std::size_t>(m_slots[i])];
+            if (same_row(row, head, name)) {
+                rgb = row.rgb;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct row_t {
+        std::uint64_t head;
+        std::size_t offset;
+        std::size_t length;
+        rgb_t rgb;
+    };
+
+    void add(const table_row_t& row) {
+        const std::size_t mask = m_slots.size() - 1;
+        const std::uint64_t head = head_of(row.name);
+        std::size_t i = slot_of(head, row.name.size()) & mask;
+        for (; m_slots[i] >= 0; i = (i + 1) & mask)
+            if (same_row(m_rows[static_cast<std::size_t>(m_slots[i])], head, row.name))
+                return;
+        m_slots[i] = static_cast<std::int32_t>(m_rows.size());
+        const std::size_t offset = m_names.size();
+        m_rows.push_back({head, offset, row.name.size(), row.rgb});
+        m_names.append(row.name);
+        for (std::size_t k = offset; k < m_names.size(); ++k)
+            m_names[k] = fold_case(m_names[k]);
+    }
+
+    // A name's first eight bytes folded, zero-padded, the first in the
+    // lowest byte: with the length it settles a name of up to eight bytes,
+    // the common lookup, with no loop over the row's bytes.
+    static std::uint64_t head_of(std::string_view name) {
+        const std::size_t n = name.size() < 8 ? name.size() : 8;
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            head |= std::uint64_t(static_cast<unsigned char>(fold_case(name[i]))) << (8 * i);
+        return head;
+    }
+    static std::size_t slot_of(std::uint64_t head, std::size_t length) {
+        const std::uint64_t h = (head + length) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 40);
+    }
+    bool same_row(const row_t& row, std::uint64_t head, std::string_view name) const {
+        if (row.head != head || row.length != name.size())
+            return false;
+        const char* folded = m_names.data() + row.offset;
+        for (std::size_t i = 8; i < name.size(); ++i)
+            if (folded[i] != fold_case(name[i]))
+                return false;
+        return true;
+    }
+    std::vector<std::int32_t> m_slots;
+    std::vector<row_t> m_rows;
+    // The folded names one after another.
+    std::string m_names;
+};
+
+// Filled once by whichever thread looks a name up first; the others wait for
+// it, and nobody reads it half-filled. A failed load is not retried.
+const colour_index& process_colour_index() {
+    static const colour_index index = [] {
+        std::vector<table_row_t> rows;
+        const bool whole = read_table_rows(rows);
+        colour_index built(rows);
+        log_duplicates(whole, rows.size(), built.size());
+        return built;
+    }();
+    return index;
 }
 
 struct colour_text_visitor : boost::static_visitor<void> {
@@ -282,36 +401,11 @@ bool find_colour(std::string_view name, rgb_t& rgb) {
 
 void load_colour_table(colour_table& table) {
     table.rows.clear();
-    text_iterator it = nullptr, end = nullptr;
-    if (!table_text(module_instance(), it, end))
-        return;
-    if (it == end) {
-        brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
-        return;
-    }
-    using enc::char_;
-    using qi::lit;
-    const auto& skipper = grammar::skipper();
-    std::size_t count = 0;
-    while (it < end) {
-        // red green blue index "name" and the rest of the line, which is read
-        // over; blanks only between the columns.
-        std::uint16_t r = 0, g = 0, b = 0;
-        std::string name;
-        if (!qi::parse(it, end,
-                       u16_ >> +lit(' ') >> u16_ >> +lit(' ') >> u16_ >> +lit(' ') >>
-                           qi::omit[qi::int_parser<std::int32_t, 10, 1, -1>()] >> +lit(' ') >>
-                           '"' >> *(char_ - '"') >> '"' >> qi::omit[*(char_ - char_("\r\n"))],
-                       r, g, b, name)) {
-            brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
-            return;
-        }
-        qi::parse(it, end, *skipper);
-        table.rows.emplace(std::move(name), rgb_t(r, g, b));
-        ++count;
-    }
-    if (count != table.rows.size())
-        brv_logging::brv_err_log(log_code::colour::source, log_code::colour::load_failed, "");
+    std::vector<table_row_t> rows;
+    const bool whole = read_table_rows(rows);
+    for (const table_row_t& row : rows)
+        table.rows.emplace(std::string(row.name), row.rgb);
+    log_duplicates(whole, rows.size(), table.rows.size());
 }
 
 bool write_colour(const parse_context_t&, const colour_t& colour, std::string& out, bool line_end) {

@@ -234,8 +234,9 @@ namespace brv::ie::text_scan {
 namespace sse2 {
 // How many of 16 bytes come before the first one whose flag byte is set.
 inline unsigned leading_unflagged(__m128i flags) {
+    // Bit 16 stands for the byte after the sixteen: no test for an empty mask.
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(flags));
-    return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+    return static_cast<unsigned>(__builtin_ctz(mask | 0x10000u));
 }
 
 // The bytes of a run of the class table, among 16.
@@ -274,8 +275,10 @@ inline std::size_t ones(std::uint64_t x) {
 } // namespace sse2
 
 inline unsigned white_prefix16(const char* p) {
-    return sse2::leading_unflagged(
-        _mm_xor_si128(sse2::white_bytes(sse2::load(p)), _mm_set1_epi8(-1)));
+    // The bits from 16 up are set in the complement: the count stops at 16.
+    const unsigned white =
+        static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(sse2::load(p))));
+    return static_cast<unsigned>(__builtin_ctz(~white));
 }
 
 inline text_iterator next_special(text_iterator it, text_iterator end) {
@@ -349,19 +352,22 @@ inline text_iterator comment_end(text_iterator it, text_iterator end) {
 [[gnu::always_inline]] inline text_iterator plain_run(text_iterator it, text_iterator end,
                                                       bool quoted) {
     // Word bytes but the backslash are the printable bytes but the double
-    // quote and the backslash, and 0x80 and above.
-    const __m128i blank = _mm_set1_epi8(quoted ? ' ' : '!'); // '!' is taken anyway
+    // quote and the backslash, and 0x80 and above: the run stops at the
+    // bytes below the printable run (the blank, just below it, only outside
+    // quotes), at the byte just above it (0x7F), at the double quote and at
+    // the backslash. The bytes below are found with one unsigned minimum.
+    static_assert(k_printable_run.first == ' ' + 1, "the blank just below the printable run");
+    const char above = static_cast<char>(k_printable_run.first + k_printable_run.count);
+    const __m128i low = _mm_set1_epi8(static_cast<char>(k_printable_run.first - (quoted ? 2 : 1)));
     while (end - it >= 16) {
         const __m128i v = sse2::load(it);
-        const __m128i printable = sse2::in_run(v, k_printable_run);
-        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
-        const __m128i refused = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
-        const __m128i taken = _mm_or_si128(_mm_andnot_si128(refused, _mm_or_si128(printable, high)),
-                                           _mm_cmpeq_epi8(v, blank));
-        const unsigned n = sse2::leading_unflagged(_mm_xor_si128(taken, _mm_set1_epi8(-1)));
-        it += n;
-        if (n < 16)
-            return it;
+        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+        const __m128i quoting = _mm_or_si128(sse2::bytes_of(v, '"'), sse2::bytes_of(v, '\\'));
+        const __m128i marks = _mm_or_si128(quoting, sse2::bytes_of(v, above));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(below, marks)));
+        if (stops != 0)
+            return it + __builtin_ctz(stops);
+        it += 16;
     }
     return plain_run_bytewise(it, end, quoted);
 }

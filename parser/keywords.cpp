@@ -130,11 +130,14 @@ public:
     // A word already folded and padded: its first eight bytes in `lo`, the
     // rest in `hi`, in memory order.
     std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
-        if (__builtin_expect(!m_perfect, 0))
-            return find_in_rows(lo, hi);
-        // The empty row 0 holds zeros, which no packed word equals.
+        // The empty row 0 holds zeros, which no packed word equals. A slot
+        // always names a row, so a match is a match with any multiplier;
+        // only a miss asks whether the spread was perfect, and without one
+        // goes through the rows.
         const row_t& row = m_rows[m_slots[slot_of(lo, m_multiplier)]];
-        return row.lo == lo && row.hi == hi ? row.id : tk_other;
+        if (row.lo == lo && row.hi == hi)
+            return row.id;
+        return __builtin_expect(m_perfect, 1) ? tk_other : find_in_rows(lo, hi);
     }
 
 private:
@@ -315,7 +318,7 @@ namespace {
         it += n;
         if (n < 16 && *it != '/' && end - it >= 16) {
             const text_scan::word16_t w = text_scan::word16(it);
-            if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+            if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
                 token = keyword_index().find_packed(w.lo, w.hi);
                 pos = it + w.white_end;
                 return true;
@@ -329,11 +332,13 @@ namespace {
 bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     // The common case, a word right at the reader's place, sixteen bytes to
     // read and no comment after: one load classes the word and the white
-    // space after it, one slot looks it up.
+    // space after it, one slot looks it up. The white space ends at or after
+    // the word, so a word that fills the sixteen bytes fails the test of
+    // where the white space ends as well.
     const text_iterator it = pos;
     if (end - it >= 16 && !text_scan::is_white(*it)) {
         const text_scan::word16_t w = text_scan::word16(it);
-        if (w.alnum && w.length < 16 && w.white_end < 16 && it[w.white_end] != '/') {
+        if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
             token = keyword_index().find_packed(w.lo, w.hi);
             pos = it + w.white_end;
             return true;

@@ -111,16 +111,25 @@ inline double signed_value(bool negative, double magnitude) {
             }
         }
     }
+    // Mostly the last real of a block, a few bytes before its end. A digit
+    // is a byte whose distance from '0' is below ten, without the class
+    // table: short numbers are read fastest this way.
+    const auto digits = [&it, end](std::uint64_t& m) {
+        for (; it != end; ++it) {
+            const unsigned d = static_cast<unsigned char>(*it) - unsigned('0');
+            if (d > 9)
+                break;
+            m = m * 10 + d;
+        }
+    };
     std::uint64_t mantissa = 0;
     const text_iterator int_begin = it;
-    while (it != end && is_digit(*it))
-        mantissa = mantissa * 10 + static_cast<unsigned>(*it++ - '0');
+    digits(mantissa);
     const std::ptrdiff_t int_digits = it - int_begin;
     std::ptrdiff_t frac_digits = 0;
     if (it != end && *it == '.') {
         const text_iterator frac_begin = ++it;
-        while (it != end && is_digit(*it))
-            mantissa = mantissa * 10 + static_cast<unsigned>(*it++ - '0');
+        digits(mantissa);
         frac_digits = it - frac_begin;
     }
     if (int_digits + frac_digits == 0 || int_digits > 17 || int_digits + frac_digits > 19 ||

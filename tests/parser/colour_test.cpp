@@ -278,6 +278,24 @@ TEST_F(EmbeddedTable, FindColour) {
     EXPECT_EQ(load_log_count(), 0);
 }
 
+TEST_F(EmbeddedTable, FindColourFindsEveryRowOfTheLoadedTableInAnyCase) {
+    // The lookup's own index and the loaded table hold the same rows.
+    colour_table table;
+    load_colour_table(table);
+    ASSERT_FALSE(table.rows.empty());
+    for (const auto& [name, rgb] : table.rows) {
+        std::string upper = name;
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 'a' + 'A');
+        for (const std::string& spelling : {name, upper}) {
+            rgb_t found(1, 2, 3);
+            EXPECT_TRUE(find_colour(spelling, found)) << spelling;
+            EXPECT_EQ(rgb_text(found), rgb_text(rgb)) << spelling;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reading and writing colour values.
 
@@ -563,6 +581,21 @@ std::vector<load_case> load_cases() {
         {"a duplicate name, case aside",
          ra + "9 9 9 1 \"ALPHA\"\r\n" + rb + rc + "9 9 9 2 \"Gamma\"\r\n",
          {a, b, c},
+         1},
+        {"leading zeros and the bounds of each column",
+         "00001 0 65535 -2147483648 \"alpha\"\r\n7 8 9 2147483647 \"gamma\"",
+         {{"alpha", {1, 0, 65535}}, c},
+         0},
+        {"an index below 32 bits", ra + "4 5 6 -2147483649 \"beta\"\r\n" + rc, {a}, 1},
+        {"a sign alone for the index", ra + "4 5 6 - \"beta\"\r\n" + rc, {a}, 1},
+        {"no blank between the index and the name", ra + "4 5 6 10\"beta\"\r\n" + rc, {a}, 1},
+        {"a name runs to the next quote, over a line end",
+         "1 2 3 0 \"al\r\npha\" and the rest\r\n" + rc,
+         {{"al\r\npha", {1, 2, 3}}, c},
+         0},
+        {"a duplicate before a malformed row: one log",
+         ra + "9 9 9 1 \"ALPHA\"\r\n4 5 six 10 \"beta one\"\r\n" + rc,
+         {a},
          1},
         {"an empty name and odd bytes",
          "1 1 1 0 \"\"\r\n2 2 2 1 \"\xb0 deg\"\r\n",

@@ -166,8 +166,10 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
             ASSERT_EQ(w.alnum, v.alnum) << shown;
             ASSERT_EQ(w.lo, v.lo) << shown;
             ASSERT_EQ(w.hi, v.hi) << shown;
-            ASSERT_EQ(w.white_end, v.white_end) << shown;
         }
+        // The keyword reader takes a white end below 16 for a word below 16.
+        ASSERT_EQ(w.white_end, v.white_end) << shown;
+        ASSERT_GE(w.white_end, w.length) << shown;
         for (unsigned from = 0; from <= 16; ++from)
             ASSERT_EQ(white_end16(p, from), white_end16_bytewise(p, from)) << shown << from;
         const auto* b = reinterpret_cast<const unsigned char*>(p);
