@@ -68,6 +68,14 @@ void emplace_entry(attribute_values::list_type& entries, std::string_view name, 
                          std::forward_as_tuple(std::forward<Value>(value)));
 }
 
+// The same, made in place in a list known to have room for it.
+template <class Value>
+[[gnu::always_inline]] inline void append_entry(attribute_values::list_type& entries,
+                                                std::string_view name, Value&& value) {
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
+                         std::forward_as_tuple(std::forward<Value>(value)));
+}
+
 // The entry at `slot`, moved from or not, made anew from `from`.
 using entry_type = attribute_values::value_type;
 inline void remake(entry_type& slot, entry_type&& from) noexcept {
@@ -161,59 +169,47 @@ void attribute_values::filler::store_one(const held_t& held) {
 }
 
 // Into the empty list: the held values put in key order (a stable insertion
-// sort of their places, as they are few), one entry a key with the first
-// text and the last value, each made at the end of the list. The sort's own
-// comparisons tell which values repeat the key before them: a value never
-// goes between two of one key, so only the one it stops at can match it,
-// and the one it goes in front of keeps what it had.
+// sort of their places, as they are few), each entry made once at the end of
+// the list. A value never goes between two of one key, so the sort meets a
+// repeated key at the place it stops; values that repeat a key, which files
+// seldom have, are stored one by one instead, as into any list.
 void attribute_values::filler::build_held(std::size_t count) {
     const held_t* const held = m_held;
     unsigned char order[held_room];
-    bool repeats[held_room]; // the value at this place has the key before it
     order[0] = 0;
-    repeats[0] = false;
     for (std::size_t i = 1; i < count; ++i) {
         const std::string_view name = held[i].name_view();
         std::size_t j = i;
-        int found = 1;
         for (; j > 0; --j) {
-            found = key_order(name, held[order[j - 1]].name_view());
-            if (found >= 0)
+            const int found = key_order(name, held[order[j - 1]].name_view());
+            if (found == 0) {
+                for (std::size_t k = 0; k < count; ++k)
+                    store_one(held[k]);
+                return;
+            }
+            if (found > 0)
                 break;
             order[j] = order[j - 1];
-            repeats[j] = repeats[j - 1];
         }
         order[j] = static_cast<unsigned char>(i);
-        repeats[j] = j > 0 && found == 0;
     }
-    if (count > m_entries.capacity()) {
-        std::size_t distinct = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            distinct += repeats[i] ? 0 : 1;
-        if (distinct > m_entries.capacity())
-            m_entries.reserve(distinct);
-    }
-    for (std::size_t i = 0; i < count;) {
-        // The first text of the key, the last value.
-        const std::string_view name = held[order[i]].name_view();
-        std::size_t last = i;
-        while (last + 1 < count && repeats[last + 1])
-            ++last;
-        const held_t& h = held[order[last]];
+    if (count > m_entries.capacity())
+        m_entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const held_t& h = held[order[i]];
         switch (h.kind) {
         case held_t::an_integer:
-            emplace_entry(m_entries, name, h.integer);
+            append_entry(m_entries, h.name_view(), h.integer);
             break;
         case held_t::a_real:
-            emplace_entry(m_entries, name, h.real);
+            append_entry(m_entries, h.name_view(), h.real);
             break;
         case held_t::a_text:
-            emplace_entry(m_entries, name, std::string(h.text, h.text_size));
+            append_entry(m_entries, h.name_view(), std::string(h.text, h.text_size));
             break;
         }
-        i = last + 1;
     }
-    m_in_order = m_entries.size();
+    m_in_order = count;
 }
 
 template <class Value> void attribute_values::filler::store(std::string_view name, Value&& value) {
