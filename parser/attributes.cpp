@@ -38,14 +38,25 @@ boost::shared_ptr<group_t> create_group() {
 
 namespace {
 
+// fold_case as a table: A-Z to a-z, every other byte as it is. A look-up is
+// fewer steps than the test of the range, and keys are compared byte by byte.
+struct fold_table {
+    unsigned char folded[256];
+    constexpr fold_table() : folded() {
+        for (int c = 0; c < 256; ++c)
+            folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+constexpr fold_table folding;
+
 // Below (negative), the same key as (0) or above (positive) by less_no_case,
 // written out here: a set's few keys are compared on every value stored, and
 // most differ in their first byte.
 [[gnu::always_inline]] inline int key_order(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(fold_case(a[i]));
-        const auto y = static_cast<unsigned char>(fold_case(b[i]));
+        const auto x = folding.folded[static_cast<unsigned char>(a[i])];
+        const auto y = folding.folded[static_cast<unsigned char>(b[i])];
         if (x != y)
             return x < y ? -1 : 1;
     }
