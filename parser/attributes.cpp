@@ -153,10 +153,10 @@ void attribute_values::filler::add(std::string_view name, std::string&& value) {
 }
 
 void attribute_values::filler::store_held() {
-    const std::size_t count = m_held_count;
+    const std::size_t count = static_cast<std::size_t>(m_held_end - m_held);
     if (count == 0)
         return;
-    m_held_count = 0;
+    m_held_end = m_held;
     if (m_entries.empty()) {
         build_held(count);
         return;
@@ -298,9 +298,7 @@ void attribute_values::filler::insert_at(std::size_t place, std::string_view nam
                    std::forward_as_tuple(std::forward<Value>(value)));
 }
 
-void attribute_values::filler::finish() noexcept {
-    if (m_in_order == m_entries.size())
-        return;
+void attribute_values::filler::sort_tail() noexcept {
     // A stable sort keeps entries of one key in the order they were stored.
     std::stable_sort(m_entries.begin(), m_entries.end(), key_less);
     // One entry a key: the first text, the last value.
