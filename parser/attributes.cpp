@@ -79,7 +79,8 @@ void emplace_entry(attribute_values::list_type& entries, std::string_view name, 
                          std::forward_as_tuple(std::forward<Value>(value)));
 }
 
-// The same, made in place in a list known to have room for it.
+// The same, written out in the caller: the build of a held block makes one
+// for each of its values, and the call cost as much as making the entry.
 template <class Value>
 [[gnu::always_inline]] inline void append_entry(attribute_values::list_type& entries,
                                                 std::string_view name, Value&& value) {
