@@ -80,7 +80,7 @@ void emplace_entry(attribute_values::list_type& entries, std::string_view name, 
 }
 
 // The same, written out in the caller: the build of a held block makes one
-// for each of its values, and the call cost as much as making the entry.
+// for each value, and a call apiece was a good share of what they cost.
 template <class Value>
 [[gnu::always_inline]] inline void append_entry(attribute_values::list_type& entries,
                                                 std::string_view name, Value&& value) {
