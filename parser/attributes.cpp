@@ -38,14 +38,25 @@ boost::shared_ptr<group_t> create_group() {
 
 namespace {
 
+// fold_case as a table: A-Z to a-z, every other byte as it is. A look-up is
+// fewer steps than the test of the range, and keys are compared byte by byte.
+struct fold_table {
+    unsigned char folded[256];
+    constexpr fold_table() : folded() {
+        for (int c = 0; c < 256; ++c)
+            folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+constexpr fold_table folding;
+
 // Below (negative), the same key as (0) or above (positive) by less_no_case,
 // written out here: a set's few keys are compared on every value stored, and
 // most differ in their first byte.
 [[gnu::always_inline]] inline int key_order(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(fold_case(a[i]));
-        const auto y = static_cast<unsigned char>(fold_case(b[i]));
+        const auto x = folding.folded[static_cast<unsigned char>(a[i])];
+        const auto y = folding.folded[static_cast<unsigned char>(b[i])];
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -64,6 +75,15 @@ bool key_less(const attribute_values::value_type& a, const attribute_values::val
 // from what is given.
 template <class Value>
 void emplace_entry(attribute_values::list_type& entries, std::string_view name, Value&& value) {
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
+                         std::forward_as_tuple(std::forward<Value>(value)));
+}
+
+// The same, written out in the caller: the build of a held block makes one
+// for each value, and a call apiece was a good share of what they cost.
+template <class Value>
+[[gnu::always_inline]] inline void append_entry(attribute_values::list_type& entries,
+                                                std::string_view name, Value&& value) {
     entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
                          std::forward_as_tuple(std::forward<Value>(value)));
 }
@@ -134,10 +154,10 @@ void attribute_values::filler::add(std::string_view name, std::string&& value) {
 }
 
 void attribute_values::filler::store_held() {
-    const std::size_t count = m_held_count;
+    const std::size_t count = static_cast<std::size_t>(m_held_end - m_held);
     if (count == 0)
         return;
-    m_held_count = 0;
+    m_held_end = m_held;
     if (m_entries.empty()) {
         build_held(count);
         return;
@@ -161,59 +181,47 @@ void attribute_values::filler::store_one(const held_t& held) {
 }
 
 // Into the empty list: the held values put in key order (a stable insertion
-// sort of their places, as they are few), one entry a key with the first
-// text and the last value, each made at the end of the list. The sort's own
-// comparisons tell which values repeat the key before them: a value never
-// goes between two of one key, so only the one it stops at can match it,
-// and the one it goes in front of keeps what it had.
+// sort of their places, as they are few), each entry made once at the end of
+// the list. A value never goes between two of one key, so the sort meets a
+// repeated key at the place it stops; values that repeat a key, which files
+// seldom have, are stored one by one instead, as into any list.
 void attribute_values::filler::build_held(std::size_t count) {
     const held_t* const held = m_held;
     unsigned char order[held_room];
-    bool repeats[held_room]; // the value at this place has the key before it
     order[0] = 0;
-    repeats[0] = false;
     for (std::size_t i = 1; i < count; ++i) {
         const std::string_view name = held[i].name_view();
         std::size_t j = i;
-        int found = 1;
         for (; j > 0; --j) {
-            found = key_order(name, held[order[j - 1]].name_view());
-            if (found >= 0)
+            const int found = key_order(name, held[order[j - 1]].name_view());
+            if (found == 0) {
+                for (std::size_t k = 0; k < count; ++k)
+                    store_one(held[k]);
+                return;
+            }
+            if (found > 0)
                 break;
             order[j] = order[j - 1];
-            repeats[j] = repeats[j - 1];
         }
         order[j] = static_cast<unsigned char>(i);
-        repeats[j] = j > 0 && found == 0;
     }
-    if (count > m_entries.capacity()) {
-        std::size_t distinct = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            distinct += repeats[i] ? 0 : 1;
-        if (distinct > m_entries.capacity())
-            m_entries.reserve(distinct);
-    }
-    for (std::size_t i = 0; i < count;) {
-        // The first text of the key, the last value.
-        const std::string_view name = held[order[i]].name_view();
-        std::size_t last = i;
-        while (last + 1 < count && repeats[last + 1])
-            ++last;
-        const held_t& h = held[order[last]];
+    if (count > m_entries.capacity())
+        m_entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const held_t& h = held[order[i]];
         switch (h.kind) {
         case held_t::an_integer:
-            emplace_entry(m_entries, name, h.integer);
+            append_entry(m_entries, h.name_view(), h.integer);
             break;
         case held_t::a_real:
-            emplace_entry(m_entries, name, h.real);
+            append_entry(m_entries, h.name_view(), h.real);
             break;
         case held_t::a_text:
-            emplace_entry(m_entries, name, std::string(h.text, h.text_size));
+            append_entry(m_entries, h.name_view(), std::string(h.text, h.text_size));
             break;
         }
-        i = last + 1;
     }
-    m_in_order = m_entries.size();
+    m_in_order = count;
 }
 
 template <class Value> void attribute_values::filler::store(std::string_view name, Value&& value) {
@@ -291,9 +299,7 @@ void attribute_values::filler::insert_at(std::size_t place, std::string_view nam
                    std::forward_as_tuple(std::forward<Value>(value)));
 }
 
-void attribute_values::filler::finish() noexcept {
-    if (m_in_order == m_entries.size())
-        return;
+void attribute_values::filler::sort_tail() noexcept {
     // A stable sort keeps entries of one key in the order they were stored.
     std::stable_sort(m_entries.begin(), m_entries.end(), key_less);
     // One entry a key: the first text, the last value.

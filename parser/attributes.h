@@ -75,7 +75,7 @@ public:
     // What is still held is stored here only when an exception left the
     // read, which drops the set anyway: store_held stores it otherwise.
     ~filler() {
-        if (m_held_count != 0) {
+        if (m_held_end != m_held) {
             try {
                 store_held();
             } catch (...) {
@@ -110,7 +110,10 @@ public:
     }
     // Stores what is held, in the order it came.
     void store_held();
-    void finish() noexcept;
+    void finish() noexcept {
+        if (m_in_order != m_entries.size())
+            sort_tail();
+    }
 
 private:
     // Trivial, so that the room for them costs nothing to make.
@@ -130,14 +133,15 @@ private:
     static constexpr std::size_t held_room = 8;
 
     held_t& next_held(std::string_view name) {
-        if (m_held_count == held_room)
+        if (m_held_end == m_held + held_room)
             store_held();
-        held_t& h = m_held[m_held_count++];
+        held_t& h = *m_held_end++;
         h.name = name.data();
         h.name_size = name.size();
         return h;
     }
     void store_one(const held_t& held);
+    void sort_tail() noexcept;
     void build_held(std::size_t count);
     template <class Value> void store(std::string_view name, Value&& value);
     template <class Value> void insert_at(std::size_t place, std::string_view name, Value&& value);
@@ -146,8 +150,8 @@ private:
     static constexpr std::size_t few_entries = 16;
     list_type& m_entries;
     std::size_t m_in_order; // entries at the front already in key order, each key once
-    std::size_t m_held_count = 0;
     held_t m_held[held_room];
+    held_t* m_held_end = m_held; // behind the last value held
 };
 
 struct attributes_t {

@@ -337,6 +337,36 @@ TEST(AttributeValues, LookupByCaseBlindKeyInKeyOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"alpha=s:b", "beta=blank", "MID=i:3", "Zeta=r:2.5"}));
 }
 
+// Keys of every byte, stored through one spelling and looked up through the
+// other: only A-Z and a-z are one key, and the order is that of less_no_case.
+TEST(AttributeValues, OnlyAToZFoldWhateverTheByte) {
+    attribute_values values;
+    std::map<std::string, std::int32_t, less_no_case> expected;
+    for (int c = 255; c >= 0; --c) {
+        const std::string key(1, static_cast<char>(c));
+        values[key + "x"] = std::int32_t(c);
+        expected[key + "x"] = c;
+    }
+    ASSERT_EQ(values.size(), expected.size());
+    ASSERT_EQ(values.size(), 256u - 26u);
+    auto it = values.begin();
+    for (const auto& entry : expected) {
+        EXPECT_EQ(it->first, entry.first);
+        EXPECT_EQ(boost::get<std::int32_t>(it->second), entry.second);
+        ++it;
+    }
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        const char other = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 'a' + 'A')
+                           : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                                  : byte;
+        const auto found = values.find(std::string(1, other) + "X");
+        ASSERT_NE(found, values.end()) << c;
+        EXPECT_TRUE(found->first[0] == byte || found->first[0] == other) << c;
+        EXPECT_EQ(found->first.size(), 2u) << c;
+    }
+}
+
 TEST(ReadAttributes, IntoASetThatHoldsValuesAlready) {
     // Values read into a set that is not empty are stored as each came.
     attributes_t set;
