@@ -1,6 +1,8 @@
 #include "parser/string_base.h"
 #include "parser/field_readers.h"
 
+#include <utility>
+
 namespace brv::ie {
 
 bool apply_context_defaults(string_base_t& string, const parse_context_t& context) {
@@ -85,7 +87,7 @@ field_read read_attributes_field(parse_context_t& context, text_iterator& pos, t
     boost::shared_ptr<attributes_t> set = create_attributes();
     if (!set || !read_attributes(context, pos, end, set.get()))
         return field_read::failed;
-    attributes = set;
+    attributes = std::move(set);
     return field_read::done;
 }
 
