@@ -70,7 +70,7 @@ bool DexDrawAreaProperties::getFillTransparency(std::int16_t& percent) const {
 bool DexDrawAreaProperties::setFillStyleType(int style) {
     if (style != eDexFillNone && style != eDexFillSolid && style != eDexFillHatched)
         return false;
-    m_fillStyle = style;
+    m_fillStyle = static_cast<std::int8_t>(style);
     m_hasFillStyle = true;
     return true;
 }
