@@ -17,6 +17,7 @@
 #include "parser/object_label.h"
 
 #include <boost/variant/get.hpp>
+#include <boost/mpl/front.hpp>
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
@@ -408,6 +409,18 @@ private:
     }
 
     int super_string(const string_super_t& string, DexLayer* layer) {
+        // A survey pickup is mostly strings of points in data_3d without
+        // segments: such a string is told with one look at each variant, and
+        // its points are taken where they stand.
+        if (string.breakline == 0) {
+            const auto* d3 = boost::get<super_data_3d_t>(&string.data);
+            if (d3 != nullptr && d3->segments.which() == k_no_segments) {
+                if (!converts(import_form::super_points) || !admit(check_values(d3->points)))
+                    return 0;
+                addDesignPoints(m_collected, string, d3->points, layer);
+                return 0;
+            }
+        }
         const std::int32_t segments = classifySuperString(string).second;
         if (segments == 2)
             return super_alignment(string);
@@ -416,8 +429,8 @@ private:
         if (string.breakline == 0) {
             if (!converts(import_form::super_points) || !admit(check_values(string, false, true)))
                 return 0;
-            // A survey pickup is mostly such strings: their points are taken
-            // where they stand, without a copy of the string.
+            // Points of data_3d are taken where they stand, without a copy
+            // of the string.
             if (const auto* d3 = boost::get<super_data_3d_t>(&string.data)) {
                 addDesignPoints(m_collected, string, d3->points, layer);
             } else {
@@ -486,6 +499,11 @@ private:
         return 0;
     }
 
+    // The segments' alternative that stands for none (boost::blank).
+    static constexpr int k_no_segments = 0;
+    static_assert(std::is_same_v<boost::mpl::front<super_segments_t::types>::type, boost::blank>,
+                  "no segments is the first alternative");
+
     DexData& m_data;
     const import_selection_t& m_selection;
     CollectedObjects& m_collected;
@@ -500,10 +518,14 @@ private:
 };
 } // namespace
 
+// The kind bits of a list entry are the address bits that a host object's
+// alignment leaves clear.
+static_assert(alignof(DexHostObject) >= 4, "a host object's address has two clear low bits");
+
 CollectedObjects::~CollectedObjects() {
     // Each kind's destructor is virtual from DexHostObject.
     for (auto& i : m_items)
-        delete i.object;
+        delete i.object();
 }
 
 // The list takes each object over at once: when it cannot grow, the object
@@ -539,12 +561,12 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     std::advance(ahead, std::min(k_ahead, count));
     for (auto& i : items) {
         if (ahead != items.end()) {
-            if (DexHostObject* const later = ahead->object)
+            if (DexHostObject* const later = ahead->object())
                 __builtin_prefetch(later, 1);
             ++ahead;
         }
-        DexHostObject* const object = i.object;
-        switch (i.what) {
+        DexHostObject* const object = i.object();
+        switch (i.what()) {
         case CollectedObjects::kind::drawable:
             if (object)
                 dataset->add(static_cast<DexObject*>(object));
@@ -564,7 +586,7 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
                 brv_logging::brv_err_log(codes::source, codes::alignment_lost, "");
             break;
         }
-        i.object = nullptr;
+        i.clear();
     }
     collected.m_items.clear();
     collected.m_alignments = 0;
@@ -575,9 +597,9 @@ void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentParts
     if (collected.m_alignments == 0)
         return;
     for (const auto& i : collected.m_items) {
-        if (i.what != CollectedObjects::kind::alignment || i.object == nullptr)
+        if (i.what() != CollectedObjects::kind::alignment || i.object() == nullptr)
             continue;
-        auto* alignment = static_cast<DexAlignment*>(i.object);
+        auto* alignment = static_cast<DexAlignment*>(i.object());
         for (int part = 0; part < 2; ++part)
             if (IDexAlignmentPart* held = alignment->getAlignmentPart(part))
                 parts->addAlignmentPart(held);

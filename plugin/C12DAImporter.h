@@ -49,13 +49,26 @@ public:
                                        DexAlignmentPartsDictionary* parts);
 
 private:
-    enum class kind { drawable, surface, alignment };
-    // One pointer a kind: a survey pickup collects hundreds of thousands of
-    // design points, so the list's entries are kept small and in blocks that
-    // never move (no doubling while the text of the file is still held).
-    struct item {
-        kind what;
-        DexHostObject* object; // the DexObject, DexSurface or DexAlignment
+    enum class kind : std::uintptr_t { drawable, surface, alignment };
+    // One word an object: a survey pickup collects hundreds of thousands of
+    // design points while the text of the file is still held, so an entry is
+    // the object's address with its kind in the low bits, which the
+    // alignment of a host object leaves clear; the entries are in blocks
+    // that never move (no doubling).
+    class item {
+    public:
+        item(kind what, DexHostObject* object)
+            : m_word(reinterpret_cast<std::uintptr_t>(object) | static_cast<std::uintptr_t>(what)) {}
+        kind what() const { return static_cast<kind>(m_word & k_kind_bits); }
+        // The DexObject, DexSurface or DexAlignment; null once handed over.
+        DexHostObject* object() const {
+            return reinterpret_cast<DexHostObject*>(m_word & ~k_kind_bits);
+        }
+        void clear() { m_word &= k_kind_bits; }
+
+    private:
+        static constexpr std::uintptr_t k_kind_bits = 3;
+        std::uintptr_t m_word;
     };
     std::deque<item> m_items;
     std::size_t m_alignments = 0; // the alignments among m_items

@@ -40,6 +40,9 @@ std::string check_message(const value_check_t& check, const std::string& label);
 // One check for each kind the import converts. `radii`: whether the
 // vertices' radii (and a super string's radius list) are used, as they are
 // for a line but not for design points.
+// The points of a super string's data_3d that has no segments: what the
+// super string's own check gives for it.
+value_check_t check_values(const point_3d_list_t& points);
 value_check_t check_values(const string_2d_t& string);
 value_check_t check_values(const string_3d_t& string);
 value_check_t check_values(const string_4d_t& string);
