@@ -19,11 +19,9 @@ const char16_t k_cp1252_high[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The C library's search, which takes a word or more at a time.
 template <typename T> std::size_t text_length(const T* text) {
-    std::size_t n = 0;
-    while (text[n] != T(0))
-        ++n;
-    return n;
+    return std::char_traits<T>::length(text);
 }
 // Each byte's character, built from the function it stands in for.
 struct cp1252_table {
@@ -67,16 +65,25 @@ void widen(const char* text, std::size_t length, wchar_t* out) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 8 <= length; i += 8) {
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+        // The eight bytes at `at` widened, when none is above 0x7F.
+        const auto ascii8 = [text, out](std::size_t at) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
             if (_mm_movemask_epi8(bytes) != 0)
-                break; // a byte above 0x7F: the table from here on
+                return false;
+            const __m128i zero = _mm_setzero_si128();
             const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(halves, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi16(halves, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 4),
                              _mm_unpackhi_epi16(halves, zero));
-        }
+            return true;
+        };
+        for (; i + 8 <= length; i += 8)
+            if (!ascii8(i))
+                break; // a byte above 0x7F: the table from here on
+        // The tail of an ASCII text of eight or more: the last eight bytes
+        // again, which overlap what is done, rather than one at a time.
+        if (i < length && i >= 8 && i + 8 > length && ascii8(length - 8))
+            i = length;
     }
 #endif
     for (; i < length; ++i)
@@ -117,10 +124,6 @@ template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t len
     data[length] = T(0);
     m_pszData = data;
     m_nLength = length;
-}
-
-template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(m_inline), m_nLength(0) {
-    m_inline[0] = T(0);
 }
 
 template <typename T>
