@@ -617,7 +617,9 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
 
 void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
                      const point_3d_list_t& points, DexLayer* layer) {
+    // The colour is the string's: told and converted once for all its points.
     const bool rgb = colour_kind(string.colour) == vk_rgb;
+    const DexColor colour = rgb ? hostColor(string.colour) : 0;
     // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
     // does; the suffix is ASCII, so the 8-bit text is converted once whole,
     // through the host's conversion of a C text.
@@ -652,7 +654,7 @@ void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
             point->getStation().setHeightUndefined();
         if (rgb) {
             if (owned<DexDrawLineProperties> properties = make_owned<DexDrawLineProperties>()) {
-                properties->setColor(hostColor(string.colour));
+                properties->setColor(colour);
                 point->setDrawProperties(properties.release());
             }
         }
