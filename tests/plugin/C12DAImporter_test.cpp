@@ -1190,6 +1190,9 @@ TEST_F(ImportFixture, NonFinitePlanValuesKeepTheirObjectOut) {
          "super string \"S\" of model \"M\": not imported: a vertex's x is nan"},
         {"super data_2d", "string super { name s data_2d { 0 0 1 inf } }",
          "super string \"s\": not imported: a vertex's y is inf"},
+        {"super data_3d in point mode: a plan value after a bad height",
+         "breakline point string super { name s data_3d { 0 0 inf 1 nan 0 } }",
+         "super string \"s\": not imported: a vertex's y is nan"},
         {"super data_2d in point mode", "breakline point string super { name s data_2d { nan 0 } }",
          "super string \"s\": not imported: a vertex's x is nan"},
         {"super radius list", "string super { name s data_2d { 0 0 1 1 } radius_data { nan 0 } "
@@ -1262,6 +1265,11 @@ TEST_F(ImportFixture, NonFiniteHeightsBecomeNoHeight) {
         {"2d string's height", "string 2d { name t z nan data { 0 0 1 1 } }", {false, false},
          "2d string \"t\": the height is nan: imported as no height"},
         {"data_3d", "string super { name s data_3d { 0 0 1 1 1 inf 2 2 -999 } }",
+         {true, false, false},
+         "super string \"s\": 1 of 2 heights are not finite (the first is inf): imported as no "
+         "height"},
+        {"data_3d in point mode", "breakline point string super { name s data_3d { 0 0 1 1 1 inf 2 2 "
+                                  "-999 } }",
          {true, false, false},
          "super string \"s\": 1 of 2 heights are not finite (the first is inf): imported as no "
          "height"},
