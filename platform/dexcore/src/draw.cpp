@@ -4,11 +4,6 @@ namespace brv::ie {
 
 IDexDrawProperties::~IDexDrawProperties() = default;
 
-void IDexDrawProperties::setColor(DexColor color) {
-    m_color = color;
-    m_hasColor = true;
-}
-
 bool IDexDrawProperties::getColor(DexColor& color) const {
     if (!m_hasColor)
         return false;

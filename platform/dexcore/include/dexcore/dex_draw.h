@@ -21,7 +21,10 @@ public:
     // True when at least one value is set.
     virtual bool isDefined() const = 0;
 
-    void setColor(DexColor color);
+    void setColor(DexColor color) {
+        m_color = color;
+        m_hasColor = true;
+    }
     bool getColor(DexColor& color) const;
 
 protected:
