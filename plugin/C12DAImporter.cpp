@@ -227,13 +227,32 @@ private:
         return layer;
     }
 
-    // FNV-1a over the model's bytes: a model's text is a few bytes, which a
-    // general hash takes longer over than the lookup it serves.
+    // The model's length with its first and last eight bytes (four for a
+    // model of four to seven, the bytes themselves for a shorter one), mixed
+    // by one multiplication: every string asks, and a pass over each byte
+    // took longer than the lookup it serves. Models of more than sixteen
+    // bytes that differ only inside share a slot and are looked up as the
+    // host does, which is slower but finds the same layer.
     static std::size_t slot_of(const std::string& model) {
-        std::uint32_t h = 2166136261u;
-        for (const char c : model)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return (h ^ (h >> 16)) % k_layer_slots;
+        const char* const text = model.data();
+        const std::size_t n = model.size();
+        std::uint64_t key = n;
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + n - 8, 8);
+            key ^= head ^ (tail << 29 | tail >> 35);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, text, 4);
+            std::memcpy(&tail, text + n - 4, 4);
+            key ^= head | static_cast<std::uint64_t>(tail) << 32;
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                key = key << 8 | static_cast<unsigned char>(text[i]);
+        }
+        static_assert(k_layer_slots == 64, "the top six bits of the product pick the slot");
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     // The conversion of each kind, chosen by class: pipes convert as 3d

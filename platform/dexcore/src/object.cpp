@@ -53,13 +53,6 @@ bool DexCodesDataInterface::addCode(DexCodeValues* code) {
 DexObject::DexObject() : m_id(g_nextId.fetch_add(1)) {}
 DexObject::~DexObject() = default;
 
-bool DexObject::setDrawProperties(DexDrawLineProperties* properties) {
-    if (!properties)
-        return false;
-    m_drawProperties = DexHostRef<DexDrawLineProperties>(properties);
-    return true;
-}
-
 DexPolyLine::DexPolyLine(bool is2D) : m_is2D(is2D) {}
 DexPolyLine::~DexPolyLine() = default;
 

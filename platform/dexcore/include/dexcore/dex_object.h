@@ -96,7 +96,12 @@ public:
 
     // The object's own line draw properties. Takes them over, letting go of
     // those held before; answers false for null.
-    bool setDrawProperties(DexDrawLineProperties* properties);
+    bool setDrawProperties(DexDrawLineProperties* properties) {
+        if (!properties)
+            return false;
+        m_drawProperties = DexHostRef<DexDrawLineProperties>(properties);
+        return true;
+    }
     DexDrawLineProperties* getDrawProperties() const { return m_drawProperties.get(); }
 
 protected:
