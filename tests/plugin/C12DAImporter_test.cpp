@@ -619,6 +619,25 @@ TEST_F(ImportFixture, InterleavedModelsShareTheirLayers) {
         ASSERT_EQ(lines->getObjectAt(m)->getLayer(), lines->getObjectAt(m + 300)->getLayer()) << m;
         ASSERT_EQ(narrow(lines->getObjectAt(m)->getLayer()->getName()), "m" + std::to_string(m));
     }
+
+    // Long models that differ only inside, interleaved: each still finds its
+    // own layer.
+    DexData inside;
+    text.clear();
+    for (int round = 0; round < 3; ++round)
+        for (char block = 'a'; block <= 'c'; ++block)
+            text += std::string("string 2d { model \"survey block ") + block +
+                    " east side\" data { 1 2 } } ";
+    ASSERT_EQ(run_text(inside, text, k_all), 26);
+    ASSERT_EQ(inside.getIEDrawDictionary()->getNumberOfLayers(), 3);
+    const DexDataset* blocks = inside.getCurDataset();
+    ASSERT_EQ(blocks->getNumberOfElements(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(narrow(blocks->getObjectAt(i)->getLayer()->getName()),
+                  std::string("survey block ") + char('a' + i % 3) + " east side")
+            << i;
+        EXPECT_EQ(blocks->getObjectAt(i)->getLayer(), blocks->getObjectAt(i % 3)->getLayer()) << i;
+    }
 }
 
 TEST_F(ImportFixture, DesignPointsCarryHeightsAndColour) {
