@@ -65,25 +65,16 @@ void widen(const char* text, std::size_t length, wchar_t* out) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
-        // The eight bytes at `at` widened, when none is above 0x7F.
-        const auto ascii8 = [text, out](std::size_t at) {
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= length; i += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
             if (_mm_movemask_epi8(bytes) != 0)
-                return false;
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi16(halves, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 4),
-                             _mm_unpackhi_epi16(halves, zero));
-            return true;
-        };
-        for (; i + 8 <= length; i += 8)
-            if (!ascii8(i))
                 break; // a byte above 0x7F: the table from here on
-        // The tail of an ASCII text of eight or more: the last eight bytes
-        // again, which overlap what is done, rather than one at a time.
-        if (i < length && i >= 8 && i + 8 > length && ascii8(length - 8))
-            i = length;
+            const __m128i halves = _mm_unpacklo_epi8(bytes, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(halves, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
+                             _mm_unpackhi_epi16(halves, zero));
+        }
     }
 #endif
     for (; i < length; ++i)
