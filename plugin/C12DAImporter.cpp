@@ -543,8 +543,16 @@ static_assert(alignof(DexHostObject) >= 4, "a host object's address has two clea
 
 CollectedObjects::~CollectedObjects() {
     // Each kind's destructor is virtual from DexHostObject.
-    for (auto& i : m_items)
-        delete i.object();
+    for (std::size_t k = 0; k < m_items.size(); ++k)
+        delete m_items[k].object();
+}
+
+void CollectedObjects::item_blocks::add_block() {
+    // Room in the list of blocks first, so that a block made is never lost.
+    if (m_blocks.size() == m_blocks.capacity())
+        m_blocks.reserve(2 * m_blocks.size() + 1);
+    m_blocks.emplace_back(new item[k_block]);
+    m_room += k_block;
 }
 
 // The list takes each object over at once: when it cannot grow, the object
@@ -576,14 +584,12 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     constexpr std::size_t k_ahead = 8;
     auto& items = collected.m_items;
     const std::size_t count = items.size();
-    auto ahead = items.begin();
-    std::advance(ahead, std::min(k_ahead, count));
-    for (auto& i : items) {
-        if (ahead != items.end()) {
-            if (DexHostObject* const later = ahead->object())
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + k_ahead < count) {
+            if (DexHostObject* const later = items[k + k_ahead].object())
                 __builtin_prefetch(later, 1);
-            ++ahead;
         }
+        CollectedObjects::item& i = items[k];
         DexHostObject* const object = i.object();
         switch (i.what()) {
         case CollectedObjects::kind::drawable:
@@ -615,7 +621,8 @@ void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentParts
     // A survey pickup collects no alignment among its many points.
     if (collected.m_alignments == 0)
         return;
-    for (const auto& i : collected.m_items) {
+    for (std::size_t k = 0; k < collected.m_items.size(); ++k) {
+        const CollectedObjects::item& i = collected.m_items[k];
         if (i.what() != CollectedObjects::kind::alignment || i.object() == nullptr)
             continue;
         auto* alignment = static_cast<DexAlignment*>(i.object());
