@@ -17,6 +17,7 @@
 #include "parser/object_label.h"
 
 #include <boost/variant/get.hpp>
+#include <boost/mpl/front.hpp>
 #include <brvutils/brv_logging.h>
 #include <dexcore/dexcore.h>
 
@@ -226,13 +227,32 @@ private:
         return layer;
     }
 
-    // FNV-1a over the model's bytes: a model's text is a few bytes, which a
-    // general hash takes longer over than the lookup it serves.
+    // The model's length with its first and last eight bytes (four for a
+    // model of four to seven, the bytes themselves for a shorter one), mixed
+    // by one multiplication: every string asks, and a pass over each byte
+    // took longer than the lookup it serves. Models of more than sixteen
+    // bytes that differ only inside share a slot and are looked up as the
+    // host does, which is slower but finds the same layer.
     static std::size_t slot_of(const std::string& model) {
-        std::uint32_t h = 2166136261u;
-        for (const char c : model)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return (h ^ (h >> 16)) % k_layer_slots;
+        const char* const text = model.data();
+        const std::size_t n = model.size();
+        std::uint64_t key = n;
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + n - 8, 8);
+            key ^= head ^ (tail << 29 | tail >> 35);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, text, 4);
+            std::memcpy(&tail, text + n - 4, 4);
+            key ^= head | static_cast<std::uint64_t>(tail) << 32;
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                key = key << 8 | static_cast<unsigned char>(text[i]);
+        }
+        static_assert(k_layer_slots == 64, "the top six bits of the product pick the slot");
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     // The conversion of each kind, chosen by class: pipes convert as 3d
@@ -408,6 +428,18 @@ private:
     }
 
     int super_string(const string_super_t& string, DexLayer* layer) {
+        // A survey pickup is mostly strings of points in data_3d without
+        // segments: such a string is told with one look at each variant, and
+        // its points are taken where they stand.
+        if (string.breakline == 0) {
+            const auto* d3 = boost::get<super_data_3d_t>(&string.data);
+            if (d3 != nullptr && d3->segments.which() == k_no_segments) {
+                if (!converts(import_form::super_points) || !admit(check_values(d3->points)))
+                    return 0;
+                addDesignPoints(m_collected, string, d3->points, layer);
+                return 0;
+            }
+        }
         const std::int32_t segments = classifySuperString(string).second;
         if (segments == 2)
             return super_alignment(string);
@@ -416,8 +448,8 @@ private:
         if (string.breakline == 0) {
             if (!converts(import_form::super_points) || !admit(check_values(string, false, true)))
                 return 0;
-            // A survey pickup is mostly such strings: their points are taken
-            // where they stand, without a copy of the string.
+            // Points of data_3d are taken where they stand, without a copy
+            // of the string.
             if (const auto* d3 = boost::get<super_data_3d_t>(&string.data)) {
                 addDesignPoints(m_collected, string, d3->points, layer);
             } else {
@@ -486,6 +518,11 @@ private:
         return 0;
     }
 
+    // The segments' alternative that stands for none (boost::blank).
+    static constexpr int k_no_segments = 0;
+    static_assert(std::is_same_v<boost::mpl::front<super_segments_t::types>::type, boost::blank>,
+                  "no segments is the first alternative");
+
     DexData& m_data;
     const import_selection_t& m_selection;
     CollectedObjects& m_collected;
@@ -500,10 +537,22 @@ private:
 };
 } // namespace
 
+// The kind bits of a list entry are the address bits that a host object's
+// alignment leaves clear.
+static_assert(alignof(DexHostObject) >= 4, "a host object's address has two clear low bits");
+
 CollectedObjects::~CollectedObjects() {
     // Each kind's destructor is virtual from DexHostObject.
-    for (auto& i : m_items)
-        delete i.object;
+    for (std::size_t k = 0; k < m_items.size(); ++k)
+        delete m_items[k].object();
+}
+
+void CollectedObjects::item_blocks::add_block() {
+    // Room in the list of blocks first, so that a block made is never lost.
+    if (m_blocks.size() == m_blocks.capacity())
+        m_blocks.reserve(2 * m_blocks.size() + 1);
+    m_blocks.emplace_back(new item[k_block]);
+    m_room += k_block;
 }
 
 // The list takes each object over at once: when it cannot grow, the object
@@ -535,16 +584,14 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
     constexpr std::size_t k_ahead = 8;
     auto& items = collected.m_items;
     const std::size_t count = items.size();
-    auto ahead = items.begin();
-    std::advance(ahead, std::min(k_ahead, count));
-    for (auto& i : items) {
-        if (ahead != items.end()) {
-            if (DexHostObject* const later = ahead->object)
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + k_ahead < count) {
+            if (DexHostObject* const later = items[k + k_ahead].object())
                 __builtin_prefetch(later, 1);
-            ++ahead;
         }
-        DexHostObject* const object = i.object;
-        switch (i.what) {
+        CollectedObjects::item& i = items[k];
+        DexHostObject* const object = i.object();
+        switch (i.what()) {
         case CollectedObjects::kind::drawable:
             if (object)
                 dataset->add(static_cast<DexObject*>(object));
@@ -564,7 +611,7 @@ void addToDataset(CollectedObjects& collected, DexDataset* dataset) {
                 brv_logging::brv_err_log(codes::source, codes::alignment_lost, "");
             break;
         }
-        i.object = nullptr;
+        i.clear();
     }
     collected.m_items.clear();
     collected.m_alignments = 0;
@@ -574,10 +621,11 @@ void registerAlignmentParts(const CollectedObjects& collected, DexAlignmentParts
     // A survey pickup collects no alignment among its many points.
     if (collected.m_alignments == 0)
         return;
-    for (const auto& i : collected.m_items) {
-        if (i.what != CollectedObjects::kind::alignment || i.object == nullptr)
+    for (std::size_t k = 0; k < collected.m_items.size(); ++k) {
+        const CollectedObjects::item& i = collected.m_items[k];
+        if (i.what() != CollectedObjects::kind::alignment || i.object() == nullptr)
             continue;
-        auto* alignment = static_cast<DexAlignment*>(i.object);
+        auto* alignment = static_cast<DexAlignment*>(i.object());
         for (int part = 0; part < 2; ++part)
             if (IDexAlignmentPart* held = alignment->getAlignmentPart(part))
                 parts->addAlignmentPart(held);
@@ -595,7 +643,9 @@ void addDesignPoints(CollectedObjects& collected, const string_3d_t& string, Dex
 
 void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
                      const point_3d_list_t& points, DexLayer* layer) {
+    // The colour is the string's: told and converted once for all its points.
     const bool rgb = colour_kind(string.colour) == vk_rgb;
+    const DexColor colour = rgb ? hostColor(string.colour) : 0;
     // The name is "<stem>_<n>", the stem ending at its first NUL as a C text
     // does; the suffix is ASCII, so the 8-bit text is converted once whole,
     // through the host's conversion of a C text.
@@ -630,7 +680,7 @@ void addDesignPoints(CollectedObjects& collected, const string_base_t& string,
             point->getStation().setHeightUndefined();
         if (rgb) {
             if (owned<DexDrawLineProperties> properties = make_owned<DexDrawLineProperties>()) {
-                properties->setColor(hostColor(string.colour));
+                properties->setColor(colour);
                 point->setDrawProperties(properties.release());
             }
         }

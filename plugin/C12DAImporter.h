@@ -9,7 +9,7 @@
 #include "parser/records.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace brv::ie {
@@ -49,15 +49,57 @@ public:
                                        DexAlignmentPartsDictionary* parts);
 
 private:
-    enum class kind { drawable, surface, alignment };
-    // One pointer a kind: a survey pickup collects hundreds of thousands of
-    // design points, so the list's entries are kept small and in blocks that
-    // never move (no doubling while the text of the file is still held).
-    struct item {
-        kind what;
-        DexHostObject* object; // the DexObject, DexSurface or DexAlignment
+    enum class kind : std::uintptr_t { drawable, surface, alignment };
+    // One word an object: a survey pickup collects hundreds of thousands of
+    // design points while the text of the file is still held, so an entry is
+    // the object's address with its kind in the low bits, which the
+    // alignment of a host object leaves clear; the entries are in blocks
+    // that never move (no doubling).
+    class item {
+    public:
+        item() = default;
+        item(kind what, DexHostObject* object)
+            : m_word(reinterpret_cast<std::uintptr_t>(object) | static_cast<std::uintptr_t>(what)) {}
+        kind what() const { return static_cast<kind>(m_word & k_kind_bits); }
+        // The DexObject, DexSurface or DexAlignment; null once handed over.
+        DexHostObject* object() const {
+            return reinterpret_cast<DexHostObject*>(m_word & ~k_kind_bits);
+        }
+        void clear() { m_word &= k_kind_bits; }
+
+    private:
+        static constexpr std::uintptr_t k_kind_bits = 3;
+        std::uintptr_t m_word = 0;
     };
-    std::deque<item> m_items;
+    // The entries in blocks of a fixed size; appending is a store and a
+    // count while the block has room.
+    class item_blocks {
+    public:
+        bool empty() const { return m_size == 0; }
+        std::size_t size() const { return m_size; }
+        // A new block may throw std::bad_alloc; the list is then as it was.
+        void push_back(item entry) {
+            if (m_size == m_room)
+                add_block();
+            m_blocks.back()[m_size % k_block] = entry;
+            ++m_size;
+        }
+        item& operator[](std::size_t i) { return m_blocks[i / k_block][i % k_block]; }
+        const item& operator[](std::size_t i) const { return m_blocks[i / k_block][i % k_block]; }
+        void clear() noexcept {
+            m_blocks.clear();
+            m_size = 0;
+            m_room = 0;
+        }
+
+    private:
+        static constexpr std::size_t k_block = 512; // a page of entries
+        void add_block();
+        std::vector<std::unique_ptr<item[]>> m_blocks;
+        std::size_t m_size = 0;
+        std::size_t m_room = 0; // the entries the blocks hold
+    };
+    item_blocks m_items;
     std::size_t m_alignments = 0; // the alignments among m_items
 };
 

@@ -216,6 +216,14 @@ value_check_t check_values(const string_2d_t& string) {
     return c.result();
 }
 
+value_check_t check_points_slowly(const point_3d_list_t& points) {
+    // The first plan value and the heights come out the same whether the
+    // slow pass takes each point whole or all plan values first.
+    checker c;
+    c.points(points, false);
+    return c.result();
+}
+
 value_check_t check_values(const string_3d_t& string) {
     return check_points(string.data, false);
 }

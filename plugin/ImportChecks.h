@@ -10,6 +10,7 @@
 
 #include "parser/objects12d.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -40,6 +41,16 @@ std::string check_message(const value_check_t& check, const std::string& label);
 // One check for each kind the import converts. `radii`: whether the
 // vertices' radii (and a super string's radius list) are used, as they are
 // for a line but not for design points.
+// The points of a super string's data_3d that has no segments: what the
+// super string's own check gives for it. Nearly every string of a survey
+// pickup is checked so: the quick pass is inline.
+value_check_t check_points_slowly(const point_3d_list_t& points);
+inline value_check_t check_values(const point_3d_list_t& points) {
+    bool found = false;
+    for (const point_3d_t& p : points)
+        found |= !std::isfinite(p.x) | !std::isfinite(p.y) | (p.z && !std::isfinite(*p.z));
+    return found ? check_points_slowly(points) : value_check_t();
+}
 value_check_t check_values(const string_2d_t& string);
 value_check_t check_values(const string_3d_t& string);
 value_check_t check_values(const string_4d_t& string);

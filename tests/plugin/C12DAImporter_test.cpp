@@ -619,6 +619,25 @@ TEST_F(ImportFixture, InterleavedModelsShareTheirLayers) {
         ASSERT_EQ(lines->getObjectAt(m)->getLayer(), lines->getObjectAt(m + 300)->getLayer()) << m;
         ASSERT_EQ(narrow(lines->getObjectAt(m)->getLayer()->getName()), "m" + std::to_string(m));
     }
+
+    // Long models that differ only inside, interleaved: each still finds its
+    // own layer.
+    DexData inside;
+    text.clear();
+    for (int round = 0; round < 3; ++round)
+        for (char block = 'a'; block <= 'c'; ++block)
+            text += std::string("string 2d { model \"survey block ") + block +
+                    " east side\" data { 1 2 } } ";
+    ASSERT_EQ(run_text(inside, text, k_all), 26);
+    ASSERT_EQ(inside.getIEDrawDictionary()->getNumberOfLayers(), 3);
+    const DexDataset* blocks = inside.getCurDataset();
+    ASSERT_EQ(blocks->getNumberOfElements(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(narrow(blocks->getObjectAt(i)->getLayer()->getName()),
+                  std::string("survey block ") + char('a' + i % 3) + " east side")
+            << i;
+        EXPECT_EQ(blocks->getObjectAt(i)->getLayer(), blocks->getObjectAt(i % 3)->getLayer()) << i;
+    }
 }
 
 TEST_F(ImportFixture, DesignPointsCarryHeightsAndColour) {
@@ -1190,6 +1209,9 @@ TEST_F(ImportFixture, NonFinitePlanValuesKeepTheirObjectOut) {
          "super string \"S\" of model \"M\": not imported: a vertex's x is nan"},
         {"super data_2d", "string super { name s data_2d { 0 0 1 inf } }",
          "super string \"s\": not imported: a vertex's y is inf"},
+        {"super data_3d in point mode: a plan value after a bad height",
+         "breakline point string super { name s data_3d { 0 0 inf 1 nan 0 } }",
+         "super string \"s\": not imported: a vertex's y is nan"},
         {"super data_2d in point mode", "breakline point string super { name s data_2d { nan 0 } }",
          "super string \"s\": not imported: a vertex's x is nan"},
         {"super radius list", "string super { name s data_2d { 0 0 1 1 } radius_data { nan 0 } "
@@ -1262,6 +1284,11 @@ TEST_F(ImportFixture, NonFiniteHeightsBecomeNoHeight) {
         {"2d string's height", "string 2d { name t z nan data { 0 0 1 1 } }", {false, false},
          "2d string \"t\": the height is nan: imported as no height"},
         {"data_3d", "string super { name s data_3d { 0 0 1 1 1 inf 2 2 -999 } }",
+         {true, false, false},
+         "super string \"s\": 1 of 2 heights are not finite (the first is inf): imported as no "
+         "height"},
+        {"data_3d in point mode", "breakline point string super { name s data_3d { 0 0 1 1 1 inf 2 2 "
+                                  "-999 } }",
          {true, false, false},
          "super string \"s\": 1 of 2 heights are not finite (the first is inf): imported as no "
          "height"},

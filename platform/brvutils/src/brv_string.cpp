@@ -19,11 +19,9 @@ const char16_t k_cp1252_high[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The C library's search, which takes a word or more at a time.
 template <typename T> std::size_t text_length(const T* text) {
-    std::size_t n = 0;
-    while (text[n] != T(0))
-        ++n;
-    return n;
+    return std::char_traits<T>::length(text);
 }
 // Each byte's character, built from the function it stands in for.
 struct cp1252_table {
@@ -117,10 +115,6 @@ template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t len
     data[length] = T(0);
     m_pszData = data;
     m_nLength = length;
-}
-
-template <typename T> CBrvStringT<T>::CBrvStringT() : m_pszData(m_inline), m_nLength(0) {
-    m_inline[0] = T(0);
 }
 
 template <typename T>

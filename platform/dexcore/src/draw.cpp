@@ -4,11 +4,6 @@ namespace brv::ie {
 
 IDexDrawProperties::~IDexDrawProperties() = default;
 
-void IDexDrawProperties::setColor(DexColor color) {
-    m_color = color;
-    m_hasColor = true;
-}
-
 bool IDexDrawProperties::getColor(DexColor& color) const {
     if (!m_hasColor)
         return false;
@@ -70,7 +65,7 @@ bool DexDrawAreaProperties::getFillTransparency(std::int16_t& percent) const {
 bool DexDrawAreaProperties::setFillStyleType(int style) {
     if (style != eDexFillNone && style != eDexFillSolid && style != eDexFillHatched)
         return false;
-    m_fillStyle = style;
+    m_fillStyle = static_cast<std::int8_t>(style);
     m_hasFillStyle = true;
     return true;
 }

@@ -2,12 +2,6 @@
 
 namespace brv::ie {
 
-void DexPosition3D::setCoordinates(double y, double x, double z) {
-    m_coords[0] = y;
-    m_coords[1] = x;
-    m_coords[2] = z;
-}
-
 DexStation::DexStation(const DexStation& other)
     : DexPosition3D(other),
       m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr),
@@ -39,11 +33,6 @@ void DexStation::setNotes(const CBrvStringW& notes) {
 const CBrvStringW& DexStation::getNotes() const {
     static const CBrvStringW noNotes;
     return m_extras ? m_extras->notes : noNotes;
-}
-
-void DexStation::setPosition(double y, double x, double z) {
-    setCoordinates(y, x, z);
-    m_heightDefined = true;
 }
 
 void DexStation::setBulge(double bulge) {

@@ -9,25 +9,6 @@
 
 namespace brv::ie {
 
-void* DexHostObject::operator new(std::size_t size) {
-    void* memory = brv_operator_new(size);
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void* DexHostObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return brv_operator_new(size);
-}
-
-void DexHostObject::operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void DexHostObject::operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-
 DexHostObject::~DexHostObject() {
     if (m_holders != 0) {
         // Freeing it now would leave the host's holders pointing at freed

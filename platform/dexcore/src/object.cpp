@@ -53,19 +53,6 @@ bool DexCodesDataInterface::addCode(DexCodeValues* code) {
 DexObject::DexObject() : m_id(g_nextId.fetch_add(1)) {}
 DexObject::~DexObject() = default;
 
-void DexObject::setLayer(DexLayer* layer, bool byLayer) {
-    m_layer = layer;
-    if (byLayer)
-        m_drawProperties = DexHostRef<DexDrawLineProperties>();
-}
-
-bool DexObject::setDrawProperties(DexDrawLineProperties* properties) {
-    if (!properties)
-        return false;
-    m_drawProperties = DexHostRef<DexDrawLineProperties>(properties);
-    return true;
-}
-
 DexPolyLine::DexPolyLine(bool is2D) : m_is2D(is2D) {}
 DexPolyLine::~DexPolyLine() = default;
 
@@ -124,10 +111,6 @@ bool DexArc::getData(int index, double& value) const {
 
 DexDesignPoint::DexDesignPoint() : m_station(eDexStationDesign, eDexCSPlaneGrid) {}
 DexDesignPoint::~DexDesignPoint() = default;
-
-void DexDesignPoint::setCoords(double y, double x, double z) {
-    m_station.setPosition(y, x, z);
-}
 
 } // namespace brv::ie
 

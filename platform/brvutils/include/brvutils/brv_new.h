@@ -13,6 +13,7 @@ namespace brv_testing {
 void fail_nth_allocation(std::size_t n, bool and_after = false);
 // Turns fault injection off.
 void reset_allocation_failures();
-// brv_operator_new calls since the process started (for sizing sweeps).
+// brv_operator_new calls since the process started (for sizing sweeps);
+// exact while one thread allocates.
 std::size_t allocation_count();
 } // namespace brv_testing

@@ -28,7 +28,8 @@ public:
 
     using other_char = typename std::conditional<sizeof(T) == 1, wchar_t, char>::type;
 
-    CBrvStringT();
+    // Inline: every host object with a name starts with an empty one.
+    CBrvStringT() : m_pszData(m_inline), m_nLength(0) { m_inline[0] = T(0); }
     CBrvStringT(const T* text);
     CBrvStringT(const T* text, std::size_t length);
     // Conversion from text of the other width; characters the target cannot

@@ -21,13 +21,19 @@ public:
     // True when at least one value is set.
     virtual bool isDefined() const = 0;
 
-    void setColor(DexColor color);
+    void setColor(DexColor color) {
+        m_color = color;
+        m_hasColor = true;
+    }
     bool getColor(DexColor& color) const;
 
 protected:
     IDexDrawProperties() = default;
-    bool m_hasColor = false;
+    // The colour first, the flags after it: the members of the derived
+    // classes then fill the rest of the word, and a design point's line
+    // properties take 24 bytes instead of 32.
     DexColor m_color = 0;
+    bool m_hasColor = false;
 };
 
 class DexDrawLineProperties : public IDexDrawProperties {
@@ -51,6 +57,8 @@ private:
     bool m_hasDash = false;
     int m_dash = eDexDashSolid;
 };
+static_assert(sizeof(void*) != 8 || sizeof(DexDrawLineProperties) == 24,
+              "line properties fit a 32-byte heap block");
 
 class DexDrawAreaProperties : public IDexDrawProperties {
 public:
@@ -71,9 +79,12 @@ public:
 
 private:
     bool m_hasTransparency = false;
-    std::int16_t m_transparency = 0;
     bool m_hasFillStyle = false;
-    int m_fillStyle = eDexFillNone;
+    std::int16_t m_transparency = 0;
+    // One of the three EDexFillStyle values: setFillStyleType takes no other.
+    std::int8_t m_fillStyle = eDexFillNone;
 };
+static_assert(sizeof(void*) != 8 || sizeof(DexDrawAreaProperties) == 24,
+              "area properties fit a 32-byte heap block");
 
 } // namespace brv::ie

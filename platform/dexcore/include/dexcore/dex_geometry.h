@@ -16,7 +16,11 @@ public:
 
     // [0] y, [1] x, [2] z.
     const double* getCoordinates() const { return m_coords; }
-    void setCoordinates(double y, double x, double z);
+    void setCoordinates(double y, double x, double z) {
+        m_coords[0] = y;
+        m_coords[1] = x;
+        m_coords[2] = z;
+    }
     double getY() const { return m_coords[0]; }
     double getX() const { return m_coords[1]; }
     double getZ() const { return m_coords[2]; }
@@ -46,7 +50,10 @@ public:
     EDexCSType getCSType() const { return static_cast<EDexCSType>(m_csType); }
 
     // Sets the position and marks the height defined.
-    void setPosition(double y, double x, double z);
+    void setPosition(double y, double x, double z) {
+        setCoordinates(y, x, z);
+        m_heightDefined = true;
+    }
     // Marks the height undefined; the stored z is kept but not a height.
     void setHeightUndefined() { m_heightDefined = false; }
     // The station's height query: true when getHeight gives its height.

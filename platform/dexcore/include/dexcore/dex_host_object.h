@@ -25,7 +25,10 @@
 // A DexData and everything reachable from it is used by one thread at a time.
 #pragma once
 
+#include <brvutils/brv_new.h>
+
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -46,14 +49,23 @@ void destroyHostObject(const DexHostObject* object) noexcept;
 
 class DexHostObject {
 public:
+    // Inline, each a call of the allocator itself: an import makes and a
+    // dataset frees hundreds of thousands of objects.
     // brv_operator_new; throws std::bad_alloc when it gives null.
-    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size) {
+        void* memory = brv_operator_new(size);
+        if (!memory)
+            throw std::bad_alloc();
+        return memory;
+    }
     // brv_operator_new; null when it fails.
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return brv_operator_new(size);
+    }
     // Construction in memory from brv_operator_new.
     static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void* memory) noexcept;
-    static void operator delete(void* memory, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory) noexcept { std::free(memory); }
+    static void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
     static void operator delete(void*, void*) noexcept {}
 
     DexHostObject(const DexHostObject&) = delete;

@@ -85,12 +85,23 @@ public:
     // Puts the object on a layer (a reference, not ownership; null takes it
     // off). byLayer true also lets go of the object's own line draw
     // properties, so that it draws as its layer does; false keeps them.
-    void setLayer(DexLayer* layer, bool byLayer);
+    // Inline, as the setters of positions and colours are: an import sets
+    // them on hundreds of thousands of objects.
+    void setLayer(DexLayer* layer, bool byLayer) {
+        m_layer = layer;
+        if (byLayer)
+            m_drawProperties = DexHostRef<DexDrawLineProperties>();
+    }
     DexLayer* getLayer() const { return m_layer; }
 
     // The object's own line draw properties. Takes them over, letting go of
     // those held before; answers false for null.
-    bool setDrawProperties(DexDrawLineProperties* properties);
+    bool setDrawProperties(DexDrawLineProperties* properties) {
+        if (!properties)
+            return false;
+        m_drawProperties = DexHostRef<DexDrawLineProperties>(properties);
+        return true;
+    }
     DexDrawLineProperties* getDrawProperties() const { return m_drawProperties.get(); }
 
 protected:
@@ -197,7 +208,7 @@ public:
     EDexObjectsType getType() const override { return eDexObjectDesignPoint; }
 
     // Sets the position of its station (the height defined).
-    void setCoords(double y, double x, double z);
+    void setCoords(double y, double x, double z) { m_station.setPosition(y, x, z); }
     DexStation& getStation() { return m_station; }
     const DexStation& getStation() const { return m_station; }
 
