@@ -7,12 +7,14 @@
 
 #include <brvutils/brv_new.h>
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace brv::ie {
@@ -70,6 +72,8 @@ bool operator!=(const brv_allocator<T>&, const brv_allocator<U>&) noexcept {
 // to the result by a move: its own return copies the pointer and drops the
 // copy, two atomic changes of the count for every object a read makes.
 template <class T> boost::shared_ptr<T> allocate_brv_shared() {
+    // The steps leave out the hook of enable_shared_from_this.
+    static_assert(!std::is_base_of_v<boost::enable_shared_from_this<T>, T>);
     using deleter_t = boost::detail::sp_ms_deleter<T>;
     try {
         boost::shared_ptr<T> holder(static_cast<T*>(nullptr),
