@@ -20,19 +20,6 @@ struct null_text_t {
     std::size_t size;
     explicit null_text_t(const std::string& null_text)
         : text(null_text.c_str()), size(std::strlen(null_text.c_str())) {}
-    // The same, with `plain` telling in the same pass whether the text (past
-    // a NUL too) holds none of the bytes that the block search heeds.
-    null_text_t(const std::string& null_text, bool& plain)
-        : text(null_text.c_str()), size(null_text.size()) {
-        plain = true;
-        for (std::size_t i = 0; i < null_text.size(); ++i) {
-            const char c = text[i];
-            if (c == 0 && size == null_text.size())
-                size = i;
-            if (c == '{' || c == '}' || c == '"' || c == '/' || c == '\\')
-                plain = false;
-        }
-    }
 
     // Whether the null text stands at `it`; `after` is then just behind it.
     bool at(text_iterator it, text_iterator end, text_iterator& after) const {
@@ -262,6 +249,14 @@ text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
                        });
 }
 
+// Whether a text holds none of the bytes that the block search heeds.
+bool plain_for_blocks(const std::string& text) {
+    // Asked once a block: a loop over the few bytes, not a search per byte.
+    for (const char c : text)
+        if (c == '{' || c == '}' || c == '"' || c == '/' || c == '\\')
+            return false;
+    return true;
+}
 } // namespace
 
 text_iterator scan_data_3d(text_iterator pos, text_iterator end, point_3d_list_t& list,
@@ -282,9 +277,7 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     };
     // A null text with a brace, quote, backslash or slash could hide the
     // block's end from the loop: such blocks are searched first.
-    bool plain = false;
-    const null_text_t null(null_text, plain);
-    if (!plain)
+    if (!plain_for_blocks(null_text))
         return searched_first();
     text_iterator open = pos;
     while (open != end && at_comment(open, end))
@@ -316,7 +309,7 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     const std::size_t had = list->size();
     bool paren = false;
     const text_iterator stop =
-        scan_3d<true>(begin, end, room_end, *list, null, &paren);
+        scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text), &paren);
     // A real written nan(...) may hold the block's own brace, so a block
     // whose records passed one is read again after the search.
     if (paren) {
