@@ -77,8 +77,7 @@ template <class T> boost::shared_ptr<T> allocate_brv_shared() {
     using deleter_t = boost::detail::sp_ms_deleter<T>;
     try {
         boost::shared_ptr<T> holder(static_cast<T*>(nullptr),
-                                    boost::detail::sp_inplace_tag<deleter_t>(),
-                                    brv_allocator<T>());
+                                    boost::detail::sp_inplace_tag<deleter_t>(), brv_allocator<T>());
         auto* deleter = static_cast<deleter_t*>(holder._internal_get_untyped_deleter());
         T* object = ::new (deleter->address()) T;
         deleter->set_initialized();
