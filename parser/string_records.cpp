@@ -21,9 +21,6 @@ struct null_text_t {
     std::size_t size;
     explicit null_text_t(const std::string& null_text)
         : text(null_text.c_str()), size(std::strlen(null_text.c_str())) {}
-    // With the length up to the first NUL already known.
-    null_text_t(const std::string& null_text, std::size_t length)
-        : text(null_text.c_str()), size(length) {}
 
     // Whether the null text stands at `it`; `after` is then just behind it.
     bool at(text_iterator it, text_iterator end, text_iterator& after) const {
@@ -253,34 +250,21 @@ text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
                        });
 }
 
-// The bytes that the block search heeds, and the NUL that ends a null text
-// as the loops compare it, flagged by value.
-enum : unsigned char { heeded_byte = 1, nul_byte = 2 };
-constexpr std::array<unsigned char, 256> k_null_text_bytes = [] {
-    std::array<unsigned char, 256> flags{};
+// The bytes that the block search heeds, flagged by value.
+constexpr std::array<bool, 256> k_block_bytes = [] {
+    std::array<bool, 256> flags{};
     for (const unsigned char c : {'{', '}', '"', '/', '\\'})
-        flags[c] = heeded_byte;
-    flags[0] = nul_byte;
+        flags[c] = true;
     return flags;
 }();
 
-constexpr std::size_t k_not_plain = static_cast<std::size_t>(-1);
-
-// The length of a null text up to its first NUL, or k_not_plain when it
-// holds (past a NUL too) a byte that the block search heeds. Asked once a
-// block: one look-up for each of the few bytes.
-std::size_t plain_null_length(const std::string& text) {
-    std::size_t length = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char flags = k_null_text_bytes[static_cast<unsigned char>(text[i])];
-        if (flags == 0)
-            continue;
-        if (flags == heeded_byte)
-            return k_not_plain;
-        if (length == text.size())
-            length = i;
-    }
-    return length;
+// Whether a text holds none of the bytes that the block search heeds.
+bool plain_for_blocks(const std::string& text) {
+    // Asked once a block: a loop over the few bytes, one look-up each.
+    for (const char c : text)
+        if (k_block_bytes[static_cast<unsigned char>(c)])
+            return false;
+    return true;
 }
 } // namespace
 
@@ -302,8 +286,7 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     };
     // A null text with a brace, quote, backslash or slash could hide the
     // block's end from the loop: such blocks are searched first.
-    const std::size_t null_length = plain_null_length(null_text);
-    if (null_length == k_not_plain)
+    if (!plain_for_blocks(null_text))
         return searched_first();
     text_iterator open = pos;
     while (open != end && at_comment(open, end))
@@ -335,7 +318,7 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     const std::size_t had = list->size();
     bool paren = false;
     const text_iterator stop =
-        scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text, null_length), &paren);
+        scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text), &paren);
     // A real written nan(...) may hold the block's own brace, so a block
     // whose records passed one is read again after the search.
     if (paren) {
