@@ -142,6 +142,12 @@ namespace {
 // for its own end.
 thread_local const brace_map* t_active = nullptr;
 
+// Its address: in a module each reach of a thread-local's address costs a
+// call, which a frame makes once through here and keeps.
+[[gnu::noinline]] const brace_map** active_slot() {
+    return &t_active;
+}
+
 constexpr std::uint32_t k_unmapped = ~std::uint32_t(0);
 } // namespace
 
@@ -305,7 +311,8 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
         pos = pass_comment(pos, end);
     if (pos == end || *pos != '{')
         return false;
-    const brace_map* active = t_active;
+    const brace_map** const slot = active_slot();
+    const brace_map* active = *slot;
     text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
     if (close == nullptr) {
         close = map_.map_block(pos, end);
@@ -316,17 +323,12 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
             return false;
         }
         previous_ = active;
-        t_active = &map_;
-        installed_ = true;
+        *slot = &map_;
+        installed_ = slot;
     }
     inside_ = skip_separators(pos + 1, close);
     close_ = close;
     return true;
-}
-
-block_frame::~block_frame() {
-    if (installed_)
-        t_active = previous_;
 }
 
 bool unclosed_walk::start(text_iterator inside, text_iterator end) {

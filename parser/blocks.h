@@ -108,7 +108,10 @@ private:
 class block_frame {
 public:
     block_frame() = default;
-    ~block_frame();
+    ~block_frame() {
+        if (installed_ != nullptr)
+            *installed_ = previous_;
+    }
     block_frame(const block_frame&) = delete;
     block_frame& operator=(const block_frame&) = delete;
 
@@ -130,7 +133,9 @@ private:
     text_iterator unclosed_brace_ = nullptr;
     brace_map map_;
     const brace_map* previous_ = nullptr;
-    bool installed_ = false;
+    // The thread's slot of the innermost map, when this frame's map is in
+    // it: its address is looked up once, not again to take the map out.
+    const brace_map** installed_ = nullptr;
 };
 
 // How far the entries of a block that does not close are read before it is

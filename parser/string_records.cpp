@@ -5,6 +5,7 @@
 #include "parser/blocks.h"
 #include "parser/list_room.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -249,11 +250,19 @@ text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
                        });
 }
 
+// The bytes that the block search heeds, flagged by value.
+constexpr std::array<bool, 256> k_block_bytes = [] {
+    std::array<bool, 256> flags{};
+    for (const unsigned char c : {'{', '}', '"', '/', '\\'})
+        flags[c] = true;
+    return flags;
+}();
+
 // Whether a text holds none of the bytes that the block search heeds.
 bool plain_for_blocks(const std::string& text) {
-    // Asked once a block: a loop over the few bytes, not a search per byte.
+    // Asked once a block: a loop over the few bytes, one look-up each.
     for (const char c : text)
-        if (c == '{' || c == '}' || c == '"' || c == '/' || c == '\\')
+        if (k_block_bytes[static_cast<unsigned char>(c)])
             return false;
     return true;
 }

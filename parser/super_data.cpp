@@ -2,6 +2,8 @@
 
 #include <boost/variant/get.hpp>
 
+#include <new>
+
 namespace brv::ie {
 
 namespace {
@@ -9,7 +11,10 @@ namespace {
 // type asked for, else (when asked to) a new one in its place. The new value
 // is copied from one made once: assigning a value just made moves it twice
 // through the variant, about twice the instructions, and a string of one
-// vertex pays that for every block it reads.
+// vertex pays that for every block it reads. The holder is made anew from it
+// in place, as an assignment between variants that hold different kinds
+// would destroy and copy, without the assignment's dispatch on both sides;
+// a copy that throws leaves the holder empty.
 template <class Holder, class T, T (*Make)()>
 bool get_or_create_in(Holder& holder, T*& out, bool create) {
     out = nullptr;
@@ -21,7 +26,13 @@ bool get_or_create_in(Holder& holder, T*& out, bool create) {
         return false;
     try {
         static const Holder made{Make()};
-        holder = made;
+        holder.~Holder();
+        try {
+            ::new (static_cast<void*>(&holder)) Holder(made);
+        } catch (...) {
+            ::new (static_cast<void*>(&holder)) Holder();
+            throw;
+        }
     } catch (...) {
         return false;
     }

@@ -184,9 +184,13 @@ TEST(BlockFrame, LooksNestedEndsUpAndFallsBackToASearch) {
     // searches, as scan_block does from there.
     const text_iterator hidden = begin + text.find("{ d");
     EXPECT_EQ(known_block_close(hidden, end), nullptr);
-    block_frame inner;
-    ASSERT_TRUE(inner.open(hidden, end));
-    EXPECT_EQ(inner.close(), scanned_close(hidden, end));
+    {
+        block_frame inner;
+        ASSERT_TRUE(inner.open(hidden, end));
+        EXPECT_EQ(inner.close(), scanned_close(hidden, end));
+    }
+    // The inner frame's end gives the outer map back.
+    EXPECT_EQ(known_block_close(begin + 4, end), begin + 8);
     // Comments before a brace are passed as scan_block passes them; no
     // block, or one that does not close, is refused.
     const std::string commented = "// c\n{ x }";

@@ -328,7 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
 // after the records, unclosed blocks and ranges cut short, under null texts
 // that the loop may read up to the brace and ones that send it the old way.
 TEST(RecordBlocks, OnePassReadsAsTheBlockSearchThenTheLoop) {
-    const std::string null_texts[] = {"", "-999", "1", "none", "}", "a/b", "\\"};
+    // A null text is compared up to its first NUL, and one with a brace
+    // past the NUL is still searched first.
+    const std::string null_texts[] = {"", "-999", "1", "none", "}", "a/b", "\\",
+                                      std::string("-9\0" "9", 4), std::string("-9\0}", 4)};
     const std::string prefixes[] = {"", " ", "// c\n", "x"};
     const std::string suffixes[] = {"}",       " }",          "\n  }",      "} 1 2 3 }", "{ } }",
                                     "\"}\" }", "// } \n}",   "//",         "\\} }",    "x 1 }",
