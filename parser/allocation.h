@@ -7,15 +7,12 @@
 
 #include <brvutils/brv_new.h>
 
-#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-#include <type_traits>
-#include <utility>
 
 namespace brv::ie {
 
@@ -67,21 +64,9 @@ bool operator!=(const brv_allocator<T>&, const brv_allocator<U>&) noexcept {
 // of these classes has an initialiser or a constructor of its own, and the
 // value-initialisation of a class without a constructor written out would
 // first clear the whole object (a super string is 408 bytes).
-//
-// Made in the steps of boost::allocate_shared_noinit, with the count handed
-// to the result by a move: its own return copies the pointer and drops the
-// copy, two atomic changes of the count for every object a read makes.
 template <class T> boost::shared_ptr<T> allocate_brv_shared() {
-    // The steps leave out the hook of enable_shared_from_this.
-    static_assert(!std::is_base_of_v<boost::enable_shared_from_this<T>, T>);
-    using deleter_t = boost::detail::sp_ms_deleter<T>;
     try {
-        boost::shared_ptr<T> holder(static_cast<T*>(nullptr),
-                                    boost::detail::sp_inplace_tag<deleter_t>(), brv_allocator<T>());
-        auto* deleter = static_cast<deleter_t*>(holder._internal_get_untyped_deleter());
-        T* object = ::new (deleter->address()) T;
-        deleter->set_initialized();
-        return boost::shared_ptr<T>(std::move(holder), object);
+        return boost::allocate_shared_noinit<T>(brv_allocator<T>());
     } catch (const std::bad_alloc&) {
         return boost::shared_ptr<T>();
     }
