@@ -174,9 +174,7 @@ namespace {
     // The bit past the sixteen stands for a line end there.
     return __builtin_ctz(text_scan::line_ends16(from) | 0x10000u) >= n;
 }
-} // namespace
 
-namespace {
 enum class window_read { by_stops, read, closed };
 
 // The braces of the 64-byte window at `base`, whose bytes that matter are
