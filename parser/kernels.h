@@ -100,12 +100,15 @@ inline text_iterator plain_run_bytewise(text_iterator it, text_iterator end, boo
 // A word of a keyword's letters at the start of 16 readable bytes: its
 // length (16 when it fills them), whether it holds a letter or digit, its
 // bytes folded to small letters and zero-padded as two 64-bit words in memory
-// order, and where the white bytes after it end (16 when they fill the rest),
-// all from the one load. Keyword letters are A-Z, a-z, 0-9 and '_'.
+// order, where the white bytes after it end (16 when they fill the rest), and
+// whether they end within the sixteen at a byte other than a slash (so that
+// no comment can follow), all from the one load. Keyword letters are A-Z,
+// a-z, 0-9 and '_'.
 struct word16_t {
     unsigned length = 0;
     unsigned white_end = 0;
     bool alnum = false;
+    bool clean_end = false;
     std::uint64_t lo = 0, hi = 0;
 };
 
@@ -126,6 +129,7 @@ inline word16_t word16_bytewise(const char* p) {
     w.white_end = w.length;
     while (w.white_end < 16 && is_white(p[w.white_end]))
         ++w.white_end;
+    w.clean_end = w.white_end < 16 && p[w.white_end] != '/';
     return w;
 }
 
@@ -391,6 +395,11 @@ alignas(16) inline constexpr unsigned char k_first_bytes[32] = {
     w.length = static_cast<unsigned>(__builtin_ctz(~word_mask));
     w.white_end = static_cast<unsigned>(__builtin_ctz(~white_mask & (~0u << w.length)));
     w.alnum = (alnum_mask & ((1u << w.length) - 1)) != 0;
+    // Bit 16 stands for the byte after the sixteen: a white end of 16 is
+    // not clean either.
+    const unsigned slash_mask =
+        static_cast<unsigned>(_mm_movemask_epi8(sse2::bytes_of(v, '/'))) | 0x10000u;
+    w.clean_end = ((slash_mask >> w.white_end) & 1u) == 0;
     const __m128i keep = sse2::load(k_first_bytes + 16 - w.length);
     const __m128i folded =
         _mm_and_si128(_mm_or_si128(v, _mm_and_si128(letters, _mm_set1_epi8(0x20))), keep);

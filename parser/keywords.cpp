@@ -112,6 +112,8 @@ public:
             if (place_all(multiplier)) {
                 m_multiplier = multiplier;
                 m_perfect = true;
+                for (std::size_t slot = 0; slot < slot_count; ++slot)
+                    m_by_slot[slot] = m_rows[m_slots[slot]];
                 return;
             }
         }
@@ -130,11 +132,10 @@ public:
     // A word already folded and padded: its first eight bytes in `lo`, the
     // rest in `hi`, in memory order.
     std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
-        // The empty row 0 holds zeros, which no packed word equals. A slot
-        // always names a row, so a match is a match with any multiplier;
-        // only a miss asks whether the spread was perfect, and without one
-        // goes through the rows.
-        const row_t& row = m_rows[m_slots[slot_of(lo, m_multiplier)]];
+        // An empty slot holds zeros, which no packed word equals; without a
+        // perfect spread every slot is empty, and only a miss asks whether
+        // the spread was perfect, going through the rows without one.
+        const row_t& row = m_by_slot[slot_of(lo, m_multiplier)];
         if (row.lo == lo && row.hi == hi)
             return row.id;
         return __builtin_expect(m_perfect, 1) ? tk_other : find_in_rows(lo, hi);
@@ -143,7 +144,8 @@ public:
 private:
     static constexpr unsigned slot_bits = 11;
     static constexpr std::size_t slot_count = std::size_t(1) << slot_bits;
-    struct row_t {
+    // A row to a half cache line, so that a lookup touches one line.
+    struct alignas(32) row_t {
         std::uint64_t lo = 0, hi = 0;
         std::int32_t id = tk_other;
     };
@@ -202,6 +204,10 @@ private:
     std::size_t m_row_count = 1;
     row_t m_rows[row_room] = {};
     std::uint8_t m_slots[slot_count] = {};
+    // The rows again, each in its slot, for the lookup: a slot's row is
+    // read with no load of a row number before it. Only the few slots of
+    // the words a text uses are ever read.
+    row_t m_by_slot[slot_count] = {};
 };
 
 // Built at the library's start-up, without a guard to test on each lookup:
@@ -277,7 +283,7 @@ namespace {
             // The white space after the word is mostly in the same sixteen
             // bytes: the skip goes on from the first other byte.
             it += w.white_end;
-            if (w.white_end == 16 || *it == '/')
+            if (!w.clean_end)
                 skip(it, end);
             pos = it;
             return true;
@@ -318,7 +324,7 @@ namespace {
         it += n;
         if (n < 16 && *it != '/' && end - it >= 16) {
             const text_scan::word16_t w = text_scan::word16(it);
-            if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
+            if (w.alnum && w.clean_end) {
                 token = keyword_index().find_packed(w.lo, w.hi);
                 pos = it + w.white_end;
                 return true;
@@ -336,9 +342,10 @@ bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
     // the word, so a word that fills the sixteen bytes fails the test of
     // where the white space ends as well.
     const text_iterator it = pos;
-    if (end - it >= 16 && !text_scan::is_white(*it)) {
+    if (end - it >= 16) {
+        // White space at `it` leaves no word: not alnum.
         const text_scan::word16_t w = text_scan::word16(it);
-        if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
+        if (w.alnum && w.clean_end) {
             token = keyword_index().find_packed(w.lo, w.hi);
             pos = it + w.white_end;
             return true;

@@ -169,6 +169,7 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
         }
         // The keyword reader takes a white end below 16 for a word below 16.
         ASSERT_EQ(w.white_end, v.white_end) << shown;
+        ASSERT_EQ(w.clean_end, v.clean_end) << shown;
         ASSERT_GE(w.white_end, w.length) << shown;
         for (unsigned from = 0; from <= 16; ++from)
             ASSERT_EQ(white_end16(p, from), white_end16_bytewise(p, from)) << shown << from;
