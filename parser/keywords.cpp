@@ -86,11 +86,11 @@ namespace {
 // The keywords by their words folded to small letters, in a hash table
 // derived once from the keyword table: the readers look a word up with no
 // allocation. A word of up to 16 bytes is held as two 64-bit words,
-// zero-padded, so a lookup hashes and compares two words; keywords hold no
-// zero byte, so the padding tells the lengths apart. The keywords differ in
-// their first eight bytes, and the multiplier of the hash is chosen at
-// start-up so that no two of them share a slot: a lookup is one slot and one
-// row, with no probing.
+// zero-padded, in memory order. The slot comes from the first eight bytes
+// with the 0x20 bit set in each, which gives a keyword's letters in either
+// case the same slot without classing them; the keywords differ there, and
+// the multiplier of the hash is chosen at start-up so that no two of them
+// share a slot: a lookup is one slot, holding its row, with no probing.
 class keyword_index_t {
 public:
     static constexpr std::size_t max_length = 16;
@@ -101,7 +101,8 @@ public:
         for (const table_entry& row : keyword_table()) {
             std::uint64_t lo = 0, hi = 0;
             if (m_row_count < row_room && pack(row.text.data(), row.text.size(), lo, hi))
-                m_rows[m_row_count++] = {lo, hi, row.id};
+                m_rows[m_row_count++] = {lo,      hi, letter_bits(lo), letter_bits(hi), row.id,
+                                         static_cast<std::uint32_t>(row.text.size())};
         }
         // Multipliers from a fixed sequence, the first that spreads the
         // keywords over distinct slots; with 93 words in 2048 slots about one
@@ -112,8 +113,8 @@ public:
             if (place_all(multiplier)) {
                 m_multiplier = multiplier;
                 m_perfect = true;
-                for (std::size_t slot = 0; slot < slot_count; ++slot)
-                    m_by_slot[slot] = m_rows[m_slots[slot]];
+                for (std::size_t r = 1; r < m_row_count; ++r)
+                    m_by_slot[slot_of(m_rows[r].lo, multiplier)] = m_rows[r];
                 return;
             }
         }
@@ -141,17 +142,48 @@ public:
         return __builtin_expect(m_perfect, 1) ? tk_other : find_in_rows(lo, hi);
     }
 
+    // The keyword that the `length` bytes in `lo` and `hi` (zero-padded, in
+    // memory order, as they stand in the text) spell in any case, into
+    // `id`; false when they spell none, or when the spread was not perfect
+    // (the caller then reads the word the full way). A byte matches the
+    // keyword's small letter when it is that letter in either case, which
+    // is all that setting its 0x20 bit makes it; any other byte only itself.
+    bool find_as_written(std::uint64_t lo, std::uint64_t hi, unsigned length,
+                         std::int32_t& id) const {
+        const row_t& row = m_by_slot[slot_of(lo, m_multiplier)];
+        const bool found = ((lo | row.letters_lo) == row.lo) & ((hi | row.letters_hi) == row.hi) &
+                           (length == row.length);
+        id = row.id;
+        return found;
+    }
+
 private:
     static constexpr unsigned slot_bits = 11;
     static constexpr std::size_t slot_count = std::size_t(1) << slot_bits;
-    // A row to a half cache line, so that a lookup touches one line.
-    struct alignas(32) row_t {
+    // The word, the 0x20 bits of its letters, and its length; a row to a
+    // cache line, so that a lookup touches one line.
+    struct alignas(64) row_t {
         std::uint64_t lo = 0, hi = 0;
+        std::uint64_t letters_lo = 0, letters_hi = 0;
         std::int32_t id = tk_other;
+        std::uint32_t length = 0;
     };
 
+    static constexpr std::uint64_t k_case_bits = 0x2020202020202020ull;
+
     static std::size_t slot_of(std::uint64_t lo, std::uint64_t multiplier) {
-        return static_cast<std::size_t>((lo * multiplier) >> (64 - slot_bits));
+        return static_cast<std::size_t>(((lo | k_case_bits) * multiplier) >> (64 - slot_bits));
+    }
+
+    // 0x20 in each byte of `word` that is a small letter.
+    static std::uint64_t letter_bits(std::uint64_t word) {
+        std::uint64_t bits = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            const char c = static_cast<char>(word >> (8 * i));
+            if (c >= 'a' && c <= 'z')
+                bits |= std::uint64_t(0x20) << (8 * i);
+        }
+        return bits;
     }
 
     static std::uint64_t next_odd(std::uint64_t& state) {
@@ -204,9 +236,9 @@ private:
     std::size_t m_row_count = 1;
     row_t m_rows[row_room] = {};
     std::uint8_t m_slots[slot_count] = {};
-    // The rows again, each in its slot, for the lookup: a slot's row is
-    // read with no load of a row number before it. Only the few slots of
-    // the words a text uses are ever read.
+    // The rows again, each in its slot, for the lookup: a slot's row is read
+    // with no load of a row number before it. Only the slots of the words a
+    // text uses are ever read.
     row_t m_by_slot[slot_count] = {};
 };
 
@@ -319,14 +351,17 @@ namespace {
         }
         return read_keyword_rest(pos, end, token);
     }
-    if (end - it >= 16 && text_scan::is_white(*it)) {
-        const unsigned n = text_scan::white_prefix16(it);
-        it += n;
-        if (n < 16 && *it != '/' && end - it >= 16) {
-            const text_scan::word16_t w = text_scan::word16(it);
-            if (w.alnum && w.clean_end) {
-                token = keyword_index().find_packed(w.lo, w.hi);
-                pos = it + w.white_end;
+    if (end - it >= 16) {
+        // The white space, and the word after it as read_keyword reads it.
+        const text_scan::span16_t white = text_scan::white_span16(it);
+        if (white.length == 0 && white.clean_end && end - (it + white.white_end) >= 16) {
+            it += white.white_end;
+            const text_scan::span16_t s = text_scan::white_span16(it);
+            std::int32_t id = tk_other;
+            if (s.length != 0 && s.clean_end &&
+                keyword_index().find_as_written(s.lo, s.hi, s.length, id)) {
+                token = id;
+                pos = it + s.white_end;
                 return true;
             }
         }
@@ -336,18 +371,20 @@ namespace {
 } // namespace
 
 bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
-    // The common case, a word right at the reader's place, sixteen bytes to
-    // read and no comment after: one load classes the word and the white
-    // space after it, one slot looks it up. The white space ends at or after
-    // the word, so a word that fills the sixteen bytes fails the test of
-    // where the white space ends as well.
+    // The common case, a keyword right at the reader's place, white space
+    // after it, sixteen bytes to read and no comment after: one load finds
+    // the white space, and the bytes before it are looked up as they stand
+    // and checked against the keyword of their slot, with no classing of
+    // letters. Everything else, a word the table lacks included, goes the
+    // full way. A word that fills the sixteen bytes has no clean end.
     const text_iterator it = pos;
     if (end - it >= 16) {
-        // White space at `it` leaves no word: not alnum.
-        const text_scan::word16_t w = text_scan::word16(it);
-        if (w.alnum && w.clean_end) {
-            token = keyword_index().find_packed(w.lo, w.hi);
-            pos = it + w.white_end;
+        const text_scan::span16_t s = text_scan::white_span16(it);
+        std::int32_t id = tk_other;
+        if (s.length != 0 && s.clean_end &&
+            keyword_index().find_as_written(s.lo, s.hi, s.length, id)) {
+            token = id;
+            pos = it + s.white_end;
             return true;
         }
     }
