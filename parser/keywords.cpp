@@ -82,6 +82,8 @@ std::int32_t keyword_id(const std::string& text) {
     return lookup_text(keyword_table(), text);
 }
 
+keyword_detail::slots_t keyword_detail::g_slots;
+
 namespace {
 // The keywords by their words folded to small letters, in a hash table
 // derived once from the keyword table: the readers look a word up with no
@@ -111,10 +113,10 @@ public:
         for (int attempt = 0; m_row_count <= 256 && attempt < 1 << 16; ++attempt) {
             const std::uint64_t multiplier = next_odd(state);
             if (place_all(multiplier)) {
-                m_multiplier = multiplier;
                 m_perfect = true;
                 for (std::size_t r = 1; r < m_row_count; ++r)
-                    m_by_slot[slot_of(m_rows[r].lo, multiplier)] = m_rows[r];
+                    keyword_detail::g_slots.rows[slot_of(m_rows[r].lo, multiplier)] = m_rows[r];
+                keyword_detail::g_slots.multiplier = multiplier;
                 return;
             }
         }
@@ -136,43 +138,18 @@ public:
         // An empty slot holds zeros, which no packed word equals; without a
         // perfect spread every slot is empty, and only a miss asks whether
         // the spread was perfect, going through the rows without one.
-        const row_t& row = m_by_slot[slot_of(lo, m_multiplier)];
+        const keyword_detail::slots_t& slots = keyword_detail::g_slots;
+        const row_t& row = slots.rows[slot_of(lo, slots.multiplier)];
         if (row.lo == lo && row.hi == hi)
             return row.id;
         return __builtin_expect(m_perfect, 1) ? tk_other : find_in_rows(lo, hi);
     }
 
-    // The keyword that the `length` bytes in `lo` and `hi` (zero-padded, in
-    // memory order, as they stand in the text) spell in any case, into
-    // `id`; false when they spell none, or when the spread was not perfect
-    // (the caller then reads the word the full way). A byte matches the
-    // keyword's small letter when it is that letter in either case, which
-    // is all that setting its 0x20 bit makes it; any other byte only itself.
-    bool find_as_written(std::uint64_t lo, std::uint64_t hi, unsigned length,
-                         std::int32_t& id) const {
-        const row_t& row = m_by_slot[slot_of(lo, m_multiplier)];
-        const bool found = ((lo | row.letters_lo) == row.lo) & ((hi | row.letters_hi) == row.hi) &
-                           (length == row.length);
-        id = row.id;
-        return found;
-    }
-
 private:
-    static constexpr unsigned slot_bits = 11;
-    static constexpr std::size_t slot_count = std::size_t(1) << slot_bits;
-    // The word, the 0x20 bits of its letters, and its length; a row to a
-    // cache line, so that a lookup touches one line.
-    struct alignas(64) row_t {
-        std::uint64_t lo = 0, hi = 0;
-        std::uint64_t letters_lo = 0, letters_hi = 0;
-        std::int32_t id = tk_other;
-        std::uint32_t length = 0;
-    };
-
-    static constexpr std::uint64_t k_case_bits = 0x2020202020202020ull;
-
+    static constexpr std::size_t slot_count = std::size_t(1) << keyword_detail::slot_bits;
+    using row_t = keyword_detail::slot_row_t;
     static std::size_t slot_of(std::uint64_t lo, std::uint64_t multiplier) {
-        return static_cast<std::size_t>(((lo | k_case_bits) * multiplier) >> (64 - slot_bits));
+        return keyword_detail::slot_of(lo, multiplier);
     }
 
     // 0x20 in each byte of `word` that is a small letter.
@@ -227,7 +204,6 @@ private:
         return true;
     }
 
-    std::uint64_t m_multiplier = 0;
     // Before the build the lookup goes through the rows, and there are none.
     bool m_perfect = false;
     // Row 0 is the empty row; a slot holds a row's number in a byte, so the
@@ -236,10 +212,6 @@ private:
     std::size_t m_row_count = 1;
     row_t m_rows[row_room] = {};
     std::uint8_t m_slots[slot_count] = {};
-    // The rows again, each in its slot, for the lookup: a slot's row is read
-    // with no load of a row number before it. Only the slots of the words a
-    // text uses are ever read.
-    row_t m_by_slot[slot_count] = {};
 };
 
 // Built at the library's start-up, without a guard to test on each lookup:
@@ -283,7 +255,7 @@ using text_scan::is_letter_or_digit;
 } // namespace
 
 namespace {
-// What the common case below leaves: white space before the word, a word
+// What the common case (keywords.h) leaves: white space before the word, a word
 // that fills sixteen bytes, fewer than sixteen bytes to read, or a comment
 // after the word.
 [[gnu::noinline]] bool read_keyword_rest(text_iterator& pos, text_iterator end,
@@ -334,10 +306,12 @@ namespace {
     return true;
 }
 
+} // namespace
+
 // The fast way once more after white space at the reader's place that ends
 // within sixteen bytes, not in a comment.
-[[gnu::noinline]] bool read_keyword_after_white(text_iterator& pos, text_iterator end,
-                                                std::int32_t& token) {
+bool keyword_detail::read_keyword_after_white(text_iterator& pos, text_iterator end,
+                                              std::int32_t& token) {
     text_iterator it = pos;
     if (it < end && end - it < 16) {
         // Mostly the end of a block's inside: a line end or two and the
@@ -359,7 +333,7 @@ namespace {
             const text_scan::span16_t s = text_scan::white_span16(it);
             std::int32_t id = tk_other;
             if (s.length != 0 && s.clean_end &&
-                keyword_index().find_as_written(s.lo, s.hi, s.length, id)) {
+                keyword_detail::find_as_written(s.lo, s.hi, s.length, id)) {
                 token = id;
                 pos = it + s.white_end;
                 return true;
@@ -367,28 +341,6 @@ namespace {
         }
     }
     return read_keyword_rest(pos, end, token);
-}
-} // namespace
-
-bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
-    // The common case, a keyword right at the reader's place, white space
-    // after it, sixteen bytes to read and no comment after: one load finds
-    // the white space, and the bytes before it are looked up as they stand
-    // and checked against the keyword of their slot, with no classing of
-    // letters. Everything else, a word the table lacks included, goes the
-    // full way. A word that fills the sixteen bytes has no clean end.
-    const text_iterator it = pos;
-    if (end - it >= 16) {
-        const text_scan::span16_t s = text_scan::white_span16(it);
-        std::int32_t id = tk_other;
-        if (s.length != 0 && s.clean_end &&
-            keyword_index().find_as_written(s.lo, s.hi, s.length, id)) {
-            token = id;
-            pos = it + s.white_end;
-            return true;
-        }
-    }
-    return read_keyword_after_white(pos, end, token);
 }
 
 namespace {
