@@ -123,14 +123,7 @@ void assign_text(std::string& text, text_iterator first, text_iterator last) {
         text.assign(first, last);
 }
 
-bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
-    // Most values hold no backslash: such a value is taken in one pass, as a
-    // span, and anything else goes the general way below.
-    text_iterator first = nullptr, last = nullptr;
-    if (read_plain_text(pos, end, first, last)) {
-        assign_text(text, first, last);
-        return true;
-    }
+bool token_detail::read_text_rest(text_iterator& pos, text_iterator end, std::string& text) {
     if (pos > end)
         return false;
     text_iterator it = pos;

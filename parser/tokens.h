@@ -21,7 +21,6 @@ bool read_integer(text_iterator& pos, text_iterator end, value_t& value);
 bool read_real(text_iterator& pos, text_iterator end, value_t& value,
                const std::string& null_text);
 bool read_text_value(text_iterator& pos, text_iterator end, value_t& value);
-bool read_text(text_iterator& pos, text_iterator end, std::string& text);
 
 namespace token_detail {
 // Between fields stand mostly a blank, or a line end and an indent of a few
@@ -91,6 +90,23 @@ namespace token_detail {
 
 // Gives `text` the bytes [first, last).
 void assign_text(std::string& text, text_iterator first, text_iterator last);
+
+namespace token_detail {
+// read_text for what read_plain_text does not take.
+bool read_text_rest(text_iterator& pos, text_iterator end, std::string& text);
+} // namespace token_detail
+
+[[gnu::always_inline]] inline bool read_text(text_iterator& pos, text_iterator end,
+                                             std::string& text) {
+    // Most values hold no backslash: such a value is taken in one pass, as a
+    // span, and anything else goes the general way.
+    text_iterator first = nullptr, last = nullptr;
+    if (read_plain_text(pos, end, first, last)) {
+        assign_text(text, first, last);
+        return true;
+    }
+    return token_detail::read_text_rest(pos, end, text);
+}
 bool read_bool(text_iterator& pos, text_iterator end, std::int32_t& flag);
 bool read_breakline(text_iterator& pos, text_iterator end, std::int32_t& mode);
 
