@@ -100,12 +100,15 @@ inline text_iterator plain_run_bytewise(text_iterator it, text_iterator end, boo
 // A word of a keyword's letters at the start of 16 readable bytes: its
 // length (16 when it fills them), whether it holds a letter or digit, its
 // bytes folded to small letters and zero-padded as two 64-bit words in memory
-// order, and where the white bytes after it end (16 when they fill the rest),
-// all from the one load. Keyword letters are A-Z, a-z, 0-9 and '_'.
+// order, where the white bytes after it end (16 when they fill the rest), and
+// whether they end within the sixteen at a byte other than a slash (so that
+// no comment can follow), all from the one load. Keyword letters are A-Z,
+// a-z, 0-9 and '_'.
 struct word16_t {
     unsigned length = 0;
     unsigned white_end = 0;
     bool alnum = false;
+    bool clean_end = false;
     std::uint64_t lo = 0, hi = 0;
 };
 
@@ -126,7 +129,37 @@ inline word16_t word16_bytewise(const char* p) {
     w.white_end = w.length;
     while (w.white_end < 16 && is_white(p[w.white_end]))
         ++w.white_end;
+    w.clean_end = w.white_end < 16 && p[w.white_end] != '/';
     return w;
+}
+
+// The bytes before the first white one among 16 readable bytes, for the
+// keyword reader's first try: where that white byte stands (16 for none),
+// where the white bytes from it end and whether they end clean (as in
+// word16_t), and the bytes before it as they stand, zero-padded, as two
+// 64-bit words in memory order. Only white space and the slash are classed:
+// the reader checks the bytes against the keyword it looks up.
+struct span16_t {
+    unsigned length = 0;
+    unsigned white_end = 0;
+    bool clean_end = false;
+    std::uint64_t lo = 0, hi = 0;
+};
+
+inline span16_t white_span16_bytewise(const char* p) {
+    span16_t s;
+    char kept[16] = {};
+    while (s.length < 16 && !is_white(p[s.length])) {
+        kept[s.length] = p[s.length];
+        ++s.length;
+    }
+    std::memcpy(&s.lo, kept, 8);
+    std::memcpy(&s.hi, kept + 8, 8);
+    s.white_end = s.length;
+    while (s.white_end < 16 && is_white(p[s.white_end]))
+        ++s.white_end;
+    s.clean_end = s.white_end < 16 && p[s.white_end] != '/';
+    return s;
 }
 
 // Where the white bytes from `from` (at most 16) among 16 readable bytes end:
@@ -391,6 +424,11 @@ alignas(16) inline constexpr unsigned char k_first_bytes[32] = {
     w.length = static_cast<unsigned>(__builtin_ctz(~word_mask));
     w.white_end = static_cast<unsigned>(__builtin_ctz(~white_mask & (~0u << w.length)));
     w.alnum = (alnum_mask & ((1u << w.length) - 1)) != 0;
+    // Bit 16 stands for the byte after the sixteen: a white end of 16 is
+    // not clean either.
+    const unsigned slash_mask =
+        static_cast<unsigned>(_mm_movemask_epi8(sse2::bytes_of(v, '/'))) | 0x10000u;
+    w.clean_end = ((slash_mask >> w.white_end) & 1u) == 0;
     const __m128i keep = sse2::load(k_first_bytes + 16 - w.length);
     const __m128i folded =
         _mm_and_si128(_mm_or_si128(v, _mm_and_si128(letters, _mm_set1_epi8(0x20))), keep);
@@ -399,6 +437,25 @@ alignas(16) inline constexpr unsigned char k_first_bytes[32] = {
     w.lo = packed[0];
     w.hi = packed[1];
     return w;
+}
+
+[[gnu::always_inline]] inline span16_t white_span16(const char* p) {
+    const __m128i v = sse2::load(p);
+    const unsigned white = static_cast<unsigned>(_mm_movemask_epi8(sse2::white_bytes(v)));
+    span16_t s;
+    // Bit 16 stands for the byte after the sixteen, in the white mask for
+    // the first count, in the complement for the second: both stop at 16.
+    s.length = static_cast<unsigned>(__builtin_ctz(white | 0x10000u));
+    s.white_end = static_cast<unsigned>(__builtin_ctz(~white & (~0u << s.length)));
+    const unsigned slash_mask =
+        static_cast<unsigned>(_mm_movemask_epi8(sse2::bytes_of(v, '/'))) | 0x10000u;
+    s.clean_end = ((slash_mask >> s.white_end) & 1u) == 0;
+    const __m128i kept = _mm_and_si128(v, sse2::load(k_first_bytes + 16 - s.length));
+    alignas(16) std::uint64_t packed[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), kept);
+    s.lo = packed[0];
+    s.hi = packed[1];
+    return s;
 }
 
 [[gnu::always_inline]] inline unsigned white_end16(const char* p, unsigned from) {
@@ -538,6 +595,9 @@ inline text_iterator plain_run(text_iterator it, text_iterator end, bool quoted)
 }
 inline word16_t word16(const char* p) {
     return word16_bytewise(p);
+}
+inline span16_t white_span16(const char* p) {
+    return white_span16_bytewise(p);
 }
 inline unsigned white_end16(const char* p, unsigned from) {
     return white_end16_bytewise(p, from);

@@ -82,15 +82,17 @@ std::int32_t keyword_id(const std::string& text) {
     return lookup_text(keyword_table(), text);
 }
 
+keyword_detail::slots_t keyword_detail::g_slots;
+
 namespace {
 // The keywords by their words folded to small letters, in a hash table
 // derived once from the keyword table: the readers look a word up with no
 // allocation. A word of up to 16 bytes is held as two 64-bit words,
-// zero-padded, so a lookup hashes and compares two words; keywords hold no
-// zero byte, so the padding tells the lengths apart. The keywords differ in
-// their first eight bytes, and the multiplier of the hash is chosen at
-// start-up so that no two of them share a slot: a lookup is one slot and one
-// row, with no probing.
+// zero-padded, in memory order. The slot comes from the first eight bytes
+// with the 0x20 bit set in each, which gives a keyword's letters in either
+// case the same slot without classing them; the keywords differ there, and
+// the multiplier of the hash is chosen at start-up so that no two of them
+// share a slot: a lookup is one slot, holding its row, with no probing.
 class keyword_index_t {
 public:
     static constexpr std::size_t max_length = 16;
@@ -101,7 +103,8 @@ public:
         for (const table_entry& row : keyword_table()) {
             std::uint64_t lo = 0, hi = 0;
             if (m_row_count < row_room && pack(row.text.data(), row.text.size(), lo, hi))
-                m_rows[m_row_count++] = {lo, hi, row.id};
+                m_rows[m_row_count++] = {lo,      hi, letter_bits(lo), letter_bits(hi), row.id,
+                                         static_cast<std::uint32_t>(row.text.size())};
         }
         // Multipliers from a fixed sequence, the first that spreads the
         // keywords over distinct slots; with 93 words in 2048 slots about one
@@ -110,8 +113,10 @@ public:
         for (int attempt = 0; m_row_count <= 256 && attempt < 1 << 16; ++attempt) {
             const std::uint64_t multiplier = next_odd(state);
             if (place_all(multiplier)) {
-                m_multiplier = multiplier;
                 m_perfect = true;
+                for (std::size_t r = 1; r < m_row_count; ++r)
+                    keyword_detail::g_slots.rows[slot_of(m_rows[r].lo, multiplier)] = m_rows[r];
+                keyword_detail::g_slots.multiplier = multiplier;
                 return;
             }
         }
@@ -130,26 +135,32 @@ public:
     // A word already folded and padded: its first eight bytes in `lo`, the
     // rest in `hi`, in memory order.
     std::int32_t find_packed(std::uint64_t lo, std::uint64_t hi) const {
-        // The empty row 0 holds zeros, which no packed word equals. A slot
-        // always names a row, so a match is a match with any multiplier;
-        // only a miss asks whether the spread was perfect, and without one
-        // goes through the rows.
-        const row_t& row = m_rows[m_slots[slot_of(lo, m_multiplier)]];
+        // An empty slot holds zeros, which no packed word equals; without a
+        // perfect spread every slot is empty, and only a miss asks whether
+        // the spread was perfect, going through the rows without one.
+        const keyword_detail::slots_t& slots = keyword_detail::g_slots;
+        const row_t& row = slots.rows[slot_of(lo, slots.multiplier)];
         if (row.lo == lo && row.hi == hi)
             return row.id;
         return __builtin_expect(m_perfect, 1) ? tk_other : find_in_rows(lo, hi);
     }
 
 private:
-    static constexpr unsigned slot_bits = 11;
-    static constexpr std::size_t slot_count = std::size_t(1) << slot_bits;
-    struct row_t {
-        std::uint64_t lo = 0, hi = 0;
-        std::int32_t id = tk_other;
-    };
-
+    static constexpr std::size_t slot_count = std::size_t(1) << keyword_detail::slot_bits;
+    using row_t = keyword_detail::slot_row_t;
     static std::size_t slot_of(std::uint64_t lo, std::uint64_t multiplier) {
-        return static_cast<std::size_t>((lo * multiplier) >> (64 - slot_bits));
+        return keyword_detail::slot_of(lo, multiplier);
+    }
+
+    // 0x20 in each byte of `word` that is a small letter.
+    static std::uint64_t letter_bits(std::uint64_t word) {
+        std::uint64_t bits = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            const char c = static_cast<char>(word >> (8 * i));
+            if (c >= 'a' && c <= 'z')
+                bits |= std::uint64_t(0x20) << (8 * i);
+        }
+        return bits;
     }
 
     static std::uint64_t next_odd(std::uint64_t& state) {
@@ -193,7 +204,6 @@ private:
         return true;
     }
 
-    std::uint64_t m_multiplier = 0;
     // Before the build the lookup goes through the rows, and there are none.
     bool m_perfect = false;
     // Row 0 is the empty row; a slot holds a row's number in a byte, so the
@@ -245,7 +255,7 @@ using text_scan::is_letter_or_digit;
 } // namespace
 
 namespace {
-// What the common case below leaves: white space before the word, a word
+// What the common case (keywords.h) leaves: white space before the word, a word
 // that fills sixteen bytes, fewer than sixteen bytes to read, or a comment
 // after the word.
 [[gnu::noinline]] bool read_keyword_rest(text_iterator& pos, text_iterator end,
@@ -277,7 +287,7 @@ namespace {
             // The white space after the word is mostly in the same sixteen
             // bytes: the skip goes on from the first other byte.
             it += w.white_end;
-            if (w.white_end == 16 || *it == '/')
+            if (!w.clean_end)
                 skip(it, end);
             pos = it;
             return true;
@@ -296,10 +306,12 @@ namespace {
     return true;
 }
 
+} // namespace
+
 // The fast way once more after white space at the reader's place that ends
 // within sixteen bytes, not in a comment.
-[[gnu::noinline]] bool read_keyword_after_white(text_iterator& pos, text_iterator end,
-                                                std::int32_t& token) {
+bool keyword_detail::read_keyword_after_white(text_iterator& pos, text_iterator end,
+                                              std::int32_t& token) {
     text_iterator it = pos;
     if (it < end && end - it < 16) {
         // Mostly the end of a block's inside: a line end or two and the
@@ -313,38 +325,22 @@ namespace {
         }
         return read_keyword_rest(pos, end, token);
     }
-    if (end - it >= 16 && text_scan::is_white(*it)) {
-        const unsigned n = text_scan::white_prefix16(it);
-        it += n;
-        if (n < 16 && *it != '/' && end - it >= 16) {
-            const text_scan::word16_t w = text_scan::word16(it);
-            if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
-                token = keyword_index().find_packed(w.lo, w.hi);
-                pos = it + w.white_end;
+    if (end - it >= 16) {
+        // The white space, and the word after it as read_keyword reads it.
+        const text_scan::span16_t white = text_scan::white_span16(it);
+        if (white.length == 0 && white.clean_end && end - (it + white.white_end) >= 16) {
+            it += white.white_end;
+            const text_scan::span16_t s = text_scan::white_span16(it);
+            std::int32_t id = tk_other;
+            if (s.length != 0 && s.clean_end &&
+                keyword_detail::find_as_written(s.lo, s.hi, s.length, id)) {
+                token = id;
+                pos = it + s.white_end;
                 return true;
             }
         }
     }
     return read_keyword_rest(pos, end, token);
-}
-} // namespace
-
-bool read_keyword(text_iterator& pos, text_iterator end, std::int32_t& token) {
-    // The common case, a word right at the reader's place, sixteen bytes to
-    // read and no comment after: one load classes the word and the white
-    // space after it, one slot looks it up. The white space ends at or after
-    // the word, so a word that fills the sixteen bytes fails the test of
-    // where the white space ends as well.
-    const text_iterator it = pos;
-    if (end - it >= 16 && !text_scan::is_white(*it)) {
-        const text_scan::word16_t w = text_scan::word16(it);
-        if (w.alnum && w.white_end < 16 && it[w.white_end] != '/') {
-            token = keyword_index().find_packed(w.lo, w.hi);
-            pos = it + w.white_end;
-            return true;
-        }
-    }
-    return read_keyword_after_white(pos, end, token);
 }
 
 namespace {

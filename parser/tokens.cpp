@@ -8,33 +8,7 @@
 namespace brv::ie {
 
 namespace {
-// Between fields stand mostly a blank, or a line end and an indent of a few
-// bytes: a single white byte is passed alone, a run behind it in one load
-// of sixteen bytes, and a longer run or a comment goes the general way.
-[[gnu::always_inline]] inline void skip(text_iterator& it, text_iterator end) {
-    text_iterator p = it;
-    if (p != end && text_scan::is_white(*p)) {
-        ++p;
-        if (end - p >= 16) {
-            const unsigned n = text_scan::white_prefix16(p);
-            p += n;
-            if (n < 16 && *p != '/') {
-                it = p;
-                return;
-            }
-        } else {
-            for (int n = 0; n < 8 && p != end && text_scan::is_white(*p); ++n)
-                ++p;
-            if (p != end && !text_scan::is_white(*p) && *p != '/') {
-                it = p;
-                return;
-            }
-        }
-    } else if (p != end && *p != '/') {
-        return;
-    }
-    it = text_scan::skip_separators(p, end);
-}
+using token_detail::skip;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -140,46 +114,6 @@ bool read_real(text_iterator& pos, text_iterator end, value_t& value,
     return true;
 }
 
-namespace {
-using text_scan::plain_run;
-
-[[gnu::always_inline]] inline bool plain_text(text_iterator& pos, text_iterator end,
-                                              text_iterator& first_out, text_iterator& last_out) {
-    if (pos > end)
-        return false;
-    text_iterator it = pos;
-    skip(it, end);
-    if (it == end)
-        return false;
-    text_iterator first = it, last = it, token_end = nullptr;
-    if (*it == '"') {
-        first = text_scan::pass_blanks(it + 1, end);
-        last = plain_run(first, end, true);
-        if (last != end && *last == '"')
-            token_end = last + 1;
-    } else {
-        last = plain_run(first, end, false);
-        if (last != first && (last == end || is_white(*last)))
-            token_end = last == end ? last : last + 1;
-    }
-    if (token_end == nullptr)
-        return false;
-    while (last != first && last[-1] == ' ')
-        --last;
-    it = token_end;
-    skip(it, end);
-    first_out = first;
-    last_out = last;
-    pos = it;
-    return true;
-}
-} // namespace
-
-bool read_plain_text(text_iterator& pos, text_iterator end, text_iterator& first,
-                     text_iterator& last) {
-    return plain_text(pos, end, first, last);
-}
-
 void assign_text(std::string& text, text_iterator first, text_iterator last) {
     // Most texts arrive empty (a new object's field): an append into them
     // takes fewer steps than the general replace of an assign.
@@ -189,14 +123,7 @@ void assign_text(std::string& text, text_iterator first, text_iterator last) {
         text.assign(first, last);
 }
 
-bool read_text(text_iterator& pos, text_iterator end, std::string& text) {
-    // Most values hold no backslash: such a value is taken in one pass, as a
-    // span, and anything else goes the general way below.
-    text_iterator first = nullptr, last = nullptr;
-    if (plain_text(pos, end, first, last)) {
-        assign_text(text, first, last);
-        return true;
-    }
+bool token_detail::read_text_rest(text_iterator& pos, text_iterator end, std::string& text) {
     if (pos > end)
         return false;
     text_iterator it = pos;

@@ -156,6 +156,12 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
             }
             if (end - q >= 16) {
                 ASSERT_EQ(line_ends16(q), line_ends16_bytewise(q)) << shown;
+                const span16_t a = white_span16(q), b = white_span16_bytewise(q);
+                ASSERT_EQ(a.length, b.length) << shown;
+                ASSERT_EQ(a.white_end, b.white_end) << shown;
+                ASSERT_EQ(a.clean_end, b.clean_end) << shown;
+                ASSERT_EQ(a.lo, b.lo) << shown;
+                ASSERT_EQ(a.hi, b.hi) << shown;
             }
         }
         ASSERT_EQ(plain_run(p, end, false), plain_run_bytewise(p, end, false)) << shown;
@@ -169,6 +175,7 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
         }
         // The keyword reader takes a white end below 16 for a word below 16.
         ASSERT_EQ(w.white_end, v.white_end) << shown;
+        ASSERT_EQ(w.clean_end, v.clean_end) << shown;
         ASSERT_GE(w.white_end, w.length) << shown;
         for (unsigned from = 0; from <= 16; ++from)
             ASSERT_EQ(white_end16(p, from), white_end16_bytewise(p, from)) << shown << from;

@@ -801,7 +801,9 @@ TEST(ReadKeyword, AgreesWithTheKeywordGrammarWithSixteenBytesToRead) {
         const char c = static_cast<char>(byte);
         for (const std::string& text :
              {std::string(1, c) + "name", "nam" + std::string(1, c) + "e", "name" + std::string(1, c),
-              "_" + std::string(1, c) + "d", std::string(15, 'z') + c})
+              "_" + std::string(1, c) + "d", std::string(15, 'z') + c,
+              // Every byte where a keyword holds an underscore or a digit.
+              "data" + std::string(1, c) + "3d", "data_" + std::string(1, c) + "d"})
             expect_keyword_as_grammar(text + tail);
     }
     for (int id = 1; id <= keyword_count; ++id) {
