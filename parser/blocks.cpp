@@ -174,64 +174,6 @@ namespace {
     // The bit past the sixteen stands for a line end there.
     return __builtin_ctz(text_scan::line_ends16(from) | 0x10000u) >= n;
 }
-
-enum class window_read { by_stops, read, closed };
-
-// The braces of the 64-byte window at `base`, whose bytes that matter are
-// `bits`, when all of them are braces and double quotes and each quoted
-// value ends at its next quote without a line end: then a value is the run
-// from a quote to the one after it, and the braces outside the values are
-// given to `brace(at, opens)` in order, up to one it answers true for
-// (closed, `next` at it). A value that runs past the window leaves its
-// opening quote to the next window: `next` then stands on it. Any other
-// window is left to the search stop by stop, `next` untouched.
-template <class Brace>
-[[gnu::always_inline]] inline window_read plain_window(text_iterator base, std::uint64_t bits,
-                                                       text_iterator& next, Brace&& brace) {
-    using text_scan::line_ends16;
-    std::uint64_t quotes = 0, opens = 0, closes = 0;
-    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-        const unsigned i = static_cast<unsigned>(__builtin_ctzll(rest));
-        const char c = base[i];
-        quotes |= std::uint64_t(c == '"') << i;
-        opens |= std::uint64_t(c == '{') << i;
-        closes |= std::uint64_t(c == '}') << i;
-    }
-    if ((quotes | opens | closes) != bits)
-        return window_read::by_stops; // a slash or backslash
-    std::uint64_t taken = ~std::uint64_t(0);
-    std::uint64_t inside = 0;
-    if (quotes != 0) {
-        // Each bit the parity of the quotes up to it: set from an opening
-        // quote up to the quote that closes its value.
-        inside = quotes;
-        for (unsigned shift = 1; shift < 64; shift *= 2)
-            inside ^= inside << shift;
-        if (inside >> 63 != 0) {
-            const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(quotes));
-            if (last == 0)
-                return window_read::by_stops;
-            taken = (std::uint64_t(1) << last) - 1;
-        }
-        const std::uint64_t lines = std::uint64_t(line_ends16(base)) |
-                                    std::uint64_t(line_ends16(base + 16)) << 16 |
-                                    (std::uint64_t(line_ends16(base + 32)) |
-                                     std::uint64_t(line_ends16(base + 48)) << 16)
-                                        << 32;
-        if ((inside & lines & taken) != 0)
-            return window_read::by_stops;
-    }
-    if (taken != ~std::uint64_t(0))
-        next = base + __builtin_ctzll(~taken);
-    for (std::uint64_t rest = (opens | closes) & ~inside & taken; rest != 0; rest &= rest - 1) {
-        const unsigned i = static_cast<unsigned>(__builtin_ctzll(rest));
-        if (brace(base + i, (opens >> i & 1) != 0)) {
-            next = base + i;
-            return window_read::closed;
-        }
-    }
-    return window_read::read;
-}
 } // namespace
 
 [[gnu::always_inline]] inline text_iterator brace_map::map_block(text_iterator brace,
@@ -283,26 +225,6 @@ template <class Brace>
         const text_iterator base = it;
         std::uint64_t bits = special_bits64(base);
         it = base + 64;
-        if (bits == 0)
-            continue;
-        // Most windows hold only braces and quoted values without escapes
-        // or line ends: their braces are found from masks alone, with no
-        // branch on each stop's byte.
-        const auto brace_at = [&](text_iterator at, bool opens) __attribute__((always_inline)) {
-            if (opens) {
-                open_level(at);
-                return false;
-            }
-            if (depth == 0)
-                return true;
-            close_level(at);
-            return false;
-        };
-        const window_read read = plain_window(base, bits, it, brace_at);
-        if (read == window_read::closed)
-            return it;
-        if (read == window_read::read)
-            continue;
         while (bits != 0) {
             const text_iterator at = base + __builtin_ctzll(bits);
             bits &= bits - 1;
