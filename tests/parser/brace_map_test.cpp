@@ -114,6 +114,27 @@ TEST(BraceMap, FindsTheSameEndsAroundQuotesAndCommentsAtEveryPlace) {
         expect_map_agrees(generated_block(random, pieces, 40));
 }
 
+// Windows that hold only braces and quotes, searched from masks: values
+// that pair up inside a window, that run across its end or past a whole
+// window, that a line end leaves open, and braces inside and outside them.
+TEST(BraceMap, FindsTheSameEndsInWindowsOfOnlyBracesAndQuotes) {
+    const std::string long_text(70, 'q');
+    const std::vector<std::string> pieces = {
+        "{ ", "} ", "{", "}", "{}", "a ", "\"q\" ", "\"{\" ", "\"}\" ", "\"{}}\"", "\"", "\n",
+        "\r\n", "\"a\nb\" }", "\"a\r{\" ", "\"\"", "\"" + long_text + "\" ",
+        "\"" + long_text + "{\n", "\"" + long_text + "}\"", std::string(30, ' ')};
+    std::mt19937 random(59);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(0, 80);
+    for (int round = 0; round < 6000; ++round) {
+        std::string text = "{ ";
+        for (std::size_t n = count(random); n > 0; --n)
+            text += pieces[piece(random)];
+        if (random() % 4 != 0)
+            text += "}";
+        expect_map_agrees(text);
+    }
+}
+
 TEST(BraceMap, MapsEveryBraceOfAPlainBlock) {
     // Without quotes and comments every brace counts for the scanner, and a
     // reader opening any of them finds its end in the map.
