@@ -329,15 +329,8 @@ bool keyword_detail::read_keyword_after_white(text_iterator& pos, text_iterator 
         // The white space, and the word after it as read_keyword reads it.
         const text_scan::span16_t white = text_scan::white_span16(it);
         if (white.length == 0 && white.clean_end && end - (it + white.white_end) >= 16) {
-            it += white.white_end;
-            const text_scan::span16_t s = text_scan::white_span16(it);
-            std::int32_t id = tk_other;
-            if (s.length != 0 && s.clean_end &&
-                keyword_detail::find_as_written(s.lo, s.hi, s.length, id)) {
-                token = id;
-                pos = it + s.white_end;
+            if (keyword_detail::read_as_written(it + white.white_end, pos, token))
                 return true;
-            }
         }
     }
     return read_keyword_rest(pos, end, token);

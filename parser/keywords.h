@@ -62,6 +62,24 @@ inline std::size_t slot_of(std::uint64_t lo, std::uint64_t multiplier) {
            (length == row.length);
 }
 
+// The common case of read_keyword at `it`, sixteen bytes readable there: a
+// keyword right at it, white space after it and no comment after that. One
+// load finds the white space, and the bytes before it are looked up as they
+// stand and checked against the keyword of their slot, with no classing of
+// letters. A word that fills the sixteen bytes has no clean end. On true
+// `token` and `pos` are set.
+[[gnu::always_inline]] inline bool read_as_written(text_iterator it, text_iterator& pos,
+                                                   std::int32_t& token) {
+    const text_scan::span16_t s = text_scan::white_span16(it);
+    std::int32_t id = tk_other;
+    if (s.length != 0 && s.clean_end && find_as_written(s.lo, s.hi, s.length, id)) {
+        token = id;
+        pos = it + s.white_end;
+        return true;
+    }
+    return false;
+}
+
 // Everything but the common case of read_keyword.
 bool read_keyword_after_white(text_iterator& pos, text_iterator end, std::int32_t& token);
 } // namespace keyword_detail
@@ -71,23 +89,10 @@ bool read_keyword_after_white(text_iterator& pos, text_iterator end, std::int32_
 // for a word the table lacks.
 [[gnu::always_inline]] inline bool read_keyword(text_iterator& pos, text_iterator end,
                                                 std::int32_t& token) {
-    // The common case, a keyword right at the reader's place, white space
-    // after it, sixteen bytes to read and no comment after: one load finds
-    // the white space, and the bytes before it are looked up as they stand
-    // and checked against the keyword of their slot, with no classing of
-    // letters. Everything else, a word the table lacks included, goes the
-    // full way. A word that fills the sixteen bytes has no clean end.
-    const text_iterator it = pos;
-    if (end - it >= 16) {
-        const text_scan::span16_t s = text_scan::white_span16(it);
-        std::int32_t id = tk_other;
-        if (s.length != 0 && s.clean_end &&
-            keyword_detail::find_as_written(s.lo, s.hi, s.length, id)) {
-            token = id;
-            pos = it + s.white_end;
-            return true;
-        }
-    }
+    // The common case (read_as_written); everything else, a word the table
+    // lacks included, goes the full way.
+    if (end - pos >= 16 && keyword_detail::read_as_written(pos, pos, token))
+        return true;
     return keyword_detail::read_keyword_after_white(pos, end, token);
 }
 
