@@ -48,26 +48,25 @@ template <bool held_name>
 [[gnu::always_inline]] inline bool read_entry_value(text_iterator& it, text_iterator end,
                                                     std::int32_t token, std::string_view name,
                                                     attribute_values::filler& values) {
+    const auto store = [&](auto value) {
+        if constexpr (held_name)
+            values.hold(name, value);
+        else
+            values.add(name, value);
+        return true;
+    };
     switch (token) {
     case kw_integer: {
         std::int32_t n = 0;
         if (!read_plain_integer(it, end, n))
             return pass_unread_value(it, end, name, values);
-        if constexpr (held_name)
-            values.hold(name, n);
-        else
-            values.add(name, n);
-        return true;
+        return store(n);
     }
     case kw_real: {
         double d = 0.0;
         if (!read_plain_real(it, end, d))
             return pass_unread_value(it, end, name, values);
-        if constexpr (held_name)
-            values.hold(name, d);
-        else
-            values.add(name, d);
-        return true;
+        return store(d);
     }
     default: {
         text_iterator first = nullptr, last = nullptr;

@@ -103,6 +103,14 @@ read_result read(const std::string& text) {
     return {ok, render(set), static_cast<std::size_t>(pos - text.data())};
 }
 
+// A set of shown values in the order and form `render` gives.
+std::string render(const std::map<std::string, std::string, less_no_case>& shown) {
+    std::string out;
+    for (const auto& entry : shown)
+        out += entry.first + "=" + entry.second + ";";
+    return out;
+}
+
 struct row {
     const char* text;
     bool ok;
@@ -208,12 +216,9 @@ TEST(ReadAttributes, ValuesOfMixedKindsInAnyOrderAsAMapGives) {
                 expected.emplace(name, shown).first->second = shown;
             }
             text += " }";
-            std::string rendered;
-            for (const auto& entry : expected)
-                rendered += entry.first + "=" + entry.second + ";";
             const read_result got = read(text);
             EXPECT_TRUE(got.ok) << text;
-            EXPECT_EQ(got.set, rendered) << text;
+            EXPECT_EQ(got.set, render(expected)) << text;
         }
     }
 }
@@ -294,12 +299,9 @@ TEST(ReadAttributes, EscapedEmptyAndLongEntriesAmongPlainOnesAsAMapGives) {
                 expected.emplace(name, shown).first->second = shown;
             }
             text += "\n}";
-            std::string rendered;
-            for (const auto& entry : expected)
-                rendered += entry.first + "=" + entry.second + ";";
             const read_result got = read(text);
             EXPECT_TRUE(got.ok) << text;
-            EXPECT_EQ(got.set, rendered) << text;
+            EXPECT_EQ(got.set, render(expected)) << text;
             EXPECT_EQ(got.consumed, text.size()) << text;
         }
     }
