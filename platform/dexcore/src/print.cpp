@@ -118,13 +118,13 @@ inline void ten_digit_characters(std::uint64_t digits, std::uint64_t& head, std:
 }
 
 // `v` with up to 10 significant digits, as printf's %.10g writes it, but
-// never "-0", into `out` (room for 64); gives the end. For the magnitudes
+// never "-0", into `out` (room for 64); gives the end; any value. For the magnitudes
 // that coordinates, heights and angles take, the 10 digits are the value
 // scaled by an exact power of ten and rounded: the scaling is off by at most half a unit of its
 // last place (under 1e-6 of the last digit), so unless the scaled value lies
 // that near a rounding tie the digits are those of the exact value. The
 // precision conversion, several times slower, is left for the rest.
-inline char* ten_digits(double v, char* out) {
+[[gnu::noinline]] char* ten_digits_any(double v, char* out) {
     // 10^(i - 5), for the decimal exponents -5 to 15 (a literal is the
     // nearest double, as 1 / 10^k is).
     static const double k_powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
@@ -195,6 +195,132 @@ inline char* ten_digits(double v, char* out) {
         return o + significant + 1;
     }
     return other_layouts(digits, exponent, o);
+}
+
+#if defined(__SSE2__)
+// The eight decimal digits of `n` (below 10^8), one a 16-bit lane, the first
+// in lane 0: n is split into two halves of four digits by a multiplication
+// by the reciprocal of 10^4, each half is copied into four lanes, and the
+// lanes divide by 1000, 100, 10 and 1 (multiplications by reciprocals,
+// exact below 10^4); each lane less ten times the one before it is a digit.
+inline __m128i eight_digit_lanes(std::uint32_t n) {
+    const __m128i x = _mm_cvtsi32_si128(static_cast<int>(n));
+    // n / 10^4 is (n * 0xD1B71759) >> 45 for every n below 2^32.
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(int(0xD1B71759u))), 45);
+    const __m128i low = _mm_sub_epi32(x, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    // Four times each half (the reciprocals below are scaled to match), in
+    // lanes 0 to 3 and 4 to 7.
+    const __m128i both = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
+    const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(both, both),
+                                              _mm_unpacklo_epi16(both, both));
+    // x / 1000 = (4x * 8389 >> 16) >> 9, x / 100 = (4x * 5243 >> 16) >> 5,
+    // x / 10 = (4x * 13108 >> 16) >> 3, x = (4x * 32768 >> 16) >> 1; each
+    // shift a high multiplication by a power of two.
+    const __m128i quotients = _mm_mulhi_epu16(
+        _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, short(32768), 8389, 5243,
+                                               13108, short(32768))),
+        _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, short(1 << 15), 1 << 7, 1 << 11, 1 << 13,
+                       short(1 << 15)));
+    const __m128i tens = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+    return _mm_sub_epi16(quotients, tens);
+}
+
+// The tables of the fixed layout, together so that one base address serves
+// them all.
+struct fixed_tables {
+    // 10^(e + 1) and 10^(9 - e), for the decimal exponents e from 0 to 9.
+    double tens[10];
+    double scales[10];
+    // Bytes 0 to i - 1 set, for each i from 0 to 10: the digits before the
+    // point.
+    unsigned char before_point[11][16];
+    // The decimal exponent of the numbers of binary exponent i (2^i to
+    // 2^(i+1)), i from 0 to 32, or one less: floor(i log10 2). The span of
+    // a binary exponent holds one power of ten at most.
+    unsigned char exponent_at_least[33];
+};
+alignas(16) constexpr fixed_tables k_fixed = {
+    {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10},
+    {1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0},
+    {{},
+     {0xFF},
+     {0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+     5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9}};
+#endif
+
+// ten_digits_any for every value; the numbers of 1 to 2^33, all that
+// coordinates, chainages and heights above a metre take, in the fixed
+// layout without the general steps: the decimal exponent e from a table of
+// the binary one, the ten digits as the value times 10^(9 - e) (an exact
+// power, so one rounding, off by at most 2^-20) rounded to an integer, and
+// unless that product lies within 1e-4 of a rounding tie, those are the
+// digits of the exact value, as printf rounds it. The digits are made in
+// vector lanes, and the point put in by a blend of the digits with
+// themselves one byte further on.
+inline char* ten_digits(double v, char* out) {
+#if defined(__SSE2__)
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // The binary exponent, the sign shifted out; a zero, a subnormal, an
+    // infinity or a NaN lies outside 0 to 32 as well.
+    const auto binary = static_cast<std::uint32_t>((bits << 1) >> 53) - 1023u;
+    if (binary > 32)
+        return ten_digits_any(v, out);
+    const double magnitude = std::fabs(v);
+    unsigned exponent = k_fixed.exponent_at_least[binary];
+    exponent += magnitude >= k_fixed.tens[exponent] ? 1 : 0;
+    const double scaled = magnitude * k_fixed.scales[exponent];
+    // The nearest integer, in whatever rounding the processor is set to:
+    // the test of the fraction below holds it to the nearest.
+    const std::int64_t whole = _mm_cvtsd_si64(_mm_set_sd(scaled));
+    const double fraction = scaled - static_cast<double>(whole);
+    // The first two digits, from the product: whole / 10^8 exactly, as
+    // (scaled + 0.5) lies at least 1e-4 from the next integer and the
+    // product's error is below 1e-13. 100 when the digits rounded up to 10^10.
+    const auto first2 = static_cast<std::uint32_t>(
+        static_cast<std::int64_t>((scaled + 0.5) * 1e-8));
+    if (!(std::fabs(fraction) < 0.5 - 1e-4) || first2 > 99)
+        return ten_digits_any(v, out);
+    char* o = out;
+    *o = '-';
+    o += bits >> 63;
+    // The ten digits as characters in bytes 0 to 9.
+    const auto last8 =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole) - first2 * 100000000ull);
+    const __m128i lanes = eight_digit_lanes(last8);
+    std::uint16_t pair;
+    std::memcpy(&pair, k_digit_pairs + 2 * first2, 2);
+    const __m128i digits = _mm_or_si128(
+        _mm_insert_epi16(_mm_slli_si128(_mm_packus_epi16(lanes, lanes), 2), pair, 0),
+        _mm_set1_epi8('0'));
+    // The digits before the point where they are, the rest one byte on;
+    // the byte between them becomes the point.
+    const unsigned before_point = exponent + 1;
+    const __m128i keep =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(k_fixed.before_point[before_point]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(keep, digits),
+                                  _mm_andnot_si128(keep, _mm_slli_si128(digits, 1))));
+    o[before_point] = '.';
+    // The last significant digit (the first is never 0); no point when it
+    // lies before the point.
+    const unsigned nonzero =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_set1_epi8('0')))) &
+        0x3FFu;
+    const unsigned last = 31u ^ static_cast<unsigned>(__builtin_clz(nonzero));
+    return o + (last >= before_point ? last + 2 : before_point);
+#else
+    return ten_digits_any(v, out);
+#endif
 }
 
 // Writers of the pieces of a line at `o`, room given; each gives the end.
