@@ -1013,6 +1013,35 @@ TEST(DexPrint, ShortNamesWithAnyCharacterAnywhere) {
     EXPECT_EQ(dexcore::dataset_text(data), expected);
 }
 
+// Names written eight characters at a time over several turns: a character
+// beyond ASCII, or a NUL, at each place of names of 14 to 40 characters.
+TEST(DexPrint, ShortNamesOfSeveralRunsWithAnyCharacterAnywhere) {
+    DexData data;
+    std::string expected;
+    int count = 0;
+    for (std::size_t length = 14; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (wchar_t special : {wchar_t(0xE9), wchar_t(0)}) {
+                std::wstring name;
+                for (std::size_t k = 0; k < length; ++k)
+                    name += static_cast<wchar_t>(L'0' + (k * 5 + length) % 75);
+                if (at < length)
+                    name[at] = special;
+                const CBrvStringW text(name.data(), name.size());
+                auto* point = make<DexDesignPoint>();
+                point->setName(text);
+                point->setCoords(1.0, 2.0, 3.0);
+                data.getCurDataset()->add(point);
+                expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
+                ++count;
+            }
+        }
+    }
+    expected = "dataset\n  objects " + std::to_string(count) + "\n" + expected +
+               "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+}
+
 // Names of every UTF-8 length, and code points UTF-8 cannot hold, are listed
 // as utf8_text gives them, also when a name is far longer than the pieces the
 // listing is written in and its characters cross a piece's edge anywhere.

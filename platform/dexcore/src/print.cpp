@@ -386,31 +386,46 @@ inline char* utf8_of(std::uint32_t c, char* o) {
     return o;
 }
 
-// Of the first `length` characters at `p`, those of a run of ASCII
-// characters other than NUL, four at a time, as bytes at `o` (room given);
-// gives where the run stopped (a block with another character, or fewer
-// than four left), for the character-by-character writer.
-inline const wchar_t* ascii_run(const wchar_t* p, std::size_t length, char*& o) {
+// The four characters at `p + a` and the four at `p + b` as bytes at `o + a`
+// and `o + b`, when all eight are ASCII other than NUL; false, nothing
+// written, otherwise. Packed with saturation, a character beyond ASCII
+// becomes a byte of 0x80 or more and a NUL or a negative one the byte 0, so
+// one signed comparison of the bytes tells.
+inline bool ascii_eight(const wchar_t* p, std::size_t a, std::size_t b, char* o) {
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i beyond = _mm_set1_epi32(0x80);
-        for (; length >= 4; length -= 4, p += 4, o += 4) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i ascii =
-                _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
-            if (_mm_movemask_epi8(ascii) != 0xFFFF)
-                break;
-            const __m128i halves = _mm_packs_epi32(c, c);
-            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
-            std::memcpy(o, &bytes, 4);
-        }
+        const __m128i bytes = _mm_packus_epi16(
+            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b))),
+            zero);
+        if ((_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, zero)) & 0xFF) != 0xFF)
+            return false;
+        const int first = _mm_cvtsi128_si32(bytes);
+        const int second = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+        std::memcpy(o + a, &first, 4);
+        std::memcpy(o + b, &second, 4);
+        return true;
     }
-#else
-    (void)length;
-    (void)o;
 #endif
-    return p;
+    (void)p, (void)a, (void)b, (void)o;
+    return false;
+}
+
+// Of the `length` characters at `p` (4 or more), those of a run of ASCII
+// characters other than NUL from the first, eight at a time, the last eight
+// (or, of fewer than eight, the first four and the last four) overlapping
+// those before them, as bytes at `o` (room given); gives how many were
+// written: `length` when all of them were, else where the
+// character-by-character writer goes on (a NUL or another character lies in
+// the next eight).
+inline std::size_t ascii_run(const wchar_t* p, std::size_t length, char* o) {
+    std::size_t i = 0;
+    while (i + 8 < length && ascii_eight(p, i, i + 4, o))
+        i += 8;
+    if (i + 8 >= length && ascii_eight(p, length >= 8 ? length - 8 : 0, length - 4, o))
+        return length;
+    return i;
 }
 
 // Names of up to this many characters are written as short ones: four bytes
@@ -424,7 +439,17 @@ std::size_t short_quoted_room(const CBrvStringW& text) {
 // A short name as UTF-8 between double quotes; room for short_quoted_room.
 inline char* put_short_quoted(char* o, const CBrvStringW& text) {
     *o++ = '"';
-    const wchar_t* p = ascii_run(text.GetString(), static_cast<std::size_t>(text.GetLength()), o);
+    const wchar_t* p = text.GetString();
+    const auto length = static_cast<std::size_t>(text.GetLength());
+    if (length >= 4) {
+        const std::size_t written = ascii_run(p, length, o);
+        if (written == length) {
+            o[length] = '"';
+            return o + length + 1;
+        }
+        o += written;
+        p += written;
+    }
     // The text ends at its first NUL, at the latest at its length.
     for (; *p; ++p)
         o = utf8_of(static_cast<std::uint32_t>(*p), o);
@@ -790,15 +815,23 @@ void print_dataset(const DexData& data, std::ostream& stream) {
     // objects lie scattered among what the import made and let go. Each is
     // asked for some way ahead, and once it has arrived, its name and line
     // properties.
+    // Each object is asked of the dataset once: the next 16 are kept.
     const int count = set.getNumberOfElements();
+    constexpr int k_ahead = 16;
+    const DexObject* next[k_ahead];
+    for (int i = 0; i < k_ahead; ++i)
+        if ((next[i] = i < count ? set.getObjectAt(i) : nullptr))
+            __builtin_prefetch(next[i]);
     for (int i = 0; i < count; ++i) {
-        if (const DexObject* ahead = set.getObjectAt(i + 16))
-            __builtin_prefetch(ahead);
-        if (const DexObject* near = set.getObjectAt(i + 8)) {
+        const DexObject* const object = next[i % k_ahead];
+        const int later = i + k_ahead;
+        if ((next[i % k_ahead] = later < count ? set.getObjectAt(later) : nullptr))
+            __builtin_prefetch(next[i % k_ahead]);
+        if (const DexObject* near = next[(i + k_ahead / 2) % k_ahead]) {
             __builtin_prefetch(near->getName().GetString());
             __builtin_prefetch(near->getDrawProperties());
         }
-        printObject(*set.getObjectAt(i), out);
+        printObject(*object, out);
     }
 
     (out.indent(1) << "surfaces ").integer(set.getNumberOfSurfaces()).end_line();
