@@ -933,6 +933,27 @@ TEST(DexPrint, DatasetAsText) {
                                            "layers none\nalignment parts 0\n");
 }
 
+// Every channel value of a colour, of one, two and three digits, in each of
+// the three places.
+TEST(DexPrint, ColoursOfEveryChannelValue) {
+    DexData data;
+    std::string expected = "dataset\n  objects 256\n";
+    for (unsigned v = 0; v < 256; ++v) {
+        const unsigned r = v, g = 255 - v, b = (v * 7) % 256;
+        auto* line = make<DexDrawLineProperties>();
+        line->setColor(dexColor(r, g, b));
+        auto* point = make<DexDesignPoint>();
+        point->setName(CBrvStringW(L"P"));
+        point->setCoords(1.0, 2.0, 3.0);
+        point->setDrawProperties(line);
+        data.getCurDataset()->add(point);
+        expected += "    design point \"P\" at y 1 x 2 z 3 line colour rgb(" + std::to_string(r) +
+                    "," + std::to_string(g) + "," + std::to_string(b) + ")\n";
+    }
+    expected += "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+}
+
 // Numbers are listed as printf's %.10g writes them, whatever the value, and a
 // listing far longer than the pieces it is written in arrives whole.
 TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {

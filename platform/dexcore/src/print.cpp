@@ -1,6 +1,7 @@
 #include "dexcore/dex_print.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -231,9 +232,9 @@ struct fixed_tables {
     // 10^(e + 1) and 10^(9 - e), for the decimal exponents e from 0 to 9.
     double tens[10];
     double scales[10];
-    // Bytes 0 to i - 1 set, for each i from 0 to 10: the digits before the
-    // point.
-    unsigned char before_point[11][16];
+    // Bytes 0 to e set, for each decimal exponent e from 0 to 9: the digits
+    // before the point.
+    unsigned char before_point[10][16];
     // The decimal exponent of the numbers of binary exponent i (2^i to
     // 2^(i+1)), i from 0 to 32, or one less: floor(i log10 2). The span of
     // a binary exponent holds one power of ten at most.
@@ -242,8 +243,7 @@ struct fixed_tables {
 alignas(16) constexpr fixed_tables k_fixed = {
     {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10},
     {1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0},
-    {{},
-     {0xFF},
+    {{0xFF},
      {0xFF, 0xFF},
      {0xFF, 0xFF, 0xFF},
      {0xFF, 0xFF, 0xFF, 0xFF},
@@ -276,7 +276,7 @@ inline char* ten_digits(double v, char* out) {
     if (binary > 32)
         return ten_digits_any(v, out);
     const double magnitude = std::fabs(v);
-    unsigned exponent = k_fixed.exponent_at_least[binary];
+    std::size_t exponent = k_fixed.exponent_at_least[binary];
     exponent += magnitude >= k_fixed.tens[exponent] ? 1 : 0;
     const double scaled = magnitude * k_fixed.scales[exponent];
     // The nearest integer, in whatever rounding the processor is set to:
@@ -304,9 +304,9 @@ inline char* ten_digits(double v, char* out) {
         _mm_set1_epi8('0'));
     // The digits before the point where they are, the rest one byte on;
     // the byte between them becomes the point.
-    const unsigned before_point = exponent + 1;
+    const std::size_t before_point = exponent + 1;
     const __m128i keep =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(k_fixed.before_point[before_point]));
+        _mm_load_si128(reinterpret_cast<const __m128i*>(k_fixed.before_point[exponent]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                      _mm_or_si128(_mm_and_si128(keep, digits),
                                   _mm_andnot_si128(keep, _mm_slli_si128(digits, 1))));
@@ -316,7 +316,7 @@ inline char* ten_digits(double v, char* out) {
     const unsigned nonzero =
         ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_set1_epi8('0')))) &
         0x3FFu;
-    const unsigned last = 31u ^ static_cast<unsigned>(__builtin_clz(nonzero));
+    const std::size_t last = 31u ^ static_cast<unsigned>(__builtin_clz(nonzero));
     return o + (last >= before_point ? last + 2 : before_point);
 #else
     return ten_digits_any(v, out);
@@ -340,27 +340,33 @@ inline char* put_integer(char* o, long long v) {
 inline char* put_num(char* o, double v) {
     return ten_digits(v, o);
 }
-// A colour channel, 0 to 255, in decimal.
-inline char* put_channel(char* o, unsigned v) {
-    if (v >= 100) {
-        *o++ = static_cast<char>('0' + v / 100);
-        v %= 100;
-    } else if (v < 10) {
-        *o++ = static_cast<char>('0' + v);
-        return o;
+// Each colour channel, 0 to 255, in decimal and followed by a comma, in the
+// low four bytes, and the length of that in the fifth.
+constexpr std::array<std::uint64_t, 256> k_channels = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v) {
+        std::uint64_t text = 0;
+        unsigned length = 0;
+        for (unsigned unit = v >= 100 ? 100 : v >= 10 ? 10 : 1; unit != 0; unit /= 10)
+            text |= static_cast<std::uint64_t>('0' + v / unit % 10) << (8 * length++);
+        text |= static_cast<std::uint64_t>(',') << (8 * length++);
+        table[v] = text | static_cast<std::uint64_t>(length) << 32;
     }
-    o[0] = k_digit_pairs[2 * v];
-    o[1] = k_digit_pairs[2 * v + 1];
-    return o + 2;
+    return table;
+}();
+// A channel and its comma; room for 4.
+inline char* put_channel(char* o, unsigned v) {
+    const std::uint64_t text = k_channels[v];
+    const auto bytes = static_cast<std::uint32_t>(text);
+    std::memcpy(o, &bytes, 4);
+    return o + (text >> 32);
 }
 // rgb(r,g,b); room for 16.
 inline char* put_rgb(char* o, DexColor c) {
     o = put_channel(put(o, "rgb("), c & 0xFF);
-    *o++ = ',';
     o = put_channel(o, (c >> 8) & 0xFF);
-    *o++ = ',';
     o = put_channel(o, (c >> 16) & 0xFF);
-    *o++ = ')';
+    o[-1] = ')';
     return o;
 }
 
