@@ -426,6 +426,8 @@ inline bool ascii_eight(const wchar_t* p, std::size_t a, std::size_t b, char* o)
 // character-by-character writer goes on (a NUL or another character lies in
 // the next eight).
 inline std::size_t ascii_run(const wchar_t* p, std::size_t length, char* o) {
+    if (length <= 8) // most names: one turn
+        return ascii_eight(p, 0, length - 4, o) ? length : 0;
     std::size_t i = 0;
     while (i + 8 < length && ascii_eight(p, i, i + 4, o))
         i += 8;
