@@ -228,33 +228,53 @@ inline __m128i eight_digit_lanes(std::uint32_t n) {
 
 // The tables of the fixed layout, together so that one base address serves
 // them all.
+struct point_row {
+    // Bytes 0 to e set: the digits before the point.
+    unsigned char keep[16];
+    // The places of the digits after the point (e + 2 to 10) and of the last
+    // before it (e), one bit each, in the text as written.
+    std::uint32_t after_point;
+    std::uint32_t last_whole;
+    std::uint64_t unused;
+};
 struct fixed_tables {
-    // 10^(e + 1) and 10^(9 - e), for the decimal exponents e from 0 to 9.
+    // For each decimal exponent e from 0 to 9.
+    point_row rows[10];
+    // 10^(e + 1) and 10^(9 - e).
     double tens[10];
     double scales[10];
-    // Bytes 0 to e set, for each decimal exponent e from 0 to 9: the digits
-    // before the point.
-    unsigned char before_point[10][16];
     // The decimal exponent of the numbers of binary exponent i (2^i to
     // 2^(i+1)), i from 0 to 32, or one less: floor(i log10 2). The span of
     // a binary exponent holds one power of ten at most.
     unsigned char exponent_at_least[33];
 };
-alignas(16) constexpr fixed_tables k_fixed = {
-    {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10},
-    {1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0},
-    {{0xFF},
-     {0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
-     5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9}};
+constexpr fixed_tables make_fixed_tables() {
+    fixed_tables t{};
+    for (unsigned e = 0; e < 10; ++e) {
+        for (unsigned i = 0; i <= e; ++i)
+            t.rows[e].keep[i] = 0xFF;
+        t.rows[e].after_point = 0x7FFu & ~((1u << (e + 2)) - 1);
+        t.rows[e].last_whole = 1u << e;
+        double ten = 10.0, scale = 1.0;
+        for (unsigned k = 0; k < e; ++k)
+            ten *= 10.0;
+        for (unsigned k = e; k < 9; ++k)
+            scale *= 10.0;
+        t.tens[e] = ten;
+        t.scales[e] = scale;
+    }
+    for (unsigned i = 0; i < 33; ++i) {
+        unsigned k = 0;
+        for (std::uint64_t power = 10; power <= (std::uint64_t(1) << i); power *= 10)
+            ++k;
+        t.exponent_at_least[i] = static_cast<unsigned char>(k);
+    }
+    return t;
+}
+alignas(32) constexpr fixed_tables k_fixed = make_fixed_tables();
+static_assert(k_fixed.exponent_at_least[32] == 9 && k_fixed.exponent_at_least[10] == 3 &&
+                  k_fixed.tens[9] == 1e10 && k_fixed.scales[0] == 1e9,
+              "the tables of the fixed layout");
 #endif
 
 // ten_digits_any for every value; the numbers of 1 to 2^33, all that
@@ -304,20 +324,19 @@ inline char* ten_digits(double v, char* out) {
         _mm_set1_epi8('0'));
     // The digits before the point where they are, the rest one byte on;
     // the byte between them becomes the point.
-    const std::size_t before_point = exponent + 1;
-    const __m128i keep =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(k_fixed.before_point[exponent]));
+    const point_row& row = k_fixed.rows[exponent];
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(row.keep));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                      _mm_or_si128(_mm_and_si128(keep, digits),
                                   _mm_andnot_si128(keep, _mm_slli_si128(digits, 1))));
-    o[before_point] = '.';
-    // The last significant digit (the first is never 0); no point when it
-    // lies before the point.
+    o[exponent + 1] = '.';
+    // The text ends after the last significant digit after the point, or
+    // (none there) after the last before it: of the digits (the first is
+    // never 0) those that are no '0', at their places in the text.
     const unsigned nonzero =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_set1_epi8('0')))) &
-        0x3FFu;
-    const std::size_t last = 31u ^ static_cast<unsigned>(__builtin_clz(nonzero));
-    return o + (last >= before_point ? last + 2 : before_point);
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_set1_epi8('0'))));
+    const unsigned ends = ((nonzero << 1) & row.after_point) | row.last_whole;
+    return o + 1 + (31u ^ static_cast<unsigned>(__builtin_clz(ends)));
 #else
     return ten_digits_any(v, out);
 #endif
