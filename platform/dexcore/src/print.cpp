@@ -842,7 +842,9 @@ void print_dataset(const DexData& data, std::ostream& stream) {
     // objects lie scattered among what the import made and let go. Each is
     // asked for some way ahead, and once it has arrived, its name and line
     // properties.
-    // Each object is asked of the dataset once: the next 16 are kept.
+    // Each object is asked of the dataset once: the next 16 are kept. Of
+    // each, the three lines from its start are asked for: a design point
+    // spans them, its station last.
     const int count = set.getNumberOfElements();
     constexpr int k_ahead = 16;
     const DexObject* next[k_ahead];
@@ -852,8 +854,12 @@ void print_dataset(const DexData& data, std::ostream& stream) {
     for (int i = 0; i < count; ++i) {
         const DexObject* const object = next[i % k_ahead];
         const int later = i + k_ahead;
-        if ((next[i % k_ahead] = later < count ? set.getObjectAt(later) : nullptr))
-            __builtin_prefetch(next[i % k_ahead]);
+        if (const DexObject* ahead = next[i % k_ahead] =
+                later < count ? set.getObjectAt(later) : nullptr) {
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+        }
         if (const DexObject* near = next[(i + k_ahead / 2) % k_ahead]) {
             __builtin_prefetch(near->getName().GetString());
             __builtin_prefetch(near->getDrawProperties());
