@@ -198,7 +198,7 @@ inline void ten_digit_characters(std::uint64_t digits, std::uint64_t& head, std:
     return other_layouts(digits, exponent, o);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__) // the 64-bit conversions
 // The eight decimal digits of `n` (below 10^8), one a 16-bit lane, the first
 // in lane 0: n is split into two halves of four digits by a multiplication
 // by the reciprocal of 10^4, each half is copied into four lanes, and the
@@ -287,7 +287,7 @@ static_assert(k_fixed.exponent_at_least[32] == 9 && k_fixed.exponent_at_least[10
 // vector lanes, and the point put in by a blend of the digits with
 // themselves one byte further on.
 inline char* ten_digits(double v, char* out) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     // The binary exponent, the sign shifted out; a zero, a subnormal, an
