@@ -933,6 +933,27 @@ TEST(DexPrint, DatasetAsText) {
                                            "layers none\nalignment parts 0\n");
 }
 
+// Every channel value of a colour, of one, two and three digits, in each of
+// the three places.
+TEST(DexPrint, ColoursOfEveryChannelValue) {
+    DexData data;
+    std::string expected = "dataset\n  objects 256\n";
+    for (unsigned v = 0; v < 256; ++v) {
+        const unsigned r = v, g = 255 - v, b = (v * 7) % 256;
+        auto* line = make<DexDrawLineProperties>();
+        line->setColor(dexColor(r, g, b));
+        auto* point = make<DexDesignPoint>();
+        point->setName(CBrvStringW(L"P"));
+        point->setCoords(1.0, 2.0, 3.0);
+        point->setDrawProperties(line);
+        data.getCurDataset()->add(point);
+        expected += "    design point \"P\" at y 1 x 2 z 3 line colour rgb(" + std::to_string(r) +
+                    "," + std::to_string(g) + "," + std::to_string(b) + ")\n";
+    }
+    expected += "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+}
+
 // Numbers are listed as printf's %.10g writes them, whatever the value, and a
 // listing far longer than the pieces it is written in arrives whole.
 TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
@@ -996,6 +1017,35 @@ TEST(DexPrint, ShortNamesWithAnyCharacterAnywhere) {
                 std::wstring name;
                 for (std::size_t k = 0; k < length; ++k)
                     name += static_cast<wchar_t>(L'A' + (k * 7 + length) % 58);
+                if (at < length)
+                    name[at] = special;
+                const CBrvStringW text(name.data(), name.size());
+                auto* point = make<DexDesignPoint>();
+                point->setName(text);
+                point->setCoords(1.0, 2.0, 3.0);
+                data.getCurDataset()->add(point);
+                expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
+                ++count;
+            }
+        }
+    }
+    expected = "dataset\n  objects " + std::to_string(count) + "\n" + expected +
+               "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
+    EXPECT_EQ(dexcore::dataset_text(data), expected);
+}
+
+// Names written eight characters at a time over several turns: a character
+// beyond ASCII, or a NUL, at each place of names of 14 to 40 characters.
+TEST(DexPrint, ShortNamesOfSeveralRunsWithAnyCharacterAnywhere) {
+    DexData data;
+    std::string expected;
+    int count = 0;
+    for (std::size_t length = 14; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (wchar_t special : {wchar_t(0xE9), wchar_t(0)}) {
+                std::wstring name;
+                for (std::size_t k = 0; k < length; ++k)
+                    name += static_cast<wchar_t>(L'0' + (k * 5 + length) % 75);
                 if (at < length)
                     name[at] = special;
                 const CBrvStringW text(name.data(), name.size());

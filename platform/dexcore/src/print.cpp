@@ -1,6 +1,7 @@
 #include "dexcore/dex_print.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -118,13 +119,13 @@ inline void ten_digit_characters(std::uint64_t digits, std::uint64_t& head, std:
 }
 
 // `v` with up to 10 significant digits, as printf's %.10g writes it, but
-// never "-0", into `out` (room for 64); gives the end. For the magnitudes
+// never "-0", into `out` (room for 64); gives the end; any value. For the magnitudes
 // that coordinates, heights and angles take, the 10 digits are the value
 // scaled by an exact power of ten and rounded: the scaling is off by at most half a unit of its
 // last place (under 1e-6 of the last digit), so unless the scaled value lies
 // that near a rounding tie the digits are those of the exact value. The
 // precision conversion, several times slower, is left for the rest.
-inline char* ten_digits(double v, char* out) {
+[[gnu::noinline]] char* ten_digits_any(double v, char* out) {
     // 10^(i - 5), for the decimal exponents -5 to 15 (a literal is the
     // nearest double, as 1 / 10^k is).
     static const double k_powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
@@ -197,6 +198,150 @@ inline char* ten_digits(double v, char* out) {
     return other_layouts(digits, exponent, o);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__) // the 64-bit conversions
+// The eight decimal digits of `n` (below 10^8), one a 16-bit lane, the first
+// in lane 0: n is split into two halves of four digits by a multiplication
+// by the reciprocal of 10^4, each half is copied into four lanes, and the
+// lanes divide by 1000, 100, 10 and 1 (multiplications by reciprocals,
+// exact below 10^4); each lane less ten times the one before it is a digit.
+inline __m128i eight_digit_lanes(std::uint32_t n) {
+    const __m128i x = _mm_cvtsi32_si128(static_cast<int>(n));
+    // n / 10^4 is (n * 0xD1B71759) >> 45 for every n below 2^32.
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(int(0xD1B71759u))), 45);
+    const __m128i low = _mm_sub_epi32(x, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    // Four times each half (the reciprocals below are scaled to match), in
+    // lanes 0 to 3 and 4 to 7.
+    const __m128i both = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);
+    const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(both, both),
+                                              _mm_unpacklo_epi16(both, both));
+    // x / 1000 = (4x * 8389 >> 16) >> 9, x / 100 = (4x * 5243 >> 16) >> 5,
+    // x / 10 = (4x * 13108 >> 16) >> 3, x = (4x * 32768 >> 16) >> 1; each
+    // shift a high multiplication by a power of two.
+    const __m128i quotients = _mm_mulhi_epu16(
+        _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, short(32768), 8389, 5243,
+                                               13108, short(32768))),
+        _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, short(1 << 15), 1 << 7, 1 << 11, 1 << 13,
+                       short(1 << 15)));
+    const __m128i tens = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+    return _mm_sub_epi16(quotients, tens);
+}
+
+// The tables of the fixed layout, together so that one base address serves
+// them all.
+struct point_row {
+    // Bytes 0 to e set: the digits before the point.
+    unsigned char keep[16];
+    // The places of the digits after the point (e + 2 to 10) and of the last
+    // before it (e), one bit each, in the text as written.
+    std::uint32_t after_point;
+    std::uint32_t last_whole;
+    std::uint64_t unused;
+};
+struct fixed_tables {
+    // For each decimal exponent e from 0 to 9.
+    point_row rows[10];
+    // 10^(e + 1) and 10^(9 - e).
+    double tens[10];
+    double scales[10];
+    // The decimal exponent of the numbers of binary exponent i (2^i to
+    // 2^(i+1)), i from 0 to 32, or one less: floor(i log10 2). The span of
+    // a binary exponent holds one power of ten at most.
+    unsigned char exponent_at_least[33];
+};
+constexpr fixed_tables make_fixed_tables() {
+    fixed_tables t{};
+    for (unsigned e = 0; e < 10; ++e) {
+        for (unsigned i = 0; i <= e; ++i)
+            t.rows[e].keep[i] = 0xFF;
+        t.rows[e].after_point = 0x7FFu & ~((1u << (e + 2)) - 1);
+        t.rows[e].last_whole = 1u << e;
+        double ten = 10.0, scale = 1.0;
+        for (unsigned k = 0; k < e; ++k)
+            ten *= 10.0;
+        for (unsigned k = e; k < 9; ++k)
+            scale *= 10.0;
+        t.tens[e] = ten;
+        t.scales[e] = scale;
+    }
+    for (unsigned i = 0; i < 33; ++i) {
+        unsigned k = 0;
+        for (std::uint64_t power = 10; power <= (std::uint64_t(1) << i); power *= 10)
+            ++k;
+        t.exponent_at_least[i] = static_cast<unsigned char>(k);
+    }
+    return t;
+}
+alignas(32) constexpr fixed_tables k_fixed = make_fixed_tables();
+static_assert(k_fixed.exponent_at_least[32] == 9 && k_fixed.exponent_at_least[10] == 3 &&
+                  k_fixed.tens[9] == 1e10 && k_fixed.scales[0] == 1e9,
+              "the tables of the fixed layout");
+#endif
+
+// ten_digits_any for every value; the numbers of 1 to 2^33, all that
+// coordinates, chainages and heights above a metre take, in the fixed
+// layout without the general steps: the decimal exponent e from a table of
+// the binary one, the ten digits as the value times 10^(9 - e) (an exact
+// power, so one rounding, off by at most 2^-20) rounded to an integer, and
+// unless that product lies within 1e-4 of a rounding tie, those are the
+// digits of the exact value, as printf rounds it. The digits are made in
+// vector lanes, and the point put in by a blend of the digits with
+// themselves one byte further on.
+inline char* ten_digits(double v, char* out) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // The binary exponent, the sign shifted out; a zero, a subnormal, an
+    // infinity or a NaN lies outside 0 to 32 as well.
+    const auto binary = static_cast<std::uint32_t>((bits << 1) >> 53) - 1023u;
+    if (binary > 32)
+        return ten_digits_any(v, out);
+    const double magnitude = std::fabs(v);
+    std::size_t exponent = k_fixed.exponent_at_least[binary];
+    exponent += magnitude >= k_fixed.tens[exponent] ? 1 : 0;
+    const double scaled = magnitude * k_fixed.scales[exponent];
+    // The nearest integer, in whatever rounding the processor is set to:
+    // the test of the fraction below holds it to the nearest.
+    const std::int64_t whole = _mm_cvtsd_si64(_mm_set_sd(scaled));
+    const double fraction = scaled - static_cast<double>(whole);
+    // The first two digits, from the product: whole / 10^8 exactly, as
+    // (scaled + 0.5) lies at least 1e-4 from the next integer and the
+    // product's error is below 1e-13. 100 when the digits rounded up to 10^10.
+    const auto first2 = static_cast<std::uint32_t>(
+        static_cast<std::int64_t>((scaled + 0.5) * 1e-8));
+    if (!(std::fabs(fraction) < 0.5 - 1e-4) || first2 > 99)
+        return ten_digits_any(v, out);
+    char* o = out;
+    *o = '-';
+    o += bits >> 63;
+    // The ten digits as characters in bytes 0 to 9.
+    const auto last8 =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole) - first2 * 100000000ull);
+    const __m128i lanes = eight_digit_lanes(last8);
+    std::uint16_t pair;
+    std::memcpy(&pair, k_digit_pairs + 2 * first2, 2);
+    const __m128i digits = _mm_or_si128(
+        _mm_insert_epi16(_mm_slli_si128(_mm_packus_epi16(lanes, lanes), 2), pair, 0),
+        _mm_set1_epi8('0'));
+    // The digits before the point where they are, the rest one byte on;
+    // the byte between them becomes the point.
+    const point_row& row = k_fixed.rows[exponent];
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(row.keep));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(keep, digits),
+                                  _mm_andnot_si128(keep, _mm_slli_si128(digits, 1))));
+    o[exponent + 1] = '.';
+    // The text ends after the last significant digit after the point, or
+    // (none there) after the last before it: of the digits (the first is
+    // never 0) those that are no '0', at their places in the text.
+    const unsigned nonzero =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_set1_epi8('0'))));
+    const unsigned ends = ((nonzero << 1) & row.after_point) | row.last_whole;
+    return o + 1 + (31u ^ static_cast<unsigned>(__builtin_clz(ends)));
+#else
+    return ten_digits_any(v, out);
+#endif
+}
+
 // Writers of the pieces of a line at `o`, room given; each gives the end.
 // A line's pieces of bounded length are written through one pointer after
 // one check for room (listing::reserve), which a compiler keeps in a
@@ -214,27 +359,33 @@ inline char* put_integer(char* o, long long v) {
 inline char* put_num(char* o, double v) {
     return ten_digits(v, o);
 }
-// A colour channel, 0 to 255, in decimal.
-inline char* put_channel(char* o, unsigned v) {
-    if (v >= 100) {
-        *o++ = static_cast<char>('0' + v / 100);
-        v %= 100;
-    } else if (v < 10) {
-        *o++ = static_cast<char>('0' + v);
-        return o;
+// Each colour channel, 0 to 255, in decimal and followed by a comma, in the
+// low four bytes, and the length of that in the fifth.
+constexpr std::array<std::uint64_t, 256> k_channels = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v) {
+        std::uint64_t text = 0;
+        unsigned length = 0;
+        for (unsigned unit = v >= 100 ? 100 : v >= 10 ? 10 : 1; unit != 0; unit /= 10)
+            text |= static_cast<std::uint64_t>('0' + v / unit % 10) << (8 * length++);
+        text |= static_cast<std::uint64_t>(',') << (8 * length++);
+        table[v] = text | static_cast<std::uint64_t>(length) << 32;
     }
-    o[0] = k_digit_pairs[2 * v];
-    o[1] = k_digit_pairs[2 * v + 1];
-    return o + 2;
+    return table;
+}();
+// A channel and its comma; room for 4.
+inline char* put_channel(char* o, unsigned v) {
+    const std::uint64_t text = k_channels[v];
+    const auto bytes = static_cast<std::uint32_t>(text);
+    std::memcpy(o, &bytes, 4);
+    return o + (text >> 32);
 }
 // rgb(r,g,b); room for 16.
 inline char* put_rgb(char* o, DexColor c) {
     o = put_channel(put(o, "rgb("), c & 0xFF);
-    *o++ = ',';
     o = put_channel(o, (c >> 8) & 0xFF);
-    *o++ = ',';
     o = put_channel(o, (c >> 16) & 0xFF);
-    *o++ = ')';
+    o[-1] = ')';
     return o;
 }
 
@@ -260,31 +411,48 @@ inline char* utf8_of(std::uint32_t c, char* o) {
     return o;
 }
 
-// Of the first `length` characters at `p`, those of a run of ASCII
-// characters other than NUL, four at a time, as bytes at `o` (room given);
-// gives where the run stopped (a block with another character, or fewer
-// than four left), for the character-by-character writer.
-inline const wchar_t* ascii_run(const wchar_t* p, std::size_t length, char*& o) {
+// The four characters at `p + a` and the four at `p + b` as bytes at `o + a`
+// and `o + b`, when all eight are ASCII other than NUL; false, nothing
+// written, otherwise. Packed with saturation, a character beyond ASCII
+// becomes a byte of 0x80 or more and a NUL or a negative one the byte 0, so
+// one signed comparison of the bytes tells.
+inline bool ascii_eight(const wchar_t* p, std::size_t a, std::size_t b, char* o) {
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i beyond = _mm_set1_epi32(0x80);
-        for (; length >= 4; length -= 4, p += 4, o += 4) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i ascii =
-                _mm_and_si128(_mm_cmpgt_epi32(c, zero), _mm_cmplt_epi32(c, beyond));
-            if (_mm_movemask_epi8(ascii) != 0xFFFF)
-                break;
-            const __m128i halves = _mm_packs_epi32(c, c);
-            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
-            std::memcpy(o, &bytes, 4);
-        }
+        const __m128i bytes = _mm_packus_epi16(
+            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b))),
+            zero);
+        if ((_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, zero)) & 0xFF) != 0xFF)
+            return false;
+        const int first = _mm_cvtsi128_si32(bytes);
+        const int second = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+        std::memcpy(o + a, &first, 4);
+        std::memcpy(o + b, &second, 4);
+        return true;
     }
-#else
-    (void)length;
-    (void)o;
 #endif
-    return p;
+    (void)p, (void)a, (void)b, (void)o;
+    return false;
+}
+
+// Of the `length` characters at `p` (4 or more), those of a run of ASCII
+// characters other than NUL from the first, eight at a time, the last eight
+// (or, of fewer than eight, the first four and the last four) overlapping
+// those before them, as bytes at `o` (room given); gives how many were
+// written: `length` when all of them were, else where the
+// character-by-character writer goes on (a NUL or another character lies in
+// the next eight).
+inline std::size_t ascii_run(const wchar_t* p, std::size_t length, char* o) {
+    if (length <= 8) // most names: one turn
+        return ascii_eight(p, 0, length - 4, o) ? length : 0;
+    std::size_t i = 0;
+    while (i + 8 < length && ascii_eight(p, i, i + 4, o))
+        i += 8;
+    if (i + 8 >= length && ascii_eight(p, length >= 8 ? length - 8 : 0, length - 4, o))
+        return length;
+    return i;
 }
 
 // Names of up to this many characters are written as short ones: four bytes
@@ -298,7 +466,17 @@ std::size_t short_quoted_room(const CBrvStringW& text) {
 // A short name as UTF-8 between double quotes; room for short_quoted_room.
 inline char* put_short_quoted(char* o, const CBrvStringW& text) {
     *o++ = '"';
-    const wchar_t* p = ascii_run(text.GetString(), static_cast<std::size_t>(text.GetLength()), o);
+    const wchar_t* p = text.GetString();
+    const auto length = static_cast<std::size_t>(text.GetLength());
+    if (length >= 4) {
+        const std::size_t written = ascii_run(p, length, o);
+        if (written == length) {
+            o[length] = '"';
+            return o + length + 1;
+        }
+        o += written;
+        p += written;
+    }
     // The text ends at its first NUL, at the latest at its length.
     for (; *p; ++p)
         o = utf8_of(static_cast<std::uint32_t>(*p), o);
@@ -664,15 +842,29 @@ void print_dataset(const DexData& data, std::ostream& stream) {
     // objects lie scattered among what the import made and let go. Each is
     // asked for some way ahead, and once it has arrived, its name and line
     // properties.
+    // Each object is asked of the dataset once: the next 16 are kept. Of
+    // each, the three lines from its start are asked for: a design point
+    // spans them, its station last.
     const int count = set.getNumberOfElements();
+    constexpr int k_ahead = 16;
+    const DexObject* next[k_ahead];
+    for (int i = 0; i < k_ahead; ++i)
+        if ((next[i] = i < count ? set.getObjectAt(i) : nullptr))
+            __builtin_prefetch(next[i]);
     for (int i = 0; i < count; ++i) {
-        if (const DexObject* ahead = set.getObjectAt(i + 16))
+        const DexObject* const object = next[i % k_ahead];
+        const int later = i + k_ahead;
+        if (const DexObject* ahead = next[i % k_ahead] =
+                later < count ? set.getObjectAt(later) : nullptr) {
             __builtin_prefetch(ahead);
-        if (const DexObject* near = set.getObjectAt(i + 8)) {
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+        }
+        if (const DexObject* near = next[(i + k_ahead / 2) % k_ahead]) {
             __builtin_prefetch(near->getName().GetString());
             __builtin_prefetch(near->getDrawProperties());
         }
-        printObject(*set.getObjectAt(i), out);
+        printObject(*object, out);
     }
 
     (out.indent(1) << "surfaces ").integer(set.getNumberOfSurfaces()).end_line();
