@@ -185,7 +185,7 @@ void attribute_values::filler::store_one(const held_t& held) {
 // the list. A value never goes between two of one key, so the sort meets a
 // repeated key at the place it stops; values that repeat a key, which files
 // seldom have, are stored one by one instead, as into any list.
-void attribute_values::filler::build_held(std::size_t count) {
+[[gnu::flatten]] void attribute_values::filler::build_held(std::size_t count) {
     const held_t* const held = m_held;
     unsigned char order[held_room];
     order[0] = 0;
