@@ -223,6 +223,63 @@ TEST(ReadAttributes, ValuesOfMixedKindsInAnyOrderAsAMapGives) {
     }
 }
 
+// Blocks of one to five values in every order of a few names, repeated in
+// either case, that share a beginning, differ only in length or are empty,
+// and longer blocks in random orders of them: the set holds what storing the
+// values one by one in a map by the case-blind key gives.
+TEST(ReadAttributes, SmallBlocksInEveryOrderAsAMapGives) {
+    const std::vector<std::string> names = {"ab", "AB", "a", "B", "\"\"", "abc"};
+    const auto check = [&](const std::vector<std::size_t>& picks) {
+        std::map<std::string, std::string, less_no_case> expected;
+        std::string text = "{";
+        for (std::size_t i = 0; i < picks.size(); ++i) {
+            const std::string& spelled = names[picks[i]];
+            const std::string name = spelled == "\"\"" ? "" : spelled;
+            const std::string n = std::to_string(i);
+            std::string shown;
+            switch (i % 3) {
+            case 0:
+                text += " integer " + spelled + " " + n;
+                shown = "i:" + n;
+                break;
+            case 1:
+                text += " real " + spelled + " " + n + ".5";
+                shown = "r:" + n + ".5";
+                break;
+            default:
+                text += " text " + spelled + " t" + n;
+                shown = "s:t" + n;
+                break;
+            }
+            expected.emplace(name, shown).first->second = shown;
+        }
+        text += " }";
+        const read_result got = read(text);
+        EXPECT_TRUE(got.ok) << text;
+        EXPECT_EQ(got.set, render(expected)) << text;
+    };
+    for (std::size_t count = 1; count <= 5; ++count) {
+        std::vector<std::size_t> picks(count, 0);
+        for (;;) {
+            check(picks);
+            std::size_t i = 0;
+            while (i < count && ++picks[i] == names.size())
+                picks[i++] = 0;
+            if (i == count)
+                break;
+        }
+    }
+    std::mt19937 random(37);
+    for (std::size_t count = 6; count <= 9; ++count) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::size_t> picks(count);
+            for (std::size_t& pick : picks)
+                pick = random() % names.size();
+            check(picks);
+        }
+    }
+}
+
 // Names and texts with escapes, empty texts and long ones, and the tolerated
 // unreadable value, among plain entries of every kind and repeated in other
 // cases: the set holds what a map by the case-blind key gives, in blocks both
