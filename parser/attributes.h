@@ -108,10 +108,12 @@ public:
         h.text = text.data();
         h.text_size = text.size();
     }
-    // Stores what is held, in the order it came.
-    void store_held() {
+    // Stores what is held, in the order it came. Bytes of the text before
+    // `readable_end`, when given, may be read past the end of a held name or
+    // text, so that a short one is copied in one step of a fixed size.
+    void store_held(const char* readable_end = nullptr) {
         if (m_held_end != m_held)
-            store_held_rest();
+            store_held_rest(readable_end);
     }
     void finish() noexcept {
         if (m_in_order != m_entries.size())
@@ -143,10 +145,10 @@ private:
         h.name_size = name.size();
         return h;
     }
-    void store_held_rest();
+    void store_held_rest(const char* readable_end);
     void store_one(const held_t& held);
     void sort_tail() noexcept;
-    void build_held(std::size_t count);
+    void build_held(std::size_t count, const char* readable_end);
     template <class Value> void store(std::string_view name, Value&& value);
     template <class Value> void insert_at(std::size_t place, std::string_view name, Value&& value);
 

@@ -158,7 +158,8 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
                 return field_read::not_mine;
             }
         });
-    values.store_held();
+    // What is held lies before `end`.
+    values.store_held(end);
     return read;
 }
 

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <boost/variant/get.hpp>
 
 #include <algorithm>
@@ -545,6 +550,44 @@ TEST(ReadAttributes, AReadStaysWithinTheEndGiven) {
     EXPECT_FALSE(read_attributes(context, pos, text.data() + 10, &set));
     EXPECT_EQ(pos, text.data());
 }
+
+#if defined(__unix__)
+// Blocks that end at the end of readable memory, their last names and texts
+// of every short length: nothing behind the end is read (a read there would
+// fault), and the values are what they are elsewhere.
+TEST(ReadAttributes, NothingBehindTheEndIsRead) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* const mapped =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* const guard = static_cast<char*>(mapped) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string word(length, 'w');
+        const std::string quoted = "\"" + word + "\"";
+        using shown = std::map<std::string, std::string, less_no_case>;
+        const std::vector<std::pair<std::string, shown>> cases = {
+            {"{ text " + quoted + " " + quoted + " integer id 7 }",
+             {{"id", "i:7"}, {word, "s:" + word}}},
+            {"{ integer id 7 text " + quoted + " " + quoted + "}",
+             {{"id", "i:7"}, {word, "s:" + word}}},
+            {"{ real z 1.5 text " + quoted + " x" + word + "\n}",
+             {{"z", "r:1.5"}, {word, "s:x" + word}}},
+        };
+        for (const auto& c : cases) {
+            char* const text = guard - c.first.size();
+            std::copy(c.first.begin(), c.first.end(), text);
+            parse_context_t context;
+            attributes_t set;
+            text_iterator pos = text;
+            EXPECT_TRUE(read_attributes(context, pos, guard, &set)) << c.first;
+            EXPECT_EQ(render(set), render(c.second)) << c.first;
+            EXPECT_EQ(pos, guard) << c.first;
+        }
+    }
+    munmap(mapped, 2 * page);
+}
+#endif
 
 TEST(ReadAttributes, NullTargetsFail) {
     const std::string text = "{ }";
