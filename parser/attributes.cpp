@@ -153,11 +153,11 @@ void attribute_values::filler::add(std::string_view name, std::string&& value) {
     store(name, std::move(value));
 }
 
-void attribute_values::filler::store_held_rest(const char* readable_end) {
+void attribute_values::filler::store_held_rest() {
     const std::size_t count = static_cast<std::size_t>(m_held_end - m_held);
     m_held_end = m_held;
     if (m_entries.empty()) {
-        build_held(count, readable_end);
+        build_held(count);
         return;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -235,15 +235,10 @@ template <class Held>
     return true;
 }
 
-// The bytes a string holds within itself (libstdc++ and the others keep at
-// least this many), so that one made from this many needs no allocation.
-constexpr std::size_t short_room = 15;
-
 // Into the empty list: the held values put in key order, each entry made
 // once at the end of the list. Values that repeat a key, which files seldom
 // have, are stored one by one instead, as into any list.
-[[gnu::flatten]] void attribute_values::filler::build_held(std::size_t count,
-                                                           const char* readable_end) {
+void attribute_values::filler::build_held(std::size_t count) {
     const held_t* const held = m_held;
     unsigned char order[held_room];
     if (!order_held(held, count, order)) {
@@ -253,39 +248,17 @@ constexpr std::size_t short_room = 15;
     }
     if (count > m_entries.capacity())
         m_entries.reserve(count);
-    // A short name or text with room to read behind it is made from the
-    // fifteen bytes that start it and then cut to its length: a copy of a
-    // fixed size, written out, in place of a call to copy its length.
-    const auto short_one = [readable_end](const char* text, std::size_t size) {
-        return size <= short_room && readable_end != nullptr &&
-               readable_end - text >= static_cast<std::ptrdiff_t>(short_room);
-    };
-    const auto append = [&](const held_t& h, auto&& value) {
-        if (short_one(h.name, h.name_size)) {
-            append_entry(m_entries, std::string_view(h.name, short_room),
-                         std::forward<decltype(value)>(value));
-            m_entries.back().first.erase(h.name_size);
-        } else {
-            append_entry(m_entries, h.name_view(), std::forward<decltype(value)>(value));
-        }
-    };
     for (std::size_t i = 0; i < count; ++i) {
         const held_t& h = held[order[i]];
         switch (h.kind) {
         case held_t::an_integer:
-            append(h, h.integer);
+            append_entry(m_entries, h.name_view(), h.integer);
             break;
         case held_t::a_real:
-            append(h, h.real);
+            append_entry(m_entries, h.name_view(), h.real);
             break;
         case held_t::a_text:
-            if (short_one(h.text, h.text_size)) {
-                std::string text(h.text, short_room);
-                text.erase(h.text_size);
-                append(h, std::move(text));
-            } else {
-                append(h, std::string(h.text, h.text_size));
-            }
+            append_entry(m_entries, h.name_view(), std::string(h.text, h.text_size));
             break;
         }
     }

@@ -108,12 +108,10 @@ public:
         h.text = text.data();
         h.text_size = text.size();
     }
-    // Stores what is held, in the order it came. Bytes of the text before
-    // `readable_end`, when given, may be read past the end of a held name or
-    // text, so that a short one is copied in one step of a fixed size.
-    void store_held(const char* readable_end = nullptr) {
+    // Stores what is held, in the order it came.
+    void store_held() {
         if (m_held_end != m_held)
-            store_held_rest(readable_end);
+            store_held_rest();
     }
     void finish() noexcept {
         if (m_in_order != m_entries.size())
@@ -145,10 +143,10 @@ private:
         h.name_size = name.size();
         return h;
     }
-    void store_held_rest(const char* readable_end);
+    void store_held_rest();
     void store_one(const held_t& held);
     void sort_tail() noexcept;
-    void build_held(std::size_t count, const char* readable_end);
+    void build_held(std::size_t count);
     template <class Value> void store(std::string_view name, Value&& value);
     template <class Value> void insert_at(std::size_t place, std::string_view name, Value&& value);
 

@@ -158,8 +158,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
                 return field_read::not_mine;
             }
         });
-    // What is held lies before `end`.
-    values.store_held(end);
+    values.store_held();
     return read;
 }
 
