@@ -153,10 +153,8 @@ void attribute_values::filler::add(std::string_view name, std::string&& value) {
     store(name, std::move(value));
 }
 
-void attribute_values::filler::store_held() {
+void attribute_values::filler::store_held_rest() {
     const std::size_t count = static_cast<std::size_t>(m_held_end - m_held);
-    if (count == 0)
-        return;
     m_held_end = m_held;
     if (m_entries.empty()) {
         build_held(count);
@@ -180,30 +178,73 @@ void attribute_values::filler::store_one(const held_t& held) {
     }
 }
 
-// Into the empty list: the held values put in key order (a stable insertion
-// sort of their places, as they are few), each entry made once at the end of
-// the list. A value never goes between two of one key, so the sort meets a
-// repeated key at the place it stops; values that repeat a key, which files
-// seldom have, are stored one by one instead, as into any list.
-void attribute_values::filler::build_held(std::size_t count) {
-    const held_t* const held = m_held;
-    unsigned char order[held_room];
+// The places of the held values in key order, into `order`: false when two
+// repeat a key. A value never goes between two of one key, so the sort meets
+// a repeated key at the place it stops. Up to three, which most blocks are,
+// are placed by two or three comparisons written out; more by a stable
+// insertion sort, as they are few.
+template <class Held>
+[[gnu::always_inline]] inline bool order_held(const Held* held, std::size_t count,
+                                              unsigned char* order) {
+    const auto order_of = [&](std::size_t a, std::size_t b) {
+        return key_order(held[a].name_view(), held[b].name_view());
+    };
     order[0] = 0;
+    if (count <= 3) {
+        if (count == 1)
+            return true;
+        const int second = order_of(1, 0);
+        if (second == 0)
+            return false;
+        unsigned char low = second < 0 ? 1 : 0, high = second < 0 ? 0 : 1;
+        order[0] = low;
+        order[1] = high;
+        if (count == 2)
+            return true;
+        const int above_high = order_of(2, high);
+        if (above_high > 0) {
+            order[2] = 2;
+            return true;
+        }
+        if (above_high == 0)
+            return false;
+        const int above_low = order_of(2, low);
+        if (above_low == 0)
+            return false;
+        order[2] = high;
+        if (above_low > 0) {
+            order[1] = 2;
+        } else {
+            order[0] = 2;
+            order[1] = low;
+        }
+        return true;
+    }
     for (std::size_t i = 1; i < count; ++i) {
-        const std::string_view name = held[i].name_view();
         std::size_t j = i;
         for (; j > 0; --j) {
-            const int found = key_order(name, held[order[j - 1]].name_view());
-            if (found == 0) {
-                for (std::size_t k = 0; k < count; ++k)
-                    store_one(held[k]);
-                return;
-            }
+            const int found = order_of(i, order[j - 1]);
+            if (found == 0)
+                return false;
             if (found > 0)
                 break;
             order[j] = order[j - 1];
         }
         order[j] = static_cast<unsigned char>(i);
+    }
+    return true;
+}
+
+// Into the empty list: the held values put in key order, each entry made
+// once at the end of the list. Values that repeat a key, which files seldom
+// have, are stored one by one instead, as into any list.
+void attribute_values::filler::build_held(std::size_t count) {
+    const held_t* const held = m_held;
+    unsigned char order[held_room];
+    if (!order_held(held, count, order)) {
+        for (std::size_t k = 0; k < count; ++k)
+            store_one(held[k]);
+        return;
     }
     if (count > m_entries.capacity())
         m_entries.reserve(count);

@@ -109,7 +109,10 @@ public:
         h.text_size = text.size();
     }
     // Stores what is held, in the order it came.
-    void store_held();
+    void store_held() {
+        if (m_held_end != m_held)
+            store_held_rest();
+    }
     void finish() noexcept {
         if (m_in_order != m_entries.size())
             sort_tail();
@@ -140,6 +143,7 @@ private:
         h.name_size = name.size();
         return h;
     }
+    void store_held_rest();
     void store_one(const held_t& held);
     void sort_tail() noexcept;
     void build_held(std::size_t count);

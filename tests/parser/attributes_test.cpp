@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <boost/variant/get.hpp>
 
 #include <algorithm>
@@ -219,6 +224,63 @@ TEST(ReadAttributes, ValuesOfMixedKindsInAnyOrderAsAMapGives) {
             const read_result got = read(text);
             EXPECT_TRUE(got.ok) << text;
             EXPECT_EQ(got.set, render(expected)) << text;
+        }
+    }
+}
+
+// Blocks of one to five values in every order of a few names, repeated in
+// either case, that share a beginning, differ only in length or are empty,
+// and longer blocks in random orders of them: the set holds what storing the
+// values one by one in a map by the case-blind key gives.
+TEST(ReadAttributes, SmallBlocksInEveryOrderAsAMapGives) {
+    const std::vector<std::string> names = {"ab", "AB", "a", "B", "\"\"", "abc"};
+    const auto check = [&](const std::vector<std::size_t>& picks) {
+        std::map<std::string, std::string, less_no_case> expected;
+        std::string text = "{";
+        for (std::size_t i = 0; i < picks.size(); ++i) {
+            const std::string& spelled = names[picks[i]];
+            const std::string name = spelled == "\"\"" ? "" : spelled;
+            const std::string n = std::to_string(i);
+            std::string shown;
+            switch (i % 3) {
+            case 0:
+                text += " integer " + spelled + " " + n;
+                shown = "i:" + n;
+                break;
+            case 1:
+                text += " real " + spelled + " " + n + ".5";
+                shown = "r:" + n + ".5";
+                break;
+            default:
+                text += " text " + spelled + " t" + n;
+                shown = "s:t" + n;
+                break;
+            }
+            expected.emplace(name, shown).first->second = shown;
+        }
+        text += " }";
+        const read_result got = read(text);
+        EXPECT_TRUE(got.ok) << text;
+        EXPECT_EQ(got.set, render(expected)) << text;
+    };
+    for (std::size_t count = 1; count <= 5; ++count) {
+        std::vector<std::size_t> picks(count, 0);
+        for (;;) {
+            check(picks);
+            std::size_t i = 0;
+            while (i < count && ++picks[i] == names.size())
+                picks[i++] = 0;
+            if (i == count)
+                break;
+        }
+    }
+    std::mt19937 random(37);
+    for (std::size_t count = 6; count <= 9; ++count) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::size_t> picks(count);
+            for (std::size_t& pick : picks)
+                pick = random() % names.size();
+            check(picks);
         }
     }
 }
@@ -488,6 +550,44 @@ TEST(ReadAttributes, AReadStaysWithinTheEndGiven) {
     EXPECT_FALSE(read_attributes(context, pos, text.data() + 10, &set));
     EXPECT_EQ(pos, text.data());
 }
+
+#if defined(__unix__)
+// Blocks that end at the end of readable memory, their last names and texts
+// of every short length: nothing behind the end is read (a read there would
+// fault), and the values are what they are elsewhere.
+TEST(ReadAttributes, NothingBehindTheEndIsRead) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* const mapped =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* const guard = static_cast<char*>(mapped) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string word(length, 'w');
+        const std::string quoted = "\"" + word + "\"";
+        using shown = std::map<std::string, std::string, less_no_case>;
+        const std::vector<std::pair<std::string, shown>> cases = {
+            {"{ text " + quoted + " " + quoted + " integer id 7 }",
+             {{"id", "i:7"}, {word, "s:" + word}}},
+            {"{ integer id 7 text " + quoted + " " + quoted + "}",
+             {{"id", "i:7"}, {word, "s:" + word}}},
+            {"{ real z 1.5 text " + quoted + " x" + word + "\n}",
+             {{"z", "r:1.5"}, {word, "s:x" + word}}},
+        };
+        for (const auto& c : cases) {
+            char* const text = guard - c.first.size();
+            std::copy(c.first.begin(), c.first.end(), text);
+            parse_context_t context;
+            attributes_t set;
+            text_iterator pos = text;
+            EXPECT_TRUE(read_attributes(context, pos, guard, &set)) << c.first;
+            EXPECT_EQ(render(set), render(c.second)) << c.first;
+            EXPECT_EQ(pos, guard) << c.first;
+        }
+    }
+    munmap(mapped, 2 * page);
+}
+#endif
 
 TEST(ReadAttributes, NullTargetsFail) {
     const std::string text = "{ }";
