@@ -103,7 +103,16 @@ TEST(BraceMap, FindsTheSameEndsAroundQuotesAndCommentsAtEveryPlace) {
         "\"a\nb\" }", "\"a\rb\" {", "\"a\r\n\"", "\"a\n\"}", "\"" + fifteen + "\n\"}", "\"" + sixteen + "\n\"}",
         "\"a\" \"b\"", "\"a\"\"}\"", "\"\n\" \"{\"", "\"a\"}", "\"a\"{",
         "// c \"q\n", "// {\n", "//}\r\n", "// \"\r}", "//\n", "//\r", "// " + long_text + "}\n",
-        "/\"a\"", "a/\"/\"", "\\\"", "\\\\\"x\"", "\\{", "\\}"};
+        "/\"a\"", "a/\"/\"", "\\\"", "\\\\\"x\"", "\\{", "\\}",
+        // Values that pair up, then what ends reading them from the quotes
+        // alone: an escape inside or outside a value, a slash or comment
+        // outside, a line end inside, a value running past the window.
+        "\"a\" \"b\\\"c\" {", "\"a\" \\\"b\" {", "\"a\" \"b\"/x {", "\"a\" // \"b\" {\n",
+        "\"a\" \"b\nc\" {", "\"a\" \"b\rc\" }", "\"a\" /\"b\" {", "\"a\" {\"}\" } \\{",
+        "\"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" {",
+        "\"a/b\" \"{//}\" }", "\"" + long_text + "\" { \"\\\\\" }",
+        "model \"m 2\"\n name \"pt 2\"\n attributes {\n text \"owner\" \"survey team\"\n"
+        " integer \"id\" 2\n real \"offset\" 80.4\n }\n data_3d {\n 1.5 2.5 3.5\n }\n"};
     for (const std::string& piece : pieces)
         for (std::size_t place = 0; place < 150; ++place)
             expect_map_agrees("{ " + std::string(place, 'a') + piece + " { b } " +
