@@ -201,9 +201,8 @@ struct avx2_window {
 } // namespace
 
 template <class Window>
-[[gnu::always_inline]] inline text_iterator brace_map::map_block_by(text_iterator brace,
-                                                                    text_iterator end,
-                                                                    Window window) {
+[[gnu::always_inline]] inline text_iterator
+brace_map::map_block_by(text_iterator brace, text_iterator end, Window window) {
     using namespace text_scan;
     count_ = 0;
     spilled_.clear();
@@ -268,10 +267,12 @@ template <class Window>
                 // The opening quote of the first broken stretch: the last
                 // quote at or below its first break.
                 const unsigned first = static_cast<unsigned>(__builtin_ctzll(broken));
-                const std::uint64_t openers = masks.quotes & inside & (~std::uint64_t(0) >> (63 - first));
+                const std::uint64_t openers =
+                    masks.quotes & inside & (~std::uint64_t(0) >> (63 - first));
                 cut = 63 - static_cast<unsigned>(__builtin_clzll(openers));
             }
-            const std::uint64_t before = cut == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << cut) - 1;
+            const std::uint64_t before =
+                cut == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << cut) - 1;
             std::uint64_t stops = bits & ~(masks.quotes | inside) & before;
             while (stops != 0) {
                 const unsigned place = static_cast<unsigned>(__builtin_ctzll(stops));
@@ -340,8 +341,8 @@ template <class Window>
 }
 
 #if BRV_IE_AVX2_KERNELS
-[[gnu::target("avx2,pclmul"), gnu::noinline]] text_iterator brace_map::map_block_avx2(text_iterator brace,
-                                                                          text_iterator end) {
+[[gnu::target("avx2,pclmul"), gnu::noinline]] text_iterator
+brace_map::map_block_avx2(text_iterator brace, text_iterator end) {
     return map_block_by(brace, end, avx2_window{});
 }
 #endif
@@ -358,6 +359,10 @@ template <class Window>
 
 text_iterator brace_map::search(text_iterator brace, text_iterator end) {
     return map_block(brace, end);
+}
+
+text_iterator brace_map::search_sse2(text_iterator brace, text_iterator end) {
+    return map_block_by(brace, end, sse2_window{});
 }
 
 text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {

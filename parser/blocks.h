@@ -73,6 +73,9 @@ public:
     // `brace`: its closing brace, or null when the range ends first. The
     // braces met on the way are mapped.
     text_iterator search(text_iterator brace, text_iterator end);
+    // The same search with the sixteen-byte kernels alone, as it runs on
+    // processors without AVX2, so that both are held to the block search.
+    text_iterator search_sse2(text_iterator brace, text_iterator end);
 
     // The closing brace of the block opening at `brace`, when this search
     // counted that brace and it closes before `end`: as scan_block(brace,

@@ -42,20 +42,24 @@ std::string generated_block(std::mt19937& random, const std::vector<std::string>
 }
 
 // The search's end, and every end the map gives for a brace inside, against
-// the block search.
+// the block search; for the search this processor runs and for the one with
+// the sixteen-byte kernels alone.
 void expect_map_agrees(const std::string& text) {
     const text_iterator begin = text.data(), end = begin + text.size();
-    brace_map map;
-    ASSERT_EQ(map.search(begin, end), scanned_close(begin, end)) << text;
-    for (text_iterator b = begin; b != end; ++b) {
-        if (*b != '{')
-            continue;
-        // Shorter ranges too: an end found in the whole text is not one
-        // that a range cut before it may give.
-        for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
-            const text_iterator close = map.close_of(b, e);
-            if (close != nullptr) {
-                ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
+    for (const bool narrow : {false, true}) {
+        brace_map map;
+        const text_iterator found = narrow ? map.search_sse2(begin, end) : map.search(begin, end);
+        ASSERT_EQ(found, scanned_close(begin, end)) << text << (narrow ? " (sixteen bytes)" : "");
+        for (text_iterator b = begin; b != end; ++b) {
+            if (*b != '{')
+                continue;
+            // Shorter ranges too: an end found in the whole text is not one
+            // that a range cut before it may give.
+            for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
+                const text_iterator close = map.close_of(b, e);
+                if (close != nullptr) {
+                    ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
+                }
             }
         }
     }
