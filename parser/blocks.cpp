@@ -347,6 +347,12 @@ brace_map::map_block_avx2(text_iterator brace, text_iterator end) {
 }
 #endif
 
+// Out of line as the AVX2 walk is, so that the frame that looks an end up
+// in the map stays small.
+[[gnu::noinline]] text_iterator brace_map::search_sse2(text_iterator brace, text_iterator end) {
+    return map_block_by(brace, end, sse2_window{});
+}
+
 [[gnu::always_inline]] inline text_iterator brace_map::map_block(text_iterator brace,
                                                                  text_iterator end) {
 #if BRV_IE_AVX2_KERNELS
@@ -354,15 +360,11 @@ brace_map::map_block_avx2(text_iterator brace, text_iterator end) {
     if (text_scan::avx2_usable())
         return map_block_avx2(brace, end);
 #endif
-    return map_block_by(brace, end, sse2_window{});
+    return search_sse2(brace, end);
 }
 
 text_iterator brace_map::search(text_iterator brace, text_iterator end) {
     return map_block(brace, end);
-}
-
-text_iterator brace_map::search_sse2(text_iterator brace, text_iterator end) {
-    return map_block_by(brace, end, sse2_window{});
 }
 
 text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const {

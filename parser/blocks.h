@@ -90,11 +90,12 @@ private:
     };
     static constexpr std::size_t k_inline = 8;
 
-    // The search itself, inline in block_frame::open; its walk, for a kernel
-    // of the 64-byte masks; and that walk compiled for AVX2.
+    // The search itself, inline in block_frame::open: the walk for the
+    // processor, out of line; the walk for a kernel of the 64-byte masks;
+    // and that walk compiled for AVX2.
     text_iterator map_block(text_iterator brace, text_iterator end);
     template <class Window>
-    text_iterator map_block_by(text_iterator brace, text_iterator end, Window special_bits64);
+    text_iterator map_block_by(text_iterator brace, text_iterator end, Window window);
     text_iterator map_block_avx2(text_iterator brace, text_iterator end);
 
     void add(text_iterator open);
