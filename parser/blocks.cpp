@@ -261,6 +261,7 @@ brace_map::map_block_by(text_iterator brace, text_iterator end, Window window) {
             // stop by stop, as over a window of its own.
             const std::uint64_t inside = window.stretches(masks.quotes);
             std::uint64_t broken = masks.breaks & inside;
+            const bool runs_on = broken == 0 && (inside >> 63) != 0;
             broken |= inside & (std::uint64_t(1) << 63);
             unsigned cut = 64;
             if (broken != 0) {
@@ -271,6 +272,7 @@ brace_map::map_block_by(text_iterator brace, text_iterator end, Window window) {
                     masks.quotes & inside & (~std::uint64_t(0) >> (63 - first));
                 cut = 63 - static_cast<unsigned>(__builtin_clzll(openers));
             }
+            const unsigned opening = cut;
             const std::uint64_t before =
                 cut == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << cut) - 1;
             std::uint64_t stops = bits & ~(masks.quotes | inside) & before;
@@ -289,6 +291,12 @@ brace_map::map_block_by(text_iterator brace, text_iterator end, Window window) {
                     cut = place;
                     break;
                 }
+            }
+            if (runs_on && cut == opening && cut != 0) {
+                // A value that runs on past the window, after the stops
+                // before it: the next window starts at its quote.
+                it = base + cut;
+                continue;
             }
             bits &= cut == 64 ? 0 : ~std::uint64_t(0) << cut;
         }
