@@ -668,38 +668,42 @@ inline bool avx2_usable() {
 }
 
 namespace avx2 {
-[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t special_bits32(const char* p) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i braces = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')),
-                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('}')));
-    const __m256i quoting = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')),
-                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\')));
-    const __m256i hits = _mm256_or_si256(_mm256_or_si256(braces, quoting),
-                                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/')));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
-}
-
-// special_bits64 from two loads.
-[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t special_bits64(const char* p) {
-    return special_bits32(p) | std::uint64_t(special_bits32(p + 32)) << 32;
-}
+// Each byte classed by two table look-ups, one by its high half and one by
+// its low half: a class bit is set when both tables set it, and each bit
+// stands for bytes of one high half only, so that no other byte gets it.
+namespace window_class {
+constexpr char quote = char(0x80), slash = 0x01, backslash = 0x02, brace = 0x04, line_end = 0x08;
+constexpr char special = char(quote | slash | backslash | brace), breaks = backslash | line_end;
+} // namespace window_class
 
 [[gnu::target("avx2"), gnu::always_inline]] inline void window_masks32(const char* p,
-                                                                      std::uint32_t& special,
-                                                                      std::uint32_t& quotes,
-                                                                      std::uint32_t& breaks) {
+                                                                       std::uint32_t& special,
+                                                                       std::uint32_t& quotes,
+                                                                       std::uint32_t& breaks) {
+    using namespace window_class;
+    // By high half: LF and CR (0x0_), the quote and slash (0x2_), the
+    // backslash (0x5_), the braces (0x7_); by low half the same bytes.
+    const __m256i by_high = _mm256_setr_epi8(
+        line_end, 0, quote | slash, 0, 0, backslash, 0, brace, 0, 0, 0, 0, 0, 0, 0, 0, //
+        line_end, 0, quote | slash, 0, 0, backslash, 0, brace, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i by_low = _mm256_setr_epi8(
+        0, 0, quote, 0, 0, 0, 0, 0, 0, 0, line_end, brace, backslash, brace | line_end, 0, slash,
+        0, 0, quote, 0, 0, 0, 0, 0, 0, 0, line_end, brace, backslash, brace | line_end, 0, slash);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i quote = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'));
-    const __m256i backslash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\'));
-    const __m256i braces = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')),
-                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('}')));
-    const __m256i others = _mm256_or_si256(braces, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/')));
-    const __m256i line_ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
-                                              _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
-    special = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(others, _mm256_or_si256(quote, backslash))));
-    quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(quote));
-    breaks = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(backslash, line_ends)));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+    // A byte of 0x80 and above looks up nothing in the low table.
+    const __m256i classes =
+        _mm256_and_si256(_mm256_shuffle_epi8(by_high, high), _mm256_shuffle_epi8(by_low, v));
+    // A byte with any of the bits of a set reaches the top bit when 0x7F is
+    // added to those bits (the sum held at 0xFF).
+    const __m256i top = _mm256_set1_epi8(0x7F);
+    const __m256i specials =
+        _mm256_adds_epu8(_mm256_and_si256(classes, _mm256_set1_epi8(window_class::special)), top);
+    const __m256i breaking =
+        _mm256_adds_epu8(_mm256_and_si256(classes, _mm256_set1_epi8(window_class::breaks)), top);
+    quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(classes));
+    special = static_cast<std::uint32_t>(_mm256_movemask_epi8(specials));
+    breaks = static_cast<std::uint32_t>(_mm256_movemask_epi8(breaking));
 }
 
 // window_masks64 from two loads.

@@ -122,7 +122,6 @@ TEST(RecordLines, CountsWhatTheLineByLineCountCounts) {
 [[gnu::target("avx2,pclmul")]] void expect_avx2_kernels_agree(const char* p,
                                                               const std::string& shown) {
     using namespace text_scan;
-    ASSERT_EQ(avx2::special_bits64(p), special_bits64_bytewise(p)) << shown;
     const window_masks_t a = avx2::window_masks64(p), b = window_masks64_bytewise(p);
     ASSERT_EQ(a.special, b.special) << shown;
     ASSERT_EQ(a.quotes, b.quotes) << shown;
