@@ -176,8 +176,33 @@ namespace {
 }
 } // namespace
 
-[[gnu::always_inline]] inline text_iterator brace_map::map_block(text_iterator brace,
-                                                                 text_iterator end) {
+namespace {
+// The masks of 64 bytes for the walk below: the bytes that matter alone, or
+// with the quotes and what breaks a quoted stretch, and the quoted stretches
+// read from the quotes.
+struct sse2_window {
+    static constexpr bool reads_quotes = false;
+    [[gnu::always_inline]] text_scan::window_masks_t operator()(const char* p) const {
+        return {text_scan::special_bits64(p), 0, 0};
+    }
+    std::uint64_t stretches(std::uint64_t) const { return 0; }
+};
+#if BRV_IE_AVX2_KERNELS
+struct avx2_window {
+    static constexpr bool reads_quotes = true;
+    [[gnu::target("avx2")]] text_scan::window_masks_t operator()(const char* p) const {
+        return text_scan::avx2::window_masks64(p);
+    }
+    [[gnu::target("avx2,pclmul")]] std::uint64_t stretches(std::uint64_t quotes) const {
+        return text_scan::avx2::prefix_xor64(quotes);
+    }
+};
+#endif
+} // namespace
+
+template <class Window>
+[[gnu::always_inline]] inline text_iterator
+brace_map::map_block_by(text_iterator brace, text_iterator end, Window window) {
     using namespace text_scan;
     count_ = 0;
     spilled_.clear();
@@ -223,8 +248,58 @@ namespace {
     // clears the bits it covers.
     while (end - it >= 64) {
         const text_iterator base = it;
-        std::uint64_t bits = special_bits64(base);
+        const window_masks_t masks = window(base);
+        std::uint64_t bits = masks.special;
         it = base + 64;
+        if constexpr (Window::reads_quotes) {
+            // Read from the quotes alone, each quoted stretch runs from its
+            // opening quote to the byte before the next quote. That holds
+            // up to the first stretch that a backslash or line end breaks
+            // or that runs past the window, and up to the first slash or
+            // backslash outside the stretches: before them only the braces
+            // outside the stretches are stops. From there on the walk goes
+            // stop by stop, as over a window of its own.
+            const std::uint64_t inside = window.stretches(masks.quotes);
+            std::uint64_t broken = masks.breaks & inside;
+            const bool runs_on = broken == 0 && (inside >> 63) != 0;
+            broken |= inside & (std::uint64_t(1) << 63);
+            unsigned cut = 64;
+            if (broken != 0) {
+                // The opening quote of the first broken stretch: the last
+                // quote at or below its first break.
+                const unsigned first = static_cast<unsigned>(__builtin_ctzll(broken));
+                const std::uint64_t openers =
+                    masks.quotes & inside & (~std::uint64_t(0) >> (63 - first));
+                cut = 63 - static_cast<unsigned>(__builtin_clzll(openers));
+            }
+            const unsigned opening = cut;
+            const std::uint64_t before =
+                cut == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << cut) - 1;
+            std::uint64_t stops = bits & ~(masks.quotes | inside) & before;
+            while (stops != 0) {
+                const unsigned place = static_cast<unsigned>(__builtin_ctzll(stops));
+                stops &= stops - 1;
+                const text_iterator at = base + place;
+                const char c = *at;
+                if (c == '{') {
+                    open_level(at);
+                } else if (c == '}') {
+                    if (depth == 0)
+                        return at;
+                    close_level(at);
+                } else {
+                    cut = place;
+                    break;
+                }
+            }
+            if (runs_on && cut == opening && cut != 0) {
+                // A value that runs on past the window, after the stops
+                // before it: the next window starts at its quote.
+                it = base + cut;
+                continue;
+            }
+            bits &= cut == 64 ? 0 : ~std::uint64_t(0) << cut;
+        }
         while (bits != 0) {
             const text_iterator at = base + __builtin_ctzll(bits);
             bits &= bits - 1;
@@ -271,6 +346,29 @@ namespace {
         }
     }
     return nullptr;
+}
+
+#if BRV_IE_AVX2_KERNELS
+[[gnu::target("avx2,pclmul"), gnu::noinline]] text_iterator
+brace_map::map_block_avx2(text_iterator brace, text_iterator end) {
+    return map_block_by(brace, end, avx2_window{});
+}
+#endif
+
+// Out of line as the AVX2 walk is, so that the frame that looks an end up
+// in the map stays small.
+[[gnu::noinline]] text_iterator brace_map::search_sse2(text_iterator brace, text_iterator end) {
+    return map_block_by(brace, end, sse2_window{});
+}
+
+[[gnu::always_inline]] inline text_iterator brace_map::map_block(text_iterator brace,
+                                                                 text_iterator end) {
+#if BRV_IE_AVX2_KERNELS
+    // The same walk, its windows read 32 bytes a load where the processor can.
+    if (text_scan::avx2_usable())
+        return map_block_avx2(brace, end);
+#endif
+    return search_sse2(brace, end);
 }
 
 text_iterator brace_map::search(text_iterator brace, text_iterator end) {

@@ -73,6 +73,9 @@ public:
     // `brace`: its closing brace, or null when the range ends first. The
     // braces met on the way are mapped.
     text_iterator search(text_iterator brace, text_iterator end);
+    // The same search with the sixteen-byte kernels alone, as it runs on
+    // processors without AVX2, so that both are held to the block search.
+    text_iterator search_sse2(text_iterator brace, text_iterator end);
 
     // The closing brace of the block opening at `brace`, when this search
     // counted that brace and it closes before `end`: as scan_block(brace,
@@ -87,8 +90,13 @@ private:
     };
     static constexpr std::size_t k_inline = 8;
 
-    // The search itself, inline in block_frame::open.
+    // The search itself, inline in block_frame::open: the walk for the
+    // processor, out of line; the walk for a kernel of the 64-byte masks;
+    // and that walk compiled for AVX2.
     text_iterator map_block(text_iterator brace, text_iterator end);
+    template <class Window>
+    text_iterator map_block_by(text_iterator brace, text_iterator end, Window window);
+    text_iterator map_block_avx2(text_iterator brace, text_iterator end);
 
     void add(text_iterator open);
     pair_t& at(std::size_t i) { return i < k_inline ? inline_[i] : spilled_[i - k_inline]; }

@@ -44,6 +44,37 @@ inline std::uint64_t special_bits64_bytewise(const char* p) {
     return bits;
 }
 
+// The masks of a window of 64 bytes, one bit a byte: the bytes of
+// special_bits64, the double quotes, and the bytes that break a quoted
+// stretch read from the quotes alone (backslashes, LF and CR).
+struct window_masks_t {
+    std::uint64_t special;
+    std::uint64_t quotes;
+    std::uint64_t breaks;
+};
+
+inline window_masks_t window_masks64_bytewise(const char* p) {
+    window_masks_t m{special_bits64_bytewise(p), 0, 0};
+    for (unsigned i = 0; i < 64; ++i) {
+        const char c = p[i];
+        m.quotes |= std::uint64_t(c == '"') << i;
+        m.breaks |= std::uint64_t(c == '\\' || c == '\n' || c == '\r') << i;
+    }
+    return m;
+}
+
+// Each bit the parity of the bits at and below it: set from an opening quote
+// up to the byte before the quote that closes it.
+inline std::uint64_t prefix_xor64_bytewise(std::uint64_t bits) {
+    std::uint64_t out = 0;
+    bool odd = false;
+    for (unsigned i = 0; i < 64; ++i) {
+        odd ^= ((bits >> i) & 1u) != 0;
+        out |= std::uint64_t(odd) << i;
+    }
+    return out;
+}
+
 // A backslash that escapes the quote or backslash after it.
 inline bool escapes(text_iterator backslash, text_iterator end) {
     return end - backslash >= 2 && (backslash[1] == '"' || backslash[1] == '\\');
@@ -617,6 +648,83 @@ inline point_window classify_point_window(const char* p) {
 }
 } // namespace brv::ie::text_scan
 
+#endif
+
+// The 32-byte forms, for processors that have them, though the build
+// assumes only SSE2: each is compiled for AVX2 alone and called only from
+// code compiled for it, once avx2_usable() has said yes.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define BRV_IE_AVX2_KERNELS 1
+#include <immintrin.h>
+
+namespace brv::ie::text_scan {
+
+// Whether the processor and the system run AVX2 code and the carry-less
+// multiply: asked once.
+inline bool avx2_usable() {
+    static const bool usable = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 &&
+                                                          __builtin_cpu_supports("pclmul") != 0);
+    return usable;
+}
+
+namespace avx2 {
+// Each byte classed by two table look-ups, one by its high half and one by
+// its low half: a class bit is set when both tables set it, and each bit
+// stands for bytes of one high half only, so that no other byte gets it.
+namespace window_class {
+constexpr char quote = char(0x80), slash = 0x01, backslash = 0x02, brace = 0x04, line_end = 0x08;
+constexpr char special = char(quote | slash | backslash | brace), breaks = backslash | line_end;
+} // namespace window_class
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void window_masks32(const char* p,
+                                                                       std::uint32_t& special,
+                                                                       std::uint32_t& quotes,
+                                                                       std::uint32_t& breaks) {
+    using namespace window_class;
+    // By high half: LF and CR (0x0_), the quote and slash (0x2_), the
+    // backslash (0x5_), the braces (0x7_); by low half the same bytes.
+    const __m256i by_high = _mm256_setr_epi8(
+        line_end, 0, quote | slash, 0, 0, backslash, 0, brace, 0, 0, 0, 0, 0, 0, 0, 0, //
+        line_end, 0, quote | slash, 0, 0, backslash, 0, brace, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i by_low = _mm256_setr_epi8(
+        0, 0, quote, 0, 0, 0, 0, 0, 0, 0, line_end, brace, backslash, brace | line_end, 0, slash,
+        0, 0, quote, 0, 0, 0, 0, 0, 0, 0, line_end, brace, backslash, brace | line_end, 0, slash);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+    // A byte of 0x80 and above looks up nothing in the low table.
+    const __m256i classes =
+        _mm256_and_si256(_mm256_shuffle_epi8(by_high, high), _mm256_shuffle_epi8(by_low, v));
+    // A byte with any of the bits of a set reaches the top bit when 0x7F is
+    // added to those bits (the sum held at 0xFF).
+    const __m256i top = _mm256_set1_epi8(0x7F);
+    const __m256i specials =
+        _mm256_adds_epu8(_mm256_and_si256(classes, _mm256_set1_epi8(window_class::special)), top);
+    const __m256i breaking =
+        _mm256_adds_epu8(_mm256_and_si256(classes, _mm256_set1_epi8(window_class::breaks)), top);
+    quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(classes));
+    special = static_cast<std::uint32_t>(_mm256_movemask_epi8(specials));
+    breaks = static_cast<std::uint32_t>(_mm256_movemask_epi8(breaking));
+}
+
+// window_masks64 from two loads.
+[[gnu::target("avx2"), gnu::always_inline]] inline window_masks_t window_masks64(const char* p) {
+    std::uint32_t s0, q0, b0, s1, q1, b1;
+    window_masks32(p, s0, q0, b0);
+    window_masks32(p + 32, s1, q1, b1);
+    return {s0 | std::uint64_t(s1) << 32, q0 | std::uint64_t(q1) << 32,
+            b0 | std::uint64_t(b1) << 32};
+}
+
+// prefix_xor64 by one carry-less multiply with all ones.
+[[gnu::target("avx2,pclmul"), gnu::always_inline]] inline std::uint64_t prefix_xor64(
+    std::uint64_t bits) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(bits)),
+                                                 _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
+} // namespace avx2
+
+} // namespace brv::ie::text_scan
 #endif
 
 namespace brv::ie::text_scan {

@@ -42,20 +42,24 @@ std::string generated_block(std::mt19937& random, const std::vector<std::string>
 }
 
 // The search's end, and every end the map gives for a brace inside, against
-// the block search.
+// the block search; for the search this processor runs and for the one with
+// the sixteen-byte kernels alone.
 void expect_map_agrees(const std::string& text) {
     const text_iterator begin = text.data(), end = begin + text.size();
-    brace_map map;
-    ASSERT_EQ(map.search(begin, end), scanned_close(begin, end)) << text;
-    for (text_iterator b = begin; b != end; ++b) {
-        if (*b != '{')
-            continue;
-        // Shorter ranges too: an end found in the whole text is not one
-        // that a range cut before it may give.
-        for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
-            const text_iterator close = map.close_of(b, e);
-            if (close != nullptr) {
-                ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
+    for (const bool narrow : {false, true}) {
+        brace_map map;
+        const text_iterator found = narrow ? map.search_sse2(begin, end) : map.search(begin, end);
+        ASSERT_EQ(found, scanned_close(begin, end)) << text << (narrow ? " (sixteen bytes)" : "");
+        for (text_iterator b = begin; b != end; ++b) {
+            if (*b != '{')
+                continue;
+            // Shorter ranges too: an end found in the whole text is not one
+            // that a range cut before it may give.
+            for (text_iterator e : {end, end - (end - b) / 2, b + 1}) {
+                const text_iterator close = map.close_of(b, e);
+                if (close != nullptr) {
+                    ASSERT_EQ(close, scanned_close(b, e)) << text << " at " << (b - begin);
+                }
             }
         }
     }
@@ -103,7 +107,16 @@ TEST(BraceMap, FindsTheSameEndsAroundQuotesAndCommentsAtEveryPlace) {
         "\"a\nb\" }", "\"a\rb\" {", "\"a\r\n\"", "\"a\n\"}", "\"" + fifteen + "\n\"}", "\"" + sixteen + "\n\"}",
         "\"a\" \"b\"", "\"a\"\"}\"", "\"\n\" \"{\"", "\"a\"}", "\"a\"{",
         "// c \"q\n", "// {\n", "//}\r\n", "// \"\r}", "//\n", "//\r", "// " + long_text + "}\n",
-        "/\"a\"", "a/\"/\"", "\\\"", "\\\\\"x\"", "\\{", "\\}"};
+        "/\"a\"", "a/\"/\"", "\\\"", "\\\\\"x\"", "\\{", "\\}",
+        // Values that pair up, then what ends reading them from the quotes
+        // alone: an escape inside or outside a value, a slash or comment
+        // outside, a line end inside, a value running past the window.
+        "\"a\" \"b\\\"c\" {", "\"a\" \\\"b\" {", "\"a\" \"b\"/x {", "\"a\" // \"b\" {\n",
+        "\"a\" \"b\nc\" {", "\"a\" \"b\rc\" }", "\"a\" /\"b\" {", "\"a\" {\"}\" } \\{",
+        "\"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" \"q\" {",
+        "\"a/b\" \"{//}\" }", "\"" + long_text + "\" { \"\\\\\" }",
+        "model \"m 2\"\n name \"pt 2\"\n attributes {\n text \"owner\" \"survey team\"\n"
+        " integer \"id\" 2\n real \"offset\" 80.4\n }\n data_3d {\n 1.5 2.5 3.5\n }\n"};
     for (const std::string& piece : pieces)
         for (std::size_t place = 0; place < 150; ++place)
             expect_map_agrees("{ " + std::string(place, 'a') + piece + " { b } " +

@@ -116,6 +116,21 @@ TEST(RecordLines, CountsWhatTheLineByLineCountCounts) {
     }
 }
 
+#if BRV_IE_AVX2_KERNELS
+// The AVX2 kernels, called from code compiled for them, against their twins
+// (on processors that run them).
+[[gnu::target("avx2,pclmul")]] void expect_avx2_kernels_agree(const char* p,
+                                                              const std::string& shown) {
+    using namespace text_scan;
+    const window_masks_t a = avx2::window_masks64(p), b = window_masks64_bytewise(p);
+    ASSERT_EQ(a.special, b.special) << shown;
+    ASSERT_EQ(a.quotes, b.quotes) << shown;
+    ASSERT_EQ(a.breaks, b.breaks) << shown;
+    ASSERT_EQ(avx2::prefix_xor64(b.quotes), prefix_xor64_bytewise(b.quotes)) << shown;
+    ASSERT_EQ(avx2::prefix_xor64(b.special), prefix_xor64_bytewise(b.special)) << shown;
+}
+#endif
+
 // Every byte value at every place of a window, and random texts of the bytes
 // that the kernels stop at, give each kernel what its byte-wise twin gives.
 TEST(Kernels, AgreeWithTheirByteWiseTwins) {
@@ -147,6 +162,13 @@ TEST(Kernels, AgreeWithTheirByteWiseTwins) {
         ASSERT_EQ(white_prefix16(p), white_prefix16_bytewise(p)) << shown;
         ASSERT_EQ(next_special(p, end), next_special_bytewise(p, end)) << shown;
         ASSERT_EQ(special_bits64(p), special_bits64_bytewise(p)) << shown;
+#if BRV_IE_AVX2_KERNELS
+        if (avx2_usable()) {
+            expect_avx2_kernels_agree(p, shown);
+            if (HasFatalFailure())
+                return;
+        }
+#endif
         for (const char* q = p; q < end; ++q) {
             if (*q == '"') {
                 ASSERT_EQ(quoted_end(q, end), quoted_end_bytewise(q, end)) << shown;
