@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -329,6 +330,18 @@ const colour_index& process_colour_index() {
     return index;
 }
 
+// Puts an rgb in place of what the colour holds: made anew in place, as an
+// assignment between different kinds would destroy and copy, without the
+// assignment's dispatch on both sides. Neither step can throw.
+void put_rgb(colour_value_t& value, const rgb_t& rgb) {
+    if (rgb_t* held = boost::get<rgb_t>(&value)) {
+        *held = rgb;
+        return;
+    }
+    value.~colour_value_t();
+    ::new (static_cast<void*>(&value)) colour_value_t(rgb);
+}
+
 struct colour_text_visitor : boost::static_visitor<void> {
     std::string& out;
     explicit colour_text_visitor(std::string& o) : out(o) {}
@@ -364,7 +377,7 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
             return false;
         rgb_t rgb;
         if (match_rgb(begin, end, rgb) || find_colour(std::string_view(begin, end - begin), rgb))
-            colour.value = rgb;
+            put_rgb(colour.value, rgb);
         else
             colour.value = std::string(begin, end);
         first = it;
@@ -375,7 +388,7 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
         return false;
     rgb_t rgb;
     if (match_rgb(text, rgb) || find_colour(text, rgb))
-        colour.value = rgb;
+        put_rgb(colour.value, rgb);
     else
         colour.value = std::move(text);
     first = it;
