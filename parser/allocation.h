@@ -76,7 +76,8 @@ template <class T> struct inplace_deleter {
     void destroy() noexcept {
         if (built) {
             built = false;
-            object()->~T();
+            // Built as exactly T: its own destructor, with no virtual call.
+            object()->T::~T();
         }
     }
 };

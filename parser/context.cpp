@@ -58,7 +58,7 @@ const std::string& default_null_text() {
 }
 
 const std::string& default_style() {
-    static const std::string text("1");
+    static const std::string text(k_default_style);
     return text;
 }
 

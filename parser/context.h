@@ -59,6 +59,8 @@ const std::string& closing_bracket();   // "}"
 const std::string& line_end_text();     // "\n"
 const std::string& default_null_text(); // "-999"
 const std::string& default_style();     // "1"
+// The same as a constant, for a reader that fills an empty style in place.
+inline constexpr char k_default_style[] = "1";
 const std::string& default_model();     // the empty text
 // The null text of the values that are plain numbers or texts, for which
 // no text stands for "unset" ("-999" is the number): the empty text.
