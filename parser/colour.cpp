@@ -37,20 +37,29 @@ namespace {
 // most three digits a component, read in one pass. Anything else is left to
 // the general reading (-1), which gives the same answer for this form.
 int tight_rgb(text_iterator it, text_iterator end, rgb_t& rgb) {
-    using text_scan::is_digit;
     if (end - it < 10 || fold_case(it[0]) != 'r' || fold_case(it[1]) != 'g' ||
         fold_case(it[2]) != 'b' || it[3] != '(')
         return -1;
     it += 4;
+    // A digit is a byte whose distance from '0' is below ten.
+    const auto digit = [end](text_iterator p, std::uint32_t& d) {
+        if (p == end)
+            return false;
+        d = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
+        return d <= 9;
+    };
     std::uint32_t value[3];
     for (int i = 0; i < 3; ++i) {
-        if (it == end || !is_digit(*it))
+        std::uint32_t v = 0, d = 0;
+        if (!digit(it, v))
             return -1;
-        std::uint32_t v = static_cast<std::uint32_t>(*it++ - '0');
-        for (int digits = 1; it != end && is_digit(*it); ++digits) {
-            if (digits == 3)
-                return -1;
-            v = v * 10 + static_cast<std::uint32_t>(*it++ - '0');
+        if (digit(++it, d)) {
+            v = v * 10 + d;
+            if (digit(++it, d)) {
+                v = v * 10 + d;
+                if (digit(++it, d))
+                    return -1;
+            }
         }
         if (it == end || *it != (i < 2 ? ',' : ')'))
             return -1;
