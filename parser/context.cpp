@@ -80,10 +80,6 @@ bool get_null_text(const parse_context_t& context, std::string& out) {
     return true;
 }
 
-const std::string& null_text_of(const parse_context_t& context) {
-    return context.null_text ? *context.null_text : default_null_text();
-}
-
 bool get_style(const parse_context_t& context, std::string& out) {
     out = context.style ? *context.style : default_style();
     return true;
