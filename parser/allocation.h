@@ -97,6 +97,8 @@ template <class T> boost::shared_ptr<T> allocate_brv_shared() {
     try {
         boost::shared_ptr<T> owner(static_cast<T*>(nullptr), deleter_t(), brv_allocator<T>());
         deleter_t* const held = boost::get_deleter<deleter_t>(owner);
+        if (held == nullptr)
+            return boost::shared_ptr<T>();
         ::new (static_cast<void*>(held->storage)) T;
         held->built = true;
         T* const object = held->object();
