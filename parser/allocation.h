@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace brv::ie {
 
@@ -57,16 +58,51 @@ bool operator!=(const brv_allocator<T>&, const brv_allocator<U>&) noexcept {
     return false;
 }
 
+namespace allocation_detail {
+// The deleter that holds the object itself, so the object and its reference
+// count are one allocation. A copy holds no object: the shared pointer's
+// constructor copies the deleter before anything is built in it.
+template <class T> struct inplace_deleter {
+    bool built = false;
+    alignas(T) unsigned char storage[sizeof(T)];
+
+    inplace_deleter() noexcept {}
+    inplace_deleter(const inplace_deleter&) noexcept {}
+    inplace_deleter& operator=(const inplace_deleter&) = delete;
+    ~inplace_deleter() { destroy(); }
+    void operator()(T*) noexcept { destroy(); }
+
+    T* object() noexcept { return reinterpret_cast<T*>(storage); }
+    void destroy() noexcept {
+        if (built) {
+            built = false;
+            // Built as exactly T: its own destructor, with no virtual call.
+            object()->T::~T();
+        }
+    }
+};
+} // namespace allocation_detail
+
 // A new T and its reference count in one allocation from brv_operator_new;
 // an empty pointer when the memory cannot be had, never an exception for it.
 // A constructor that throws gives the memory back with free (a bad_alloc from
 // it counts as the memory not had). T is default-initialised: every member
 // of these classes has an initialiser or a constructor of its own, and the
 // value-initialisation of a class without a constructor written out would
-// first clear the whole object (a super string is 408 bytes).
+// first clear the whole object (a super string is 408 bytes). The pointer
+// given back takes over the one that owns the count, so the count is never
+// raised and lowered again on the way out: each of those is an atomic step.
 template <class T> boost::shared_ptr<T> allocate_brv_shared() {
+    using deleter_t = allocation_detail::inplace_deleter<T>;
     try {
-        return boost::allocate_shared_noinit<T>(brv_allocator<T>());
+        boost::shared_ptr<T> owner(static_cast<T*>(nullptr), deleter_t(), brv_allocator<T>());
+        deleter_t* const held = boost::get_deleter<deleter_t>(owner);
+        if (held == nullptr)
+            return boost::shared_ptr<T>();
+        ::new (static_cast<void*>(held->storage)) T;
+        held->built = true;
+        T* const object = held->object();
+        return boost::shared_ptr<T>(std::move(owner), object);
     } catch (const std::bad_alloc&) {
         return boost::shared_ptr<T>();
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -36,20 +37,29 @@ namespace {
 // most three digits a component, read in one pass. Anything else is left to
 // the general reading (-1), which gives the same answer for this form.
 int tight_rgb(text_iterator it, text_iterator end, rgb_t& rgb) {
-    using text_scan::is_digit;
     if (end - it < 10 || fold_case(it[0]) != 'r' || fold_case(it[1]) != 'g' ||
         fold_case(it[2]) != 'b' || it[3] != '(')
         return -1;
     it += 4;
+    // A digit is a byte whose distance from '0' is below ten.
+    const auto digit = [end](text_iterator p, std::uint32_t& d) {
+        if (p == end)
+            return false;
+        d = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
+        return d <= 9;
+    };
     std::uint32_t value[3];
     for (int i = 0; i < 3; ++i) {
-        if (it == end || !is_digit(*it))
+        std::uint32_t v = 0, d = 0;
+        if (!digit(it, v))
             return -1;
-        std::uint32_t v = static_cast<std::uint32_t>(*it++ - '0');
-        for (int digits = 1; it != end && is_digit(*it); ++digits) {
-            if (digits == 3)
-                return -1;
-            v = v * 10 + static_cast<std::uint32_t>(*it++ - '0');
+        if (digit(++it, d)) {
+            v = v * 10 + d;
+            if (digit(++it, d)) {
+                v = v * 10 + d;
+                if (digit(++it, d))
+                    return -1;
+            }
         }
         if (it == end || *it != (i < 2 ? ',' : ')'))
             return -1;
@@ -329,6 +339,18 @@ const colour_index& process_colour_index() {
     return index;
 }
 
+// Puts an rgb in place of what the colour holds: made anew in place, as an
+// assignment between different kinds would destroy and copy, without the
+// assignment's dispatch on both sides. Neither step can throw.
+void put_rgb(colour_value_t& value, const rgb_t& rgb) {
+    if (rgb_t* held = boost::get<rgb_t>(&value)) {
+        *held = rgb;
+        return;
+    }
+    value.~colour_value_t();
+    ::new (static_cast<void*>(&value)) colour_value_t(rgb);
+}
+
 struct colour_text_visitor : boost::static_visitor<void> {
     std::string& out;
     explicit colour_text_visitor(std::string& o) : out(o) {}
@@ -364,7 +386,7 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
             return false;
         rgb_t rgb;
         if (match_rgb(begin, end, rgb) || find_colour(std::string_view(begin, end - begin), rgb))
-            colour.value = rgb;
+            put_rgb(colour.value, rgb);
         else
             colour.value = std::string(begin, end);
         first = it;
@@ -375,7 +397,7 @@ bool read_colour(const parse_context_t&, text_iterator& first, text_iterator las
         return false;
     rgb_t rgb;
     if (match_rgb(text, rgb) || find_colour(text, rgb))
-        colour.value = rgb;
+        put_rgb(colour.value, rgb);
     else
         colour.value = std::move(text);
     first = it;

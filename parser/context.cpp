@@ -58,7 +58,7 @@ const std::string& default_null_text() {
 }
 
 const std::string& default_style() {
-    static const std::string text("1");
+    static const std::string text(k_default_style);
     return text;
 }
 
@@ -78,10 +78,6 @@ const std::string& no_null_text() {
 bool get_null_text(const parse_context_t& context, std::string& out) {
     out = context.null_text ? *context.null_text : default_null_text();
     return true;
-}
-
-const std::string& null_text_of(const parse_context_t& context) {
-    return context.null_text ? *context.null_text : default_null_text();
 }
 
 bool get_style(const parse_context_t& context, std::string& out) {

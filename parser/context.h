@@ -28,8 +28,11 @@ struct parse_context_t {
 // getters copy into `out` and always give true.
 bool get_null_text(const parse_context_t& context, std::string& out);  // "-999"
 // The same without a copy, for the readers of one object (the context does
-// not change while an object is read).
-const std::string& null_text_of(const parse_context_t& context);
+// not change while an object is read). Inline: asked once a data block.
+const std::string& default_null_text();
+inline const std::string& null_text_of(const parse_context_t& context) {
+    return context.null_text ? *context.null_text : default_null_text();
+}
 bool get_style(const parse_context_t& context, std::string& out);      // "1"
 bool get_model(const parse_context_t& context, std::string& out);      // empty
 bool get_breakline(const parse_context_t& context, std::int32_t& out); // 1 (line)
@@ -59,6 +62,8 @@ const std::string& closing_bracket();   // "}"
 const std::string& line_end_text();     // "\n"
 const std::string& default_null_text(); // "-999"
 const std::string& default_style();     // "1"
+// The same as a constant, for a reader that fills an empty style in place.
+inline constexpr char k_default_style[] = "1";
 const std::string& default_model();     // the empty text
 // The null text of the values that are plain numbers or texts, for which
 // no text stands for "unset" ("-999" is the number): the empty text.

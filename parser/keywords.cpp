@@ -336,6 +336,15 @@ bool keyword_detail::read_keyword_after_white(text_iterator& pos, text_iterator 
     return read_keyword_rest(pos, end, token);
 }
 
+bool keyword_detail::read_keyword_after_span(text_iterator& pos, text_iterator end,
+                                             std::int32_t& token, unsigned white_end) {
+    // As read_keyword_after_white goes on from the same white space.
+    const text_iterator word = pos + white_end;
+    if (end - word >= 16 && keyword_detail::read_as_written(word, pos, token))
+        return true;
+    return read_keyword_rest(pos, end, token);
+}
+
 namespace {
 const startup_t g_startup;
 } // namespace

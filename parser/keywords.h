@@ -82,6 +82,11 @@ inline std::size_t slot_of(std::uint64_t lo, std::uint64_t multiplier) {
 
 // Everything but the common case of read_keyword.
 bool read_keyword_after_white(text_iterator& pos, text_iterator end, std::int32_t& token);
+// The same where the sixteen bytes at `pos` are known to start with white
+// space that ends, `white_end` bytes on, at no comment: mostly a line end and
+// an indent before the next entry, or the blank lines between statements.
+bool read_keyword_after_span(text_iterator& pos, text_iterator end, std::int32_t& token,
+                             unsigned white_end);
 } // namespace keyword_detail
 
 // Skips white space and comments before and after the keyword it reads, and
@@ -89,10 +94,22 @@ bool read_keyword_after_white(text_iterator& pos, text_iterator end, std::int32_
 // for a word the table lacks.
 [[gnu::always_inline]] inline bool read_keyword(text_iterator& pos, text_iterator end,
                                                 std::int32_t& token) {
-    // The common case (read_as_written); everything else, a word the table
-    // lacks included, goes the full way.
-    if (end - pos >= 16 && keyword_detail::read_as_written(pos, pos, token))
-        return true;
+    // The common case (read_as_written); white space before the word goes on
+    // from what the one load found; everything else, a word the table lacks
+    // included, goes the full way.
+    if (end - pos >= 16) {
+        const text_scan::span16_t s = text_scan::white_span16(pos);
+        std::int32_t id = tk_other;
+        if (s.length != 0) {
+            if (s.clean_end && keyword_detail::find_as_written(s.lo, s.hi, s.length, id)) {
+                token = id;
+                pos += s.white_end;
+                return true;
+            }
+        } else if (s.clean_end) {
+            return keyword_detail::read_keyword_after_span(pos, end, token, s.white_end);
+        }
+    }
     return keyword_detail::read_keyword_after_white(pos, end, token);
 }
 

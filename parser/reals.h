@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brv::ie {
 
 // The syntax of a real as Qi's double_ accepts it with its default policies.
@@ -69,6 +73,67 @@ constexpr bool k_eight_at_once = false;
     return n;
 }
 
+// The run of decimal digits at the start of the eight bytes at `p`: its
+// length, and the eight bytes as digit values (each byte XOR '0'), which
+// digits_of_run turns into the run's value.
+[[gnu::always_inline]] inline unsigned digit_run_of(std::uint64_t raw, std::uint64_t& bytes) {
+    bytes = raw ^ 0x3030303030303030ull;
+    const std::uint64_t other =
+        (bytes | (bytes + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    return other == 0 ? 8u : static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+}
+[[gnu::always_inline]] inline unsigned digit_run(const char* p, std::uint64_t& bytes) {
+    std::uint64_t raw;
+    std::memcpy(&raw, p, 8);
+    return digit_run_of(raw, bytes);
+}
+
+// The bytes from `p` to `end`, fewer than eight, as eight bytes in memory
+// order with zeros behind them (which are no digits), read from the eight
+// bytes before `end`, which must be readable.
+[[gnu::always_inline]] inline std::uint64_t tail_bytes(const char* p, const char* end) {
+    std::uint64_t raw;
+    std::memcpy(&raw, end - 8, 8);
+    // Two shifts, so that no bytes at all shift everything out.
+    return raw >> (8 * (7 - static_cast<unsigned>(end - p))) >> 8;
+}
+
+// The first `n` (0 to 7) digit values of digit_run moved to the top bytes,
+// zeros in front: an eight-digit number of the run's value.
+[[gnu::always_inline]] inline std::uint64_t aligned_run(std::uint64_t bytes, unsigned n) {
+    // Two shifts, so that a run of none shifts everything out.
+    return bytes << (8 * (7 - n)) << 8;
+}
+
+// The values of two aligned runs at once: the integer and the fraction of a
+// real, each of up to seven digits.
+[[gnu::always_inline]] inline void two_run_values(std::uint64_t a, std::uint64_t b,
+                                                  std::uint32_t& va, std::uint32_t& vb) {
+#if defined(__SSE2__)
+    // Sixteen digits side by side: pairs, then fours, then eights, each step
+    // one multiply-add over the lanes.
+    const __m128i digits = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+    const __m128i pairs =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0x00FF)),
+                                      _mm_set1_epi16(10)),
+                      _mm_srli_epi16(digits, 8));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+    va = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+    vb = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(eights, 32)));
+#else
+    const auto value = [](std::uint64_t v) {
+        v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+        v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+        return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >>
+                                          32);
+    };
+    va = value(a);
+    vb = value(b);
+#endif
+}
+
 inline double signed_value(bool negative, double magnitude) {
     return negative ? -magnitude : magnitude;
 }
@@ -86,24 +151,38 @@ inline double signed_value(bool negative, double magnitude) {
         negative = *it == '-';
         ++it;
     }
-    if (k_eight_at_once && end - it >= 16) {
+    // Each run of digits is read eight bytes at once: the integer where eight
+    // bytes are readable from its start, the fraction from its start or, for
+    // the last real of a block, from the eight bytes before the end.
+    if (k_eight_at_once && end - it >= 8) {
         // Up to seven digits on either side of the dot: at most 14 digits,
         // exact in a double.
-        std::uint32_t whole = 0, fraction = 0;
-        const unsigned int_digits = eight_digits(it, whole);
+        std::uint64_t int_bytes = 0, frac_bytes = 0;
+        const unsigned int_digits = digit_run(it, int_bytes);
         if (int_digits < 8) {
             text_iterator q = it + int_digits;
             if (*q != '.') {
                 if (int_digits > 0 && *q != 'e' && *q != 'E') {
-                    value = signed_value(negative, static_cast<double>(whole));
+                    value = signed_value(negative,
+                                         static_cast<double>(digits_value(it, int_digits)));
                     return q;
                 }
             } else {
                 ++q;
-                const unsigned frac_digits = eight_digits(q, fraction);
+                std::uint64_t raw;
+                if (end - q >= 8)
+                    std::memcpy(&raw, q, 8);
+                else
+                    raw = tail_bytes(q, end);
+                const unsigned frac_digits = digit_run_of(raw, frac_bytes);
                 q += frac_digits;
-                if (frac_digits < 8 && int_digits + frac_digits > 0 && *q != 'e' && *q != 'E') {
-                    const std::uint64_t mantissa = whole * k_integer_powers[frac_digits] + fraction;
+                if (frac_digits < 8 && int_digits + frac_digits > 0 &&
+                    (q == end || (*q != 'e' && *q != 'E'))) {
+                    std::uint32_t whole = 0, fraction = 0;
+                    two_run_values(aligned_run(int_bytes, int_digits),
+                                   aligned_run(frac_bytes, frac_digits), whole, fraction);
+                    const std::uint64_t mantissa =
+                        std::uint64_t(whole) * k_integer_powers[frac_digits] + fraction;
                     value = signed_value(negative, static_cast<double>(mantissa) /
                                                        k_exact_powers[frac_digits]);
                     return q;
@@ -111,7 +190,7 @@ inline double signed_value(bool negative, double magnitude) {
             }
         }
     }
-    // Mostly the last real of a block, a few bytes before its end. A digit
+    // The rest, and reals that start within eight bytes of the end. A digit
     // is a byte whose distance from '0' is below ten, without the class
     // table: short numbers are read fastest this way.
     const auto digits = [&it, end](std::uint64_t& m) {
@@ -147,7 +226,8 @@ inline double signed_value(bool negative, double magnitude) {
 
 // Any real: the common shape here, the rest through scan_real. Gives the end
 // of the real, or `pos` when none stands there (`value` then unchanged).
-inline text_iterator any_real(text_iterator pos, text_iterator end, double& value) {
+[[gnu::always_inline]] inline text_iterator any_real(text_iterator pos, text_iterator end,
+                                                     double& value) {
     const text_iterator common = common_real(pos, end, value);
     if (common != nullptr)
         return common;

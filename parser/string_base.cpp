@@ -20,14 +20,19 @@ bool apply_context_defaults(string_base_t& string, const parse_context_t& contex
         string.colour = context.colour;
     else if (string.colour.value.which() != 0)
         string.colour.value = boost::blank();
-    const std::string& style = context.style ? *context.style : default_style();
-    if (string.style != style) {
+    if (!context.style && string.style.empty()) {
         // A new string's style is empty and the default has one character:
         // put in place without a call into the string's library.
-        if (string.style.empty() && style.size() == 1)
-            string.style.push_back(style[0]);
-        else
-            string.style = style;
+        static_assert(sizeof(k_default_style) == 2, "a default style of one character");
+        string.style.push_back(k_default_style[0]);
+    } else {
+        const std::string& style = context.style ? *context.style : default_style();
+        if (string.style != style) {
+            if (string.style.empty() && style.size() == 1)
+                string.style.push_back(style[0]);
+            else
+                string.style = style;
+        }
     }
     string.breakline = context.breakline ? *context.breakline : 1;
     return true;

@@ -21,6 +21,7 @@ struct null_text_t {
     std::size_t size;
     explicit null_text_t(const std::string& null_text)
         : text(null_text.c_str()), size(std::strlen(null_text.c_str())) {}
+    null_text_t(const char* text_, std::size_t size_) : text(text_), size(size_) {}
 
     // Whether the null text stands at `it`; `after` is then just behind it.
     bool at(text_iterator it, text_iterator end, text_iterator& after) const {
@@ -228,7 +229,7 @@ text_iterator scan_data_2d(text_iterator pos, text_iterator end, std::vector<poi
 namespace {
 // `paren`, when given, is set when a real written nan(...) was passed.
 template <bool BraceEnds, class RoomEnd>
-text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
+[[gnu::always_inline]] inline text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
                       point_3d_list_t& list, const null_text_t& null, bool* paren = nullptr) {
     if (null.size == 0) {
         return record_loop(pos, end, room_end, list,
@@ -250,21 +251,26 @@ text_iterator scan_3d(text_iterator pos, text_iterator end, RoomEnd&& room_end,
                        });
 }
 
-// The bytes that the block search heeds, flagged by value.
-constexpr std::array<bool, 256> k_block_bytes = [] {
-    std::array<bool, 256> flags{};
+// The bytes that the block search heeds, flagged 1 by value, and NUL 2.
+constexpr unsigned char k_block_byte = 1, k_nul_byte = 2;
+constexpr std::array<unsigned char, 256> k_null_text_bytes = [] {
+    std::array<unsigned char, 256> flags{};
     for (const unsigned char c : {'{', '}', '"', '/', '\\'})
-        flags[c] = true;
+        flags[c] = k_block_byte;
+    flags[0] = k_nul_byte;
     return flags;
 }();
 
-// Whether a text holds none of the bytes that the block search heeds.
-bool plain_for_blocks(const std::string& text) {
-    // Asked once a block: a loop over the few bytes, one look-up each.
+// Whether a null text holds none of the bytes that the block search heeds
+// (behind a NUL too), and its length as the records compare it, up to the
+// first NUL. Asked once a block: one look-up a byte, with no branch and no
+// call for a text without NUL.
+bool plain_for_blocks(const std::string& text, std::size_t& compared) {
+    unsigned flags = 0;
     for (const char c : text)
-        if (k_block_bytes[static_cast<unsigned char>(c)])
-            return false;
-    return true;
+        flags |= k_null_text_bytes[static_cast<unsigned char>(c)];
+    compared = (flags & k_nul_byte) != 0 ? std::strlen(text.c_str()) : text.size();
+    return (flags & k_block_byte) == 0;
 }
 } // namespace
 
@@ -286,7 +292,8 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     };
     // A null text with a brace, quote, backslash or slash could hide the
     // block's end from the loop: such blocks are searched first.
-    if (!plain_for_blocks(null_text))
+    std::size_t null_size = 0;
+    if (!plain_for_blocks(null_text, null_size))
         return searched_first();
     text_iterator open = pos;
     while (open != end && at_comment(open, end))
@@ -318,7 +325,8 @@ bool read_data_3d_block(text_iterator& pos, text_iterator end, point_3d_list_t* 
     const std::size_t had = list->size();
     bool paren = false;
     const text_iterator stop =
-        scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text), &paren);
+        scan_3d<true>(begin, end, room_end, *list, null_text_t(null_text.c_str(), null_size),
+                      &paren);
     // A real written nan(...) may hold the block's own brace, so a block
     // whose records passed one is read again after the search.
     if (paren) {

@@ -8,13 +8,12 @@ namespace brv::ie {
 
 namespace {
 // The steps shared by every alternative: the value held when it is of the
-// type asked for, else (when asked to) a new one in its place. The new value
-// is copied from one made once: assigning a value just made moves it twice
-// through the variant, about twice the instructions, and a string of one
-// vertex pays that for every block it reads. The holder is made anew from it
-// in place, as an assignment between variants that hold different kinds
-// would destroy and copy, without the assignment's dispatch on both sides;
-// a copy that throws leaves the holder empty.
+// type asked for, else (when asked to) a new one in its place. The holder is
+// made anew in place from a value just made, moved once into it: assigning
+// that value would move it twice through the variant, and copying one made
+// once costs the copy's dispatch on the kinds inside, which a string of one
+// vertex pays for every block it reads. A value that cannot be made or moved
+// leaves the holder empty.
 template <class Holder, class T, T (*Make)()>
 bool get_or_create_in(Holder& holder, T*& out, bool create) {
     out = nullptr;
@@ -25,10 +24,9 @@ bool get_or_create_in(Holder& holder, T*& out, bool create) {
     if (!create)
         return false;
     try {
-        static const Holder made{Make()};
         holder.~Holder();
         try {
-            ::new (static_cast<void*>(&holder)) Holder(made);
+            ::new (static_cast<void*>(&holder)) Holder(Make());
         } catch (...) {
             ::new (static_cast<void*>(&holder)) Holder();
             throw;

@@ -347,16 +347,22 @@ TEST_F(EmbeddedTable, ReadColour) {
         {"\"  RED\\\\\"", "name:RED\\", ""},
         {"\"very light steel grey\" next", "name:very light steel grey", "next"},
     };
+    // What the colour held before, of each kind, is replaced whole.
+    std::vector<colour_t> befores(3);
+    befores[1].value = std::string("mauve");
+    befores[2].value = rgb_t(9, 9, 9);
     for (const auto& c : cases) {
-        std::string text = c.text;
-        text_iterator first = text.data();
-        text_iterator last = text.data() + text.size();
-        if (!text.empty() && text.back() == '}')
-            --last;
-        colour_t colour;
-        ASSERT_TRUE(read_colour(context(), first, last, colour)) << c.text;
-        EXPECT_EQ(describe(colour), c.colour) << c.text;
-        EXPECT_EQ(std::string(first, last), c.rest) << c.text;
+        for (const colour_t& before : befores) {
+            std::string text = c.text;
+            text_iterator first = text.data();
+            text_iterator last = text.data() + text.size();
+            if (!text.empty() && text.back() == '}')
+                --last;
+            colour_t colour = before;
+            ASSERT_TRUE(read_colour(context(), first, last, colour)) << c.text;
+            EXPECT_EQ(describe(colour), c.colour) << c.text << " over " << describe(before);
+            EXPECT_EQ(std::string(first, last), c.rest) << c.text;
+        }
     }
 }
 

@@ -418,9 +418,37 @@ struct throwing_string_t : string_2d_t {
 
 TEST(Creation, AConstructorThatThrowsGivesTheMemoryBackAndPassesTheExceptionOn) {
     // The sanitizer build reports the memory if it is not given back.
-    const std::size_t before = brv_testing::allocation_count();
-    EXPECT_THROW(make_brv_shared<throwing_string_t>(), std::runtime_error);
-    EXPECT_EQ(brv_testing::allocation_count() - before, 1u);
+    for (const bool in_place : {false, true}) {
+        const std::size_t before = brv_testing::allocation_count();
+        if (in_place)
+            EXPECT_THROW(allocate_brv_shared<throwing_string_t>(), std::runtime_error);
+        else
+            EXPECT_THROW(make_brv_shared<throwing_string_t>(), std::runtime_error);
+        EXPECT_EQ(brv_testing::allocation_count() - before, 1u) << in_place;
+    }
+}
+
+// Counts the objects alive, to see each destroyed exactly once.
+struct counted_string_t : string_2d_t {
+    static int alive;
+    counted_string_t() { ++alive; }
+    ~counted_string_t() override { --alive; }
+};
+int counted_string_t::alive = 0;
+
+TEST(Creation, AnObjectMadeInPlaceHasOneOwnerAndIsDestroyedOnceWithItsLastOwner) {
+    boost::shared_ptr<counted_string_t> object = allocate_brv_shared<counted_string_t>();
+    ASSERT_TRUE(object);
+    EXPECT_EQ(counted_string_t::alive, 1);
+    EXPECT_EQ(object.use_count(), 1);
+    boost::shared_ptr<root_12d_t> root = object;
+    boost::weak_ptr<root_12d_t> watched = root;
+    EXPECT_EQ(object.use_count(), 2);
+    object.reset();
+    EXPECT_EQ(counted_string_t::alive, 1);
+    root.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(counted_string_t::alive, 0);
 }
 
 // ---------------------------------------------------------------------------

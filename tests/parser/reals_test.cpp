@@ -294,6 +294,36 @@ TEST(ScanReal, RefusesExponentsWhoseScalingOverflows) {
     }
 }
 
+// The fast reading of the common shapes reads eight bytes at a time, from a
+// run's start or, for a fraction near the end, from the eight bytes before
+// the end: every shape gives the real and the value that scan_real and
+// convert_real give, wherever the end falls behind it.
+TEST(AnyReal, GivesScanRealsEndAndValueWhereverTheEndFalls) {
+    const std::vector<std::string> reals = {
+        "7",         "7.5",        "61.033",     "-61.033",     "+0.25",       ".25",
+        "12.",       "-0.",        "360717.355", "6075131.377", "1234567.1234567",
+        "12345678.5", "0.12345678", "1.2e3",      "5.e3",        "1234567.e-2", "-.5E+1",
+        "9999999.9999999", "00000001.5"};
+    const std::vector<std::string> behind = {
+        "", " ", "\n", " \n  }", " \n  }\n\n", "}", "e", "E5", ".5", "x", "  0123456789abcdef"};
+    for (const std::string& real : reals) {
+        for (const std::string& after : behind) {
+            for (const std::string& before : {std::string(), std::string("0123456789 ")}) {
+                const std::string text = before + real + after;
+                const text_iterator b = text.data() + before.size();
+                const text_iterator e = text.data() + text.size();
+                const text_iterator expected_end = scan_real(b, e);
+                double value = -1.0;
+                const text_iterator got_end = text_scan::any_real(b, e, value);
+                ASSERT_EQ(got_end - b, expected_end - b) << '"' << text << '"';
+                if (expected_end != b)
+                    EXPECT_TRUE(same_bits(value, convert_real(b, expected_end)))
+                        << '"' << text << "\" gives " << value;
+            }
+        }
+    }
+}
+
 // Qi's own conversion rounds long inputs wrongly; ours must not. The count of
 // Qi's misses is printed to show why the conversion is ours.
 TEST(ConvertReal, IsCorrectlyRoundedWhereQiIsNot) {
