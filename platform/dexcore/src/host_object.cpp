@@ -34,6 +34,5 @@ const CBrvStringW& IDexNameInterface::getName() const {
     return m_name;
 }
 IDexNameInterface::~IDexNameInterface() = default;
-IDexIdInterface::~IDexIdInterface() = default;
 
 } // namespace brv::ie
