@@ -44,8 +44,6 @@ namespace detail {
 inline void holdHostObject(const DexHostObject* object) noexcept;
 // Removes a holder; the last one destroys and frees the object.
 inline void releaseHostObject(const DexHostObject* object) noexcept;
-// Destroys and frees an object that nobody holds any more.
-void destroyHostObject(const DexHostObject* object) noexcept;
 } // namespace detail
 
 class DexHostObject {
@@ -87,14 +85,15 @@ private:
 };
 
 namespace detail {
-// Inline: every hand-over and every held member takes a hold, so the count
-// itself is not worth a call; the rare destruction is one.
+// Inline: every hand-over and every held member takes a hold, and a dataset
+// that goes lets go of every object it holds, so neither the count nor the
+// destruction through the virtual destructor is worth a call of its own.
 inline void holdHostObject(const DexHostObject* object) noexcept {
     ++object->m_holders;
 }
 inline void releaseHostObject(const DexHostObject* object) noexcept {
     if (--object->m_holders == 0)
-        destroyHostObject(object);
+        delete object;
 }
 } // namespace detail
 
