@@ -25,13 +25,7 @@ public:
         m_color = color;
         m_hasColor = true;
     }
-    // Inline, as the setter is: a listing asks every object's properties.
-    bool getColor(DexColor& color) const {
-        if (!m_hasColor)
-            return false;
-        color = m_color;
-        return true;
-    }
+    bool getColor(DexColor& color) const;
 
 protected:
     IDexDrawProperties() = default;
@@ -51,27 +45,11 @@ public:
     bool isDefined() const override;
 
     // The line width in the host's width steps.
-    void setWidth(std::uint8_t width) {
-        m_width = width;
-        m_hasWidth = true;
-    }
-    bool getWidth(std::uint8_t& width) const {
-        if (!m_hasWidth)
-            return false;
-        width = m_width;
-        return true;
-    }
+    void setWidth(std::uint8_t width);
+    bool getWidth(std::uint8_t& width) const;
     // An EDexDashStyle (0 solid, 1 dashed) or a further pattern number.
-    void setDashStyle(int style) {
-        m_dash = style;
-        m_hasDash = true;
-    }
-    bool getDashStyle(int& style) const {
-        if (!m_hasDash)
-            return false;
-        style = m_dash;
-        return true;
-    }
+    void setDashStyle(int style);
+    bool getDashStyle(int& style) const;
 
 private:
     bool m_hasWidth = false;
