@@ -49,9 +49,7 @@ code_lists& codeLists() {
 }
 } // namespace
 
-int DexCodesDataInterface::getNumberOfCodes() const {
-    if (!(static_cast<const DexObject*>(this)->m_id & DexObject::k_hasCodes))
-        return 0;
+int DexCodesDataInterface::countCodes() const {
     code_lists& all = codeLists();
     const std::lock_guard<std::mutex> lock(all.mutex);
     return static_cast<int>(all.lists.find(this)->second.size());

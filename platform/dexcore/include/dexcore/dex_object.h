@@ -60,7 +60,8 @@ private:
 // DexObject derives from it, and nothing deletes through it.
 class DexCodesDataInterface {
 public:
-    int getNumberOfCodes() const;
+    // Inline: a listing asks every object.
+    inline int getNumberOfCodes() const;
     // The code at `index`, or null outside the range.
     DexCodeValues* getCode(int index) const;
     // Takes over the code and appends it. Answers false for null.
@@ -70,6 +71,8 @@ private:
     friend class DexObject;
     DexCodesDataInterface() = default;
     ~DexCodesDataInterface() = default;
+    // The size of the list kept aside for an object that has one.
+    int countCodes() const;
 };
 
 // The base of every dataset object.
@@ -119,6 +122,11 @@ private:
     DexLayer* m_layer = nullptr;
     DexHostRef<DexDrawLineProperties> m_drawProperties;
 };
+
+inline int DexCodesDataInterface::getNumberOfCodes() const {
+    const bool listed = (static_cast<const DexObject*>(this)->m_id & DexObject::k_hasCodes) != 0;
+    return listed ? countCodes() : 0;
+}
 
 // A line through stations in order; each station may carry the bulge of an
 // arc to the next one.
