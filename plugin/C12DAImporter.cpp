@@ -183,6 +183,15 @@ public:
         return visit_kind(object, 0, [&](const auto& typed) { return convert_kind(typed, layer); });
     }
 
+    // The same for an object whose kind the caller has told already: `typed`
+    // is `object` as the class of its kind.
+    template <class Kind> int convert_typed(root_12d_t& object, const Kind& typed) {
+        m_object = &object;
+        string_base_t* base = nullptr;
+        object.as_string_base(base);
+        return convert_kind(typed, layer_of(base));
+    }
+
 private:
     // True when the object is to be imported: none of its plan values is
     // non-finite. What the check found is logged, one record an object.
@@ -737,17 +746,17 @@ std::size_t records_of(const string_super_t& s) { return super_records(s.data); 
 std::size_t records_of(const root_12d_t&) { return 0; }
 
 // A tin, or a string of many records: an object that waits for the end of
-// the read, and with it everything after it. Told through the object's kind,
-// one view asked, since every object read passes here.
-bool waits_for_the_read(root_12d_t& object) {
-    return visit_kind(object, false, [](const auto& typed) {
-        using kind_t = std::decay_t<decltype(typed)>;
-        if constexpr (std::is_same_v<kind_t, tin_t>)
-            return true;
-        else
-            return records_of(typed) >= k_waiting_records;
-    });
+// the read, and with it everything after it. `typed` is the object as the
+// class of its kind.
+template <class Kind> bool waits_for_the_read(const Kind& typed) {
+    if constexpr (std::is_same_v<Kind, tin_t>)
+        return true;
+    else
+        return records_of(typed) >= k_waiting_records;
 }
+
+// What the sink's look at an object's kind gives.
+enum class taken_as { go_on, stop, no_kind };
 } // namespace
 
 int C12DAImporter::import(int& failure) {
@@ -779,13 +788,35 @@ int C12DAImporter::import(int& failure) {
         stopped = converter.convert(*object);
         return stopped == 0;
     };
+    const auto convert_typed = [&](root_12d_t& object, const auto& typed) {
+        if (DexData::stopProcess_) {
+            stopped = import_stopped;
+            return false;
+        }
+        stopped = converter.convert_typed(object, typed);
+        return stopped == 0;
+    };
     std::vector<boost::shared_ptr<root_12d_t>> waiting;
     const object_sink take = [&](boost::shared_ptr<root_12d_t>&& object) {
-        if (!waiting.empty() || waits_for_the_read(*object)) {
+        if (!waiting.empty()) {
             waiting.push_back(std::move(object));
             return true;
         }
-        const boost::shared_ptr<root_12d_t> taken = std::move(object);
+        boost::shared_ptr<root_12d_t> taken = std::move(object);
+        // Every object read passes here: one look at its kind tells both
+        // whether it waits and how it converts.
+        const taken_as told = visit_kind(*taken, taken_as::no_kind, [&](const auto& typed) {
+            if (waits_for_the_read(typed)) {
+                waiting.push_back(std::move(taken));
+                return taken_as::go_on;
+            }
+            failure = import_no_memory;
+            const bool go_on = convert_typed(*taken, typed);
+            failure = import_read_failed;
+            return go_on ? taken_as::go_on : taken_as::stop;
+        });
+        if (told != taken_as::no_kind)
+            return told == taken_as::go_on;
         failure = import_no_memory;
         const bool go_on = convert(taken);
         failure = import_read_failed;

@@ -487,6 +487,48 @@ TEST(DexObjects, CodesLayersAndData) {
     delete ls;
 }
 
+// The codes of each object are its own: they stay with it, in order, while
+// other objects gain and lose theirs, and they go with it, so that an object
+// made later in the same memory starts without any.
+TEST(DexObjects, CodesBelongToTheirObjectAndGoWithIt) {
+    auto* first = make<DexCodeDescription>();
+    auto* second = make<DexCodeDescription>();
+    DexHostRef<DexCodeDescription> keepFirst(first);
+    DexHostRef<DexCodeDescription> keepSecond(second);
+
+    auto* line = make<DexPolyLine>(false);
+    auto* point = make<DexDesignPoint>();
+    IDexIdInterface& pointId = *point;
+    const std::uint64_t id = point->getId();
+    line->addCode(make<DexCodeValues>(first));
+    point->addCode(make<DexCodeValues>(second));
+    line->addCode(make<DexCodeValues>(second));
+    EXPECT_EQ(point->getId(), id); // having codes leaves the id as it is
+    EXPECT_EQ(pointId.getId(), id);
+    EXPECT_EQ(pointId.getType(), eDexObjectDesignPoint);
+    ASSERT_EQ(line->getNumberOfCodes(), 2);
+    EXPECT_EQ(line->getCode(0)->getDescription(), first);
+    EXPECT_EQ(line->getCode(1)->getDescription(), second);
+    EXPECT_EQ(line->getCode(2), nullptr);
+    EXPECT_EQ(line->getCode(-1), nullptr);
+    ASSERT_EQ(point->getNumberOfCodes(), 1);
+    EXPECT_EQ(point->getCode(0)->getDescription(), second);
+    EXPECT_EQ(second->getHolderCount(), 3);
+
+    void* const memory = point;
+    point->~DexDesignPoint(); // its memory kept for the next object
+    EXPECT_EQ(second->getHolderCount(), 2);
+    EXPECT_EQ(line->getNumberOfCodes(), 2);
+    auto* again = new (memory) DexDesignPoint();
+    EXPECT_EQ(again->getNumberOfCodes(), 0);
+    EXPECT_EQ(again->getCode(0), nullptr);
+    delete again;
+
+    delete line;
+    EXPECT_EQ(first->getHolderCount(), 1);
+    EXPECT_EQ(second->getHolderCount(), 1);
+}
+
 namespace {
 
 DexLayer* namedLayer(const CBrvStringW& name) {

@@ -88,26 +88,6 @@ template <typename T> T* CBrvStringT<T>::room_for(std::size_t length) {
     return length < k_inline ? m_inline : new T[length + 1];
 }
 
-template <typename T> void CBrvStringT<T>::release_text(T* text) noexcept {
-    if (text != m_inline)
-        delete[] text;
-}
-
-// Takes over the text of `other`, which is left empty; nothing is held here.
-template <typename T> void CBrvStringT<T>::take(CBrvStringT& other) noexcept {
-    if (other.m_pszData == other.m_inline) {
-        // The whole room, a copy of fixed size, whatever the length.
-        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
-        m_pszData = m_inline;
-    } else {
-        m_pszData = other.m_pszData;
-    }
-    m_nLength = other.m_nLength;
-    other.m_pszData = other.m_inline;
-    other.m_inline[0] = T(0);
-    other.m_nLength = 0;
-}
-
 template <typename T> void CBrvStringT<T>::assign(const T* text, std::size_t length) {
     T* data = room_for(length);
     if (length != 0)
@@ -157,12 +137,6 @@ CBrvStringT<T>::CBrvStringT(const CBrvStringT& other) : m_pszData(m_inline), m_n
     assign(other.m_pszData, other.m_nLength);
 }
 
-template <typename T>
-CBrvStringT<T>::CBrvStringT(CBrvStringT&& other) noexcept : m_pszData(m_inline), m_nLength(0) {
-    // The moved-from string is left empty, a valid text of its own.
-    take(other);
-}
-
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(const CBrvStringT& other) {
     if (this != &other) {
         // The old text is let go of only once the new one is in place, so a
@@ -172,18 +146,6 @@ template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(const CBrvString
         release_text(old);
     }
     return *this;
-}
-
-template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator=(CBrvStringT&& other) noexcept {
-    if (this != &other) {
-        release_text(m_pszData);
-        take(other);
-    }
-    return *this;
-}
-
-template <typename T> CBrvStringT<T>::~CBrvStringT() {
-    release_text(m_pszData);
 }
 
 template <typename T> CBrvStringT<T>& CBrvStringT<T>::operator+=(const T* text) {

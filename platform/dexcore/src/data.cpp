@@ -37,26 +37,6 @@ void DexStopFlag::raiseAfterPolls(unsigned long polls) {
 DexDataset::DexDataset() = default;
 DexDataset::~DexDataset() = default;
 
-bool DexDataset::add(DexObject* object) {
-    return m_objects.append(object);
-}
-bool DexDataset::add(DexSurface* surface) {
-    return m_surfaces.append(surface);
-}
-bool DexDataset::add(DexAlignment* alignment) {
-    return m_alignments.append(alignment);
-}
-
-DexObject* DexDataset::getObjectAt(int index) const {
-    return m_objects.at(index);
-}
-DexSurface* DexDataset::getSurfaceAt(int index) const {
-    return m_surfaces.at(index);
-}
-DexAlignment* DexDataset::getAlignmentAt(int index) const {
-    return m_alignments.at(index);
-}
-
 DexData::DexData(bool withDrawDictionary) : m_hasDrawDictionary(withDrawDictionary) {}
 DexData::~DexData() = default;
 

@@ -4,41 +4,10 @@ namespace brv::ie {
 
 IDexDrawProperties::~IDexDrawProperties() = default;
 
-bool IDexDrawProperties::getColor(DexColor& color) const {
-    if (!m_hasColor)
-        return false;
-    color = m_color;
-    return true;
-}
-
 DexDrawLineProperties::~DexDrawLineProperties() = default;
 
 bool DexDrawLineProperties::isDefined() const {
     return m_hasColor || m_hasWidth || m_hasDash;
-}
-
-void DexDrawLineProperties::setWidth(std::uint8_t width) {
-    m_width = width;
-    m_hasWidth = true;
-}
-
-bool DexDrawLineProperties::getWidth(std::uint8_t& width) const {
-    if (!m_hasWidth)
-        return false;
-    width = m_width;
-    return true;
-}
-
-void DexDrawLineProperties::setDashStyle(int style) {
-    m_dash = style;
-    m_hasDash = true;
-}
-
-bool DexDrawLineProperties::getDashStyle(int& style) const {
-    if (!m_hasDash)
-        return false;
-    style = m_dash;
-    return true;
 }
 
 DexDrawAreaProperties::~DexDrawAreaProperties() = default;

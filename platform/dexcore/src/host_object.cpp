@@ -19,14 +19,6 @@ DexHostObject::~DexHostObject() {
     }
 }
 
-namespace detail {
-
-void destroyHostObject(const DexHostObject* object) noexcept {
-    delete object;
-}
-
-} // namespace detail
-
 void IDexNameInterface::setName(CBrvStringW name) {
     m_name = std::move(name);
 }
@@ -34,6 +26,5 @@ const CBrvStringW& IDexNameInterface::getName() const {
     return m_name;
 }
 IDexNameInterface::~IDexNameInterface() = default;
-IDexIdInterface::~IDexIdInterface() = default;
 
 } // namespace brv::ie

@@ -4,6 +4,10 @@
 #include "internal.h"
 
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace brv::ie {
 
@@ -29,13 +33,37 @@ IDexDrawProperties* DexCodeDescription::getDrawProperties(EDexDrawType type) con
 DexCodeValues::DexCodeValues(DexCodeDescription* description) : m_description(description) {}
 DexCodeValues::~DexCodeValues() = default;
 
-DexCodesDataInterface::DexCodesDataInterface() = default;
-DexCodesDataInterface::~DexCodesDataInterface() = default;
+namespace {
+using code_list = std::vector<DexHostRef<DexCodeValues>>;
+
+// The code lists of the objects that have codes, by object. Objects of
+// different data may be used by different threads at once.
+struct code_lists {
+    std::mutex mutex;
+    std::unordered_map<const DexCodesDataInterface*, code_list> lists;
+};
+
+code_lists& codeLists() {
+    static code_lists* const lists = new code_lists; // outlives every object
+    return *lists;
+}
+} // namespace
+
+int DexCodesDataInterface::countCodes() const {
+    code_lists& all = codeLists();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    return static_cast<int>(all.lists.find(this)->second.size());
+}
 
 DexCodeValues* DexCodesDataInterface::getCode(int index) const {
-    if (index < 0 || index >= getNumberOfCodes())
+    if (index < 0 || !(static_cast<const DexObject*>(this)->m_id & DexObject::k_hasCodes))
         return nullptr;
-    return (*m_codes)[static_cast<std::size_t>(index)].get();
+    code_lists& all = codeLists();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    const code_list& codes = all.lists.find(this)->second;
+    if (static_cast<std::size_t>(index) >= codes.size())
+        return nullptr;
+    return codes[static_cast<std::size_t>(index)].get();
 }
 
 bool DexCodesDataInterface::addCode(DexCodeValues* code) {
@@ -44,14 +72,41 @@ bool DexCodesDataInterface::addCode(DexCodeValues* code) {
     // The code is held before anything can throw, so that it is let go of
     // (and destroyed) when the list cannot be made or grow.
     DexHostRef<DexCodeValues> held(code);
-    if (!m_codes)
-        m_codes = std::make_unique<std::vector<DexHostRef<DexCodeValues>>>();
-    m_codes->push_back(std::move(held));
+    code_lists& all = codeLists();
+    {
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        all.lists[this].push_back(std::move(held));
+    }
+    static_cast<DexObject*>(this)->m_id |= DexObject::k_hasCodes;
     return true;
 }
 
+EDexObjectsType IDexIdInterface::getType() const {
+    return static_cast<const DexObject*>(this)->getType();
+}
+
+std::uint64_t IDexIdInterface::getId() const {
+    return static_cast<const DexObject*>(this)->getId();
+}
+
 DexObject::DexObject() : m_id(g_nextId.fetch_add(1)) {}
-DexObject::~DexObject() = default;
+
+DexObject::~DexObject() {
+    if (m_id & k_hasCodes) {
+        // Its draw properties first, as its members go before its bases.
+        m_drawProperties = DexHostRef<DexDrawLineProperties>();
+        code_list codes;
+        code_lists& all = codeLists();
+        {
+            const std::lock_guard<std::mutex> lock(all.mutex);
+            const auto found = all.lists.find(static_cast<const DexCodesDataInterface*>(this));
+            codes.swap(found->second);
+            all.lists.erase(found);
+        }
+        // The codes are let go of outside the lock: a code's destruction may
+        // end its description's.
+    }
+}
 
 DexPolyLine::DexPolyLine(bool is2D) : m_is2D(is2D) {}
 DexPolyLine::~DexPolyLine() = default;

@@ -1,6 +1,7 @@
 // brvutils: the wide and narrow text class used for names and paths.
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 namespace brv_text {
@@ -36,10 +37,20 @@ public:
     // hold become '?'.
     CBrvStringT(const other_char* text, CodePageEnum code_page);
     CBrvStringT(const CBrvStringT& other);
-    CBrvStringT(CBrvStringT&& other) noexcept;
+    // The moves and the destructor are inline: every name given to a host
+    // object is made, moved in and let go of (a pickup names hundreds of
+    // thousands of points). The moved-from string is left empty, a valid
+    // text of its own.
+    CBrvStringT(CBrvStringT&& other) noexcept : m_pszData(m_inline), m_nLength(0) { take(other); }
     CBrvStringT& operator=(const CBrvStringT& other);
-    CBrvStringT& operator=(CBrvStringT&& other) noexcept;
-    ~CBrvStringT();
+    CBrvStringT& operator=(CBrvStringT&& other) noexcept {
+        if (this != &other) {
+            release_text(m_pszData);
+            take(other);
+        }
+        return *this;
+    }
+    ~CBrvStringT() { release_text(m_pszData); }
 
     CBrvStringT& operator+=(const T* text);
     CBrvStringT& operator+=(const CBrvStringT& other) { return *this += other.m_pszData; }
@@ -59,8 +70,25 @@ public:
 private:
     static int compare(const T* a, const T* b);
     T* room_for(std::size_t length);
-    void release_text(T* text) noexcept;
-    void take(CBrvStringT& other) noexcept;
+    void release_text(T* text) noexcept {
+        if (text != m_inline)
+            delete[] text;
+    }
+    // Takes over the text of `other`, which is left empty; nothing is held
+    // here.
+    void take(CBrvStringT& other) noexcept {
+        if (other.m_pszData == other.m_inline) {
+            // The whole room, a copy of fixed size, whatever the length.
+            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+            m_pszData = m_inline;
+        } else {
+            m_pszData = other.m_pszData;
+        }
+        m_nLength = other.m_nLength;
+        other.m_pszData = other.m_inline;
+        other.m_inline[0] = T(0);
+        other.m_nLength = 0;
+    }
     void assign(const T* text, std::size_t length);
     void convert(const other_char* text, std::size_t length);
     std::size_t m_nLength;

@@ -57,17 +57,19 @@ public:
 
     // Each takes the object over and appends it. Answers false for null and
     // for an object already in the dataset (which changes nothing). Expected
-    // constant time: membership is hashed on the object.
-    bool add(DexObject* object);
-    bool add(DexSurface* surface);
-    bool add(DexAlignment* alignment);
+    // constant time: membership is hashed on the object. Inline, as the
+    // getters are: an import adds, and a listing asks for, hundreds of
+    // thousands of objects.
+    bool add(DexObject* object) { return m_objects.append(object); }
+    bool add(DexSurface* surface) { return m_surfaces.append(surface); }
+    bool add(DexAlignment* alignment) { return m_alignments.append(alignment); }
 
     int getNumberOfElements() const { return m_objects.size(); }
-    DexObject* getObjectAt(int index) const;
+    DexObject* getObjectAt(int index) const { return m_objects.at(index); }
     int getNumberOfSurfaces() const { return m_surfaces.size(); }
-    DexSurface* getSurfaceAt(int index) const;
+    DexSurface* getSurfaceAt(int index) const { return m_surfaces.at(index); }
     int getNumberOfAlignments() const { return m_alignments.size(); }
-    DexAlignment* getAlignmentAt(int index) const;
+    DexAlignment* getAlignmentAt(int index) const { return m_alignments.at(index); }
 
 private:
     detail::DexHeldList<DexObject> m_objects;

@@ -25,7 +25,13 @@ public:
         m_color = color;
         m_hasColor = true;
     }
-    bool getColor(DexColor& color) const;
+    // Inline, as the setter is: a listing asks every object's properties.
+    bool getColor(DexColor& color) const {
+        if (!m_hasColor)
+            return false;
+        color = m_color;
+        return true;
+    }
 
 protected:
     IDexDrawProperties() = default;
@@ -45,11 +51,27 @@ public:
     bool isDefined() const override;
 
     // The line width in the host's width steps.
-    void setWidth(std::uint8_t width);
-    bool getWidth(std::uint8_t& width) const;
+    void setWidth(std::uint8_t width) {
+        m_width = width;
+        m_hasWidth = true;
+    }
+    bool getWidth(std::uint8_t& width) const {
+        if (!m_hasWidth)
+            return false;
+        width = m_width;
+        return true;
+    }
     // An EDexDashStyle (0 solid, 1 dashed) or a further pattern number.
-    void setDashStyle(int style);
-    bool getDashStyle(int& style) const;
+    void setDashStyle(int style) {
+        m_dash = style;
+        m_hasDash = true;
+    }
+    bool getDashStyle(int& style) const {
+        if (!m_hasDash)
+            return false;
+        style = m_dash;
+        return true;
+    }
 
 private:
     bool m_hasWidth = false;

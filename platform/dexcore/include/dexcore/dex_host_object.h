@@ -27,6 +27,7 @@
 
 #include <brvutils/brv_new.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -43,8 +44,6 @@ namespace detail {
 inline void holdHostObject(const DexHostObject* object) noexcept;
 // Removes a holder; the last one destroys and frees the object.
 inline void releaseHostObject(const DexHostObject* object) noexcept;
-// Destroys and frees an object that nobody holds any more.
-void destroyHostObject(const DexHostObject* object) noexcept;
 } // namespace detail
 
 class DexHostObject {
@@ -86,14 +85,15 @@ private:
 };
 
 namespace detail {
-// Inline: every hand-over and every held member takes a hold, so the count
-// itself is not worth a call; the rare destruction is one.
+// Inline: every hand-over and every held member takes a hold, and a dataset
+// that goes lets go of every object it holds, so neither the count nor the
+// destruction through the virtual destructor is worth a call of its own.
 inline void holdHostObject(const DexHostObject* object) noexcept {
     ++object->m_holders;
 }
 inline void releaseHostObject(const DexHostObject* object) noexcept {
     if (--object->m_holders == 0)
-        destroyHostObject(object);
+        delete object;
 }
 } // namespace detail
 
@@ -129,37 +129,67 @@ namespace detail {
 // A list of held objects in the order of adding, each at most once; adding
 // takes expected constant time. An object that nobody holds yet cannot be in
 // the list, so only one already held is looked up: a dataset taking a
-// million new objects hashes none of them.
+// million new objects hashes none of them. The entries grow through
+// realloc: a long list has pages of its own, which grow without a copy and
+// go back whole; a list that moved to a new block at each doubling would
+// touch twice the memory it holds.
 template <typename T> class DexHeldList {
 public:
+    DexHeldList() = default;
+    DexHeldList(const DexHeldList&) = delete;
+    DexHeldList& operator=(const DexHeldList&) = delete;
+    // Lets go of each object in the order of adding.
+    ~DexHeldList() {
+        for (std::size_t i = 0; i < m_size; ++i)
+            releaseHostObject(m_items[i]);
+        std::free(m_items);
+    }
+
     // Holds and appends the object; false for null and for one already in
-    // the list (nothing changes then).
+    // the list (nothing changes then). Room that cannot be had throws
+    // std::bad_alloc before anything is held.
     bool append(T* object) {
         if (!object)
             return false;
         if (object->isHeldByHost() && contains(object))
             return false;
-        m_items.emplace_back(object);
+        if (m_size == m_room)
+            grow();
+        m_items[m_size++] = object;
+        holdHostObject(object);
         return true;
     }
     bool contains(const T* object) const {
         // The index catches up with the list only when it is asked.
-        for (; m_indexed < m_items.size(); ++m_indexed)
-            m_members.insert(m_items[m_indexed].get());
+        for (; m_indexed < m_size; ++m_indexed)
+            m_members.insert(m_items[m_indexed]);
         return m_members.count(object) != 0;
     }
-    int size() const { return static_cast<int>(m_items.size()); }
-    bool empty() const { return m_items.empty(); }
+    int size() const { return static_cast<int>(m_size); }
+    bool empty() const { return m_size == 0; }
     // Null outside 0 .. size() - 1.
     T* at(int index) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
+        if (index < 0 || static_cast<std::size_t>(index) >= m_size)
             return nullptr;
-        return m_items[static_cast<std::size_t>(index)].get();
+        return m_items[static_cast<std::size_t>(index)];
     }
-    T* front() const { return m_items.empty() ? nullptr : m_items.front().get(); }
+    T* front() const { return m_size == 0 ? nullptr : m_items[0]; }
 
 private:
-    std::vector<DexHostRef<T>> m_items;
+    void grow() {
+        const std::size_t room = m_room == 0 ? 16 : 2 * m_room;
+        if (room > static_cast<std::size_t>(INT_MAX) + 1u)
+            throw std::bad_alloc();
+        void* const items = std::realloc(m_items, room * sizeof(T*));
+        if (items == nullptr)
+            throw std::bad_alloc();
+        m_items = static_cast<T**>(items);
+        m_room = room;
+    }
+
+    T** m_items = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_room = 0;
     // The members m_items[0 .. m_indexed - 1].
     mutable std::unordered_set<const T*> m_members;
     mutable std::size_t m_indexed = 0;

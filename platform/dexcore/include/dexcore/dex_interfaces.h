@@ -28,13 +28,17 @@ private:
 
 // The identity of a dataset object: its type and a number that the host
 // gives every object when it is constructed, unique within the process.
+// Only DexObject derives from it, and answers both: the interface holds no
+// table of its own, so that an object pays no word for it (a survey pickup
+// holds hundreds of thousands of points).
 class IDexIdInterface {
 public:
-    virtual EDexObjectsType getType() const = 0;
-    virtual std::uint64_t getId() const = 0;
+    EDexObjectsType getType() const;
+    std::uint64_t getId() const;
 
 protected:
-    virtual ~IDexIdInterface();
+    IDexIdInterface() = default;
+    ~IDexIdInterface() = default;
 };
 
 } // namespace brv::ie

@@ -8,6 +8,7 @@
 #include "dexcore/dex_interfaces.h"
 #include "dexcore/dex_layer.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,23 +54,25 @@ private:
 };
 
 // The codes of an object, in the order they were added. Most objects have
-// none, so the list is made with the first code: an object without codes
-// pays one pointer (a survey pickup holds hundreds of thousands of points).
-// Only DexObject derives from it, and nothing deletes through it.
+// none, so an object holds no room for them: the lists of the objects that
+// have codes are kept aside by the library, and an object only marks that it
+// has one (a survey pickup holds hundreds of thousands of points). Only
+// DexObject derives from it, and nothing deletes through it.
 class DexCodesDataInterface {
 public:
-    int getNumberOfCodes() const { return m_codes ? static_cast<int>(m_codes->size()) : 0; }
+    // Inline: a listing asks every object.
+    inline int getNumberOfCodes() const;
     // The code at `index`, or null outside the range.
     DexCodeValues* getCode(int index) const;
     // Takes over the code and appends it. Answers false for null.
     bool addCode(DexCodeValues* code);
 
-protected:
-    DexCodesDataInterface();
-    ~DexCodesDataInterface();
-
 private:
-    std::unique_ptr<std::vector<DexHostRef<DexCodeValues>>> m_codes;
+    friend class DexObject;
+    DexCodesDataInterface() = default;
+    ~DexCodesDataInterface() = default;
+    // The size of the list kept aside for an object that has one.
+    int countCodes() const;
 };
 
 // The base of every dataset object.
@@ -80,7 +83,9 @@ class DexObject : public DexHostObject,
 public:
     ~DexObject() override;
 
-    std::uint64_t getId() const override { return m_id; }
+    // As IDexIdInterface::getType and getId.
+    virtual EDexObjectsType getType() const = 0;
+    std::uint64_t getId() const { return m_id & ~k_hasCodes; }
 
     // Puts the object on a layer (a reference, not ownership; null takes it
     // off). byLayer true also lets go of the object's own line draw
@@ -108,10 +113,20 @@ protected:
     DexObject();
 
 private:
+    friend class DexCodesDataInterface;
+    // The top bit of m_id: the object has a list of codes kept aside. Ids
+    // count from 1 and never reach it.
+    static constexpr std::uint64_t k_hasCodes = std::uint64_t(1) << 63;
+
     std::uint64_t m_id;
     DexLayer* m_layer = nullptr;
     DexHostRef<DexDrawLineProperties> m_drawProperties;
 };
+
+inline int DexCodesDataInterface::getNumberOfCodes() const {
+    const bool listed = (static_cast<const DexObject*>(this)->m_id & DexObject::k_hasCodes) != 0;
+    return listed ? countCodes() : 0;
+}
 
 // A line through stations in order; each station may carry the bulge of an
 // arc to the next one.
