@@ -12,30 +12,8 @@
 namespace brv::ie {
 
 namespace {
-// Ids are handed out from the process's counter a block at a time to each
-// thread: a locked add on every object waited for the stores before it (the
-// writes of the object just allocated, cold), and an import makes hundreds of
-// thousands. One thread still numbers its objects 1, 2, 3, ...
 std::atomic<std::uint64_t> g_nextId{1};
-constexpr std::uint64_t k_idBlock = 4096;
-struct id_block {
-    std::uint64_t next;
-    std::uint64_t end;
-};
-// Initial-exec: read at a fixed offset from the thread pointer, with no call
-// (sixteen bytes, which the loader's reserve holds also when the library is
-// loaded late).
-[[gnu::tls_model("initial-exec")]] thread_local id_block t_ids = {0, 0};
-
-std::uint64_t newId() {
-    id_block& ids = t_ids;
-    if (ids.next == ids.end) {
-        ids.next = g_nextId.fetch_add(k_idBlock);
-        ids.end = ids.next + k_idBlock;
-    }
-    return ids.next++;
 }
-} // namespace
 
 DexCodeDescription::DexCodeDescription() = default;
 DexCodeDescription::~DexCodeDescription() = default;
@@ -111,7 +89,7 @@ std::uint64_t IDexIdInterface::getId() const {
     return static_cast<const DexObject*>(this)->getId();
 }
 
-DexObject::DexObject() : m_id(newId()) {}
+DexObject::DexObject() : m_id(g_nextId.fetch_add(1)) {}
 
 DexObject::~DexObject() {
     if (m_id & k_hasCodes) {
