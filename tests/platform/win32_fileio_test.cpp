@@ -226,6 +226,23 @@ TEST_F(Win32FileIo, TextStreamTranslatesLineEndsAtEveryPlaceOfAWindow) {
             }
 }
 
+TEST_F(Win32FileIo, TextStreamTranslatesRunsOfLineEndsOfEveryDensity) {
+    // Texts of CR, LF and a letter in every mix, from a CR LF in each block
+    // to a block of nothing else, so that a block drops up to half its bytes
+    // and each CR's run after it is from none to nearly a block long.
+    std::mt19937 random(23);
+    for (int round = 0; round < 600; ++round) {
+        const unsigned letters = random() % 8; // of 8 bytes, how many letters
+        std::string bytes(40 + random() % 400, 'x');
+        for (char& c : bytes)
+            c = random() % 8 < letters ? static_cast<char>('a' + random() % 26)
+                                       : (random() % 2 ? '\r' : '\n');
+        write("runs.txt", bytes);
+        win32::wifstream_text whole(wide(L"runs.txt").c_str());
+        ASSERT_EQ(read_rest(whole), text_mode(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
 TEST_F(Win32FileIo, TextStreamTranslatesLineEndsAroundItsPieceEnds) {
     // A whole file is read 256 KiB at a time, the stream buffer 64 KiB at a
     // time; the windows start afresh with each. Line ends stand at every

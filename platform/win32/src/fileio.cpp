@@ -15,6 +15,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -342,6 +343,47 @@ inline void drop_crlf_windows(char*& out, const char*& in, const char* stop) {
         move_block(in + 16, second);
     }
 }
+
+#if defined(__x86_64__)
+// The same with blocks of 32 bytes, one a turn while 64 bytes are there, on
+// a processor with AVX2: half the tests and stores of a block, and a CR
+// costs a count, a load, a store and a clear of its bit. A run after a CR is
+// shorter than a block again, and no store reaches 63 bytes past the text
+// made so far, still short of the gap.
+[[gnu::target("avx2")]] inline __m256i load_32(const char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+[[gnu::target("avx2,bmi"), gnu::noinline]] void drop_crlf_wide(char*& out, const char*& in,
+                                                                const char* stop) {
+    static_assert(k_translate_gap >= 64, "a store stays behind the bytes not yet looked at");
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    if (stop - in < 64)
+        return;
+    char* o = out;
+    const char* i = in;
+    for (const char* const last = stop - 64; i <= last; i += 32) {
+        const __m256i block = load_32(i);
+        auto drop = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
+            _mm256_cmpeq_epi8(block, cr), _mm256_cmpeq_epi8(load_32(i + 1), lf))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), block);
+        char* to = o;
+        for (; drop != 0; drop = _blsr_u32(drop), --to) {
+            const std::size_t at = _tzcnt_u32(drop);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), load_32(i + at + 1));
+        }
+        o = to + 32;
+    }
+    out = o;
+    in = i;
+}
+
+bool wide_windows_usable() {
+    static const bool usable = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 &&
+                                                          __builtin_cpu_supports("bmi") != 0);
+    return usable;
+}
+#endif
 #endif
 
 } // namespace
@@ -357,6 +399,10 @@ std::size_t text_filebuf::translate(char* const out_start, const char* in, std::
     char* out = out_start;
     const char* const stop = in + size;
 #if defined(__SSE2__)
+#if defined(__x86_64__)
+    if (wide_windows_usable())
+        drop_crlf_wide(out, in, stop);
+#endif
     drop_crlf_windows(out, in, stop);
 #endif
     // What the windows leave (all of it without SSE2), line by line.
