@@ -393,45 +393,30 @@ text_iterator brace_map::close_of(text_iterator brace, text_iterator end) const 
 }
 
 bool block_frame::open(text_iterator pos, text_iterator end) {
-    if (pos >= end)
-        return false;
-    if (*pos != '{')
-        return *pos == '/' && open_past_comments(pos, end);
-    // Most blocks are nested in one being read, whose search mapped them:
-    // their end is looked up, and only the first of a text is searched.
-    reading_thread_t& thread = this_reading_thread();
-    thread_ = &thread;
-    const brace_map* active = thread.active_map;
-    const text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
-    if (close == nullptr)
-        return open_searched(pos, end);
-    inside_ = text_scan::skip_separators(pos + 1, close);
-    close_ = close;
-    return true;
-}
-
-// Out of line, so that the look-up above stays small.
-[[gnu::noinline]] bool block_frame::open_past_comments(text_iterator pos, text_iterator end) {
     using namespace text_scan;
+    if (pos > end)
+        return false;
     while (pos != end && at_comment(pos, end))
         pos = pass_comment(pos, end);
     if (pos == end || *pos != '{')
         return false;
-    return open(pos, end);
-}
-
-[[gnu::noinline]] bool block_frame::open_searched(text_iterator brace, text_iterator end) {
-    const text_iterator close = map_.map_block(brace, end);
+    reading_thread_t& thread = this_reading_thread();
+    thread_ = &thread;
+    const brace_map* active = thread.active_map;
+    text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
     if (close == nullptr) {
-        unclosed_brace_ = brace;
-        inside_ = brace + 1;
-        skip_white(inside_, end);
-        return false;
+        close = map_.map_block(pos, end);
+        if (close == nullptr) {
+            unclosed_brace_ = pos;
+            inside_ = pos + 1;
+            skip_white(inside_, end);
+            return false;
+        }
+        previous_ = active;
+        thread.active_map = &map_;
+        installed_ = true;
     }
-    previous_ = thread_->active_map;
-    thread_->active_map = &map_;
-    installed_ = true;
-    inside_ = text_scan::skip_separators(brace + 1, close);
+    inside_ = skip_separators(pos + 1, close);
     close_ = close;
     return true;
 }

@@ -140,11 +140,6 @@ public:
     read_notes_t& notes() const { return *thread_->loop_notes; }
 
 private:
-    bool open_past_comments(text_iterator pos, text_iterator end);
-    // The block at `brace` that no enclosing frame knows: searched, and
-    // its map then serves the blocks inside.
-    bool open_searched(text_iterator brace, text_iterator end);
-
     text_iterator inside_ = nullptr;
     text_iterator close_ = nullptr;
     text_iterator unclosed_brace_ = nullptr;
