@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -99,35 +98,6 @@ inline bool read_attribute_entry(text_iterator& it, text_iterator end, std::int3
         it, end, token, std::string_view(first, static_cast<std::size_t>(last - first)), values);
 }
 
-// The keyword of a value entry as files write it: `text`, `integer` or
-// `real` in small letters, one blank, and the name right behind. It is what
-// read_keyword reads there, without the look-up in the keyword table.
-[[gnu::always_inline]] inline bool read_value_keyword(text_iterator& it, text_iterator end,
-                                                      std::int32_t& token) {
-    if (end - it < 16)
-        return false;
-    std::int32_t found = tk_other;
-    unsigned length = 0;
-    if (std::memcmp(it, "text ", 5) == 0) {
-        found = kw_text;
-        length = 5;
-    } else if (std::memcmp(it, "real ", 5) == 0) {
-        found = kw_real;
-        length = 5;
-    } else if (std::memcmp(it, "integer ", 8) == 0) {
-        found = kw_integer;
-        length = 8;
-    } else {
-        return false;
-    }
-    const char next = it[length];
-    if (text_scan::is_white(next) || next == '/')
-        return false;
-    token = found;
-    it += length;
-    return true;
-}
-
 // The nesting depth of the set being read counts from 1 for the outermost.
 bool read_attributes_at(parse_context_t& context, text_iterator& pos, text_iterator end,
                         attributes_t* set, int depth) {
@@ -155,16 +125,8 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
     // The values are in order again when the filler ends, whatever the
     // outcome.
     attribute_values::filler values(set->values);
-    struct entry_reader {
-        parse_context_t& context;
-        attributes_t* set;
-        int depth;
-        attribute_values::filler& values;
-
-        static bool read_common_keyword(text_iterator& it, text_iterator end, std::int32_t& token) {
-            return read_value_keyword(it, end, token);
-        }
-        field_read operator()(std::int32_t token, text_iterator& it, text_iterator e) {
+    const bool read = read_keyword_block(
+        pos, end, [&](std::int32_t token, text_iterator& it, text_iterator e) {
             switch (token) {
             case kw_text:
             case kw_real:
@@ -195,9 +157,7 @@ bool read_attributes_into(parse_context_t& context, text_iterator& pos, text_ite
             default:
                 return field_read::not_mine;
             }
-        }
-    };
-    const bool read = read_keyword_block(pos, end, entry_reader{context, set, depth, values});
+        });
     values.store_held();
     return read;
 }

@@ -40,16 +40,6 @@ enum class other_words { skipped, asked };
 enum class unclosed_block { entries_read, nothing_read };
 
 namespace detail {
-// A field reader may read the keywords it mostly meets itself, where they
-// stand as the keyword reader's common case takes them: a static
-// `read_common_keyword(it, end, token)` that answers false, with nothing
-// moved, for anything else, which the keyword reader then reads.
-template <class FieldReader, class = void> struct reads_common_keywords : std::false_type {};
-template <class FieldReader>
-struct reads_common_keywords<FieldReader,
-                             std::void_t<decltype(&FieldReader::read_common_keyword)>>
-    : std::true_type {};
-
 // The entries of [it, end); with `walk`, only while it lets the reading go on
 // before each.
 template <other_words Others, class FieldReader>
@@ -60,10 +50,7 @@ bool read_entries(text_iterator& it, text_iterator end, read_notes_t& notes,
             break;
         std::int32_t token = tk_end;
         const text_iterator entry = it;
-        bool known = false;
-        if constexpr (reads_common_keywords<FieldReader>::value)
-            known = FieldReader::read_common_keyword(it, end, token);
-        if (!known && !read_keyword(it, end, token)) {
+        if (!read_keyword(it, end, token)) {
             note_failed_entry(entry, end, tk_other, entry_failure::no_keyword);
             return false;
         }
