@@ -126,7 +126,7 @@ bool read_keyword_block(text_iterator& pos, text_iterator end, FieldReader&& rea
     if (!closed && (Unclosed == unclosed_block::nothing_read ||
                     frame.unclosed_brace() == nullptr || !walk.start(frame.inside(), end)))
         return false;
-    read_notes_t& notes = current_or_idle_notes();
+    read_notes_t& notes = frame.notes();
     text_iterator it = frame.inside();
     const bool read = detail::read_entries<Others>(it, closed ? frame.close() : end, notes,
                                                    read_field, closed ? nullptr : &walk);

@@ -138,15 +138,6 @@ bool skip_white(text_iterator& pos, text_iterator end) {
 // The brace map.
 
 namespace {
-// The map of the innermost block being read on this thread that searched
-// for its own end.
-thread_local const brace_map* t_active = nullptr;
-
-// Its address: in a module each reach of a thread-local's address costs a
-// call, which a frame makes once through here and keeps.
-[[gnu::noinline]] const brace_map** active_slot() {
-    return &t_active;
-}
 
 constexpr std::uint32_t k_unmapped = ~std::uint32_t(0);
 } // namespace
@@ -409,8 +400,9 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
         pos = pass_comment(pos, end);
     if (pos == end || *pos != '{')
         return false;
-    const brace_map** const slot = active_slot();
-    const brace_map* active = *slot;
+    reading_thread_t& thread = this_reading_thread();
+    thread_ = &thread;
+    const brace_map* active = thread.active_map;
     text_iterator close = active != nullptr ? active->close_of(pos, end) : nullptr;
     if (close == nullptr) {
         close = map_.map_block(pos, end);
@@ -421,8 +413,8 @@ bool block_frame::open(text_iterator pos, text_iterator end) {
             return false;
         }
         previous_ = active;
-        *slot = &map_;
-        installed_ = slot;
+        thread.active_map = &map_;
+        installed_ = true;
     }
     inside_ = skip_separators(pos + 1, close);
     close_ = close;
@@ -445,7 +437,7 @@ bool unclosed_walk::next(text_iterator at) {
 }
 
 text_iterator known_block_close(text_iterator brace, text_iterator end) {
-    const brace_map* active = t_active;
+    const brace_map* active = this_reading_thread().active_map;
     return active != nullptr && brace < end ? active->close_of(brace, end) : nullptr;
 }
 

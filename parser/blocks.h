@@ -7,6 +7,7 @@
 #pragma once
 
 #include "parser/characters.h"
+#include "parser/read_notes.h"
 
 #include <cstddef>
 #include <vector>
@@ -117,8 +118,8 @@ class block_frame {
 public:
     block_frame() = default;
     ~block_frame() {
-        if (installed_ != nullptr)
-            *installed_ = previous_;
+        if (installed_)
+            thread_->active_map = previous_;
     }
     block_frame(const block_frame&) = delete;
     block_frame& operator=(const block_frame&) = delete;
@@ -134,6 +135,9 @@ public:
     // after it, up to the closing brace.
     text_iterator inside() const { return inside_; }
     text_iterator close() const { return close_; }
+    // The thread's notes for the block's loop (current_or_idle_notes), once
+    // open found an opening brace: looked up with the map, not again.
+    read_notes_t& notes() const { return *thread_->loop_notes; }
 
 private:
     text_iterator inside_ = nullptr;
@@ -141,9 +145,10 @@ private:
     text_iterator unclosed_brace_ = nullptr;
     brace_map map_;
     const brace_map* previous_ = nullptr;
-    // The thread's slot of the innermost map, when this frame's map is in
-    // it: its address is looked up once, not again to take the map out.
-    const brace_map** installed_ = nullptr;
+    // What the thread's readers share, looked up once: the slot of the
+    // innermost map, which holds this frame's map when `installed_`.
+    reading_thread_t* thread_ = nullptr;
+    bool installed_ = false;
 };
 
 // How far the entries of a block that does not close are read before it is

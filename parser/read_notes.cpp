@@ -8,8 +8,14 @@
 namespace brv::ie {
 
 namespace {
-// The notes of the parse that runs on this thread, if it keeps any.
-thread_local read_notes_t* t_notes = nullptr;
+// What the loops look at while no notes are kept. Nothing writes it: every
+// note goes to the thread's notes, which are null whenever this is used, so
+// threads may share it.
+read_notes_t g_idle_notes;
+
+// The notes of the parse that runs on this thread, if it keeps any, and the
+// brace map of its innermost block.
+thread_local reading_thread_t t_reading = {nullptr, &g_idle_notes, nullptr};
 
 bool inside(text_iterator at, text_iterator begin, text_iterator end) {
     return at != nullptr && at >= begin && at <= end;
@@ -32,17 +38,19 @@ void add_to_path(read_notes_t::stop_t& stop, std::int32_t token) {
 }
 } // namespace
 
-read_notes_scope::read_notes_scope(read_notes_t* notes) : m_previous(t_notes) {
-    t_notes = notes;
+read_notes_scope::read_notes_scope(read_notes_t* notes) : m_previous(t_reading.notes) {
+    t_reading.notes = notes;
+    t_reading.loop_notes = notes != nullptr ? notes : &g_idle_notes;
 }
 
 read_notes_scope::~read_notes_scope() {
-    t_notes = m_previous;
+    t_reading.notes = m_previous;
+    t_reading.loop_notes = m_previous != nullptr ? m_previous : &g_idle_notes;
 }
 
 void note_failed_entry(text_iterator entry, text_iterator end, std::int32_t token,
                        entry_failure cause, text_iterator from) {
-    read_notes_t* notes = t_notes;
+    read_notes_t* notes = t_reading.notes;
     if (notes == nullptr)
         return;
     read_notes_t::stop_t& stop = notes->stop;
@@ -67,7 +75,7 @@ void note_failed_entry(text_iterator entry, text_iterator end, std::int32_t toke
 
 void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
                    const std::string& name) {
-    read_notes_t* notes = t_notes;
+    read_notes_t* notes = t_reading.notes;
     if (notes == nullptr)
         return;
     if (at < end)
@@ -84,11 +92,11 @@ void note_rejected(text_iterator at, text_iterator end, entry_failure cause,
 }
 
 void note_block_read(text_iterator begin, text_iterator end) {
-    note_block_read(t_notes, begin, end);
+    note_block_read(t_reading.notes, begin, end);
 }
 
 void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token, std::size_t kept) {
-    read_notes_t* notes = t_notes;
+    read_notes_t* notes = t_reading.notes;
     if (notes == nullptr)
         return;
     try {
@@ -100,7 +108,7 @@ void note_cut_list(text_iterator at, text_iterator list_end, std::int32_t token,
 
 void note_triangles_beyond(text_iterator at, std::size_t left_out, std::size_t total,
                            std::size_t points) {
-    read_notes_t* notes = t_notes;
+    read_notes_t* notes = t_reading.notes;
     if (notes == nullptr || left_out == 0)
         return;
     try {
@@ -111,18 +119,15 @@ void note_triangles_beyond(text_iterator at, std::size_t left_out, std::size_t t
 }
 
 read_notes_t* current_read_notes() {
-    return t_notes;
+    return t_reading.notes;
 }
 
-namespace {
-// What the loops look at while no notes are kept. Nothing writes it: every
-// note goes to the thread's notes, which are null whenever this is used, so
-// threads may share it.
-read_notes_t g_idle_notes;
-} // namespace
-
 read_notes_t& current_or_idle_notes() {
-    return t_notes != nullptr ? *t_notes : g_idle_notes;
+    return *t_reading.loop_notes;
+}
+
+[[gnu::noinline]] reading_thread_t& this_reading_thread() {
+    return t_reading;
 }
 
 void forget_stop(read_notes_t& notes) {
@@ -135,7 +140,7 @@ void note_field_read(read_notes_t& notes, std::int32_t token) {
 }
 
 void note_field_read(std::int32_t token) {
-    note_field_read(t_notes, token);
+    note_field_read(t_reading.notes, token);
 }
 
 text_iterator open_quote_at(text_iterator at, text_iterator end) {

@@ -468,6 +468,24 @@ TEST(CreateAttributes, ASetOfAFewValuesIsOneAllocation) {
     }
 }
 
+TEST(ReadAttributes, ValueKeywordsInEverySpellingReadAlike) {
+    // Keywords in small letters with one blank before a name take a short
+    // way; every other spelling reads the same.
+    const char* const canonical = "a=s:b c;n=i:1;r=r:2.5;";
+    run({
+        {"{ text a \"b c\" integer n 1 real r 2.5 }", true, canonical},
+        {"{ TEXT a \"b c\" Integer n 1 REAL r 2.5 }", true, canonical},
+        {"{ text\ta \"b c\" integer  n 1 real\r\nr 2.5 }", true, canonical},
+        {"{ text // a note\n a \"b c\" integer// note\nn 1 real\n// note\nr 2.5 }", true, canonical},
+        {"{ text \"a\" \"b c\" integer \"n\" 1 real \"r\" 2.5 }", true, canonical},
+        {"{\n  text a \"b c\"\n  integer n 1\n  real r 2.5\n}", true, canonical},
+        // A name that starts with a slash, and words that only begin alike.
+        {"{ text /a b textual x y integers 1 2 }", true, "/a=s:b;"},
+        // Close to the block's end.
+        {"{ real r 2.5 }", true, "r=r:2.5;"},
+    });
+}
+
 TEST(ReadAttributes, ValuesThatCannotBeRead) {
     run({
         {"{ real area abc }", false, ""},

@@ -1,3 +1,4 @@
+#include "parser/block_reader.h"
 #include "parser/keyword_list.h"
 #include "parser/read_report.h"
 
@@ -165,6 +166,44 @@ TEST(ReadNotes, TheInnermostStopHoldsAndEachOuterEntryAddsItsKeyword) {
     EXPECT_EQ(notes.cuts[0].kept, 2u);
     EXPECT_EQ(notes.cuts[2].kept, 1u);
     EXPECT_EQ(notes.stop.at, nullptr);
+}
+
+TEST(ReadNotes, ABlockSeesTheNotesOfTheScopeItIsReadIn) {
+    // A block read to its end forgets a stop inside it, in the notes of the
+    // scope it is read in only: not in those of an enclosing scope while an
+    // inner one keeps none, and in none once the scopes have ended.
+    const std::string text = "{ a 1 }";
+    const char* t = text.data();
+    const char* end = t + text.size();
+    const auto read_block = [&] {
+        const char* pos = t;
+        EXPECT_TRUE(read_keyword_block(pos, end, [](std::int32_t, const char*&, const char*) {
+            return field_read::not_mine;
+        }));
+        EXPECT_EQ(pos, end);
+    };
+
+    read_notes_t outer;
+    {
+        const read_notes_scope outer_scope(&outer);
+        note_rejected(t + 1, end, entry_failure::value);
+        ASSERT_EQ(outer.stop.at, t + 2);
+        {
+            const read_notes_scope inner_scope(nullptr);
+            EXPECT_EQ(current_read_notes(), nullptr);
+            read_block();
+            EXPECT_EQ(outer.stop.at, t + 2);
+        }
+        EXPECT_EQ(current_read_notes(), &outer);
+        EXPECT_EQ(&current_or_idle_notes(), &outer);
+        read_block();
+        EXPECT_EQ(outer.stop.at, nullptr);
+        note_rejected(t + 1, end, entry_failure::value);
+    }
+    EXPECT_EQ(current_read_notes(), nullptr);
+    EXPECT_NE(&current_or_idle_notes(), &outer);
+    read_block();
+    EXPECT_EQ(outer.stop.at, t + 2);
 }
 
 TEST(ReadNotes, ARejectionHoldsItsPlaceAndAPathTooLongKeepsBothEnds) {
