@@ -7,7 +7,7 @@
 #pragma once
 
 #include "parser/characters.h"
-#include "parser/read_notes.h"
+#include "parser/reading_thread.h"
 
 #include <cstddef>
 #include <vector>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "parser/characters.h"
+#include "parser/reading_thread.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,19 +83,6 @@ struct read_notes_t {
     std::vector<cut_t> cuts;
 };
 
-class brace_map;
-
-// What the readers on this thread share, in one thread-local: in a loaded
-// module each look-up of a thread-local costs a call, which a block's frame
-// makes once for both (block_frame::notes).
-struct reading_thread_t {
-    read_notes_t* notes;      // the parse's notes; null when none are kept
-    read_notes_t* loop_notes; // the same, or the idle notes when there are none
-    // The map of the innermost block being read that searched for its own
-    // end (blocks.h).
-    const brace_map* active_map;
-};
-[[gnu::visibility("hidden")]] reading_thread_t& this_reading_thread();
 
 // The thread's notes (null: none are kept). A block's loop reads them once
 // and gives them to the two notes below, which every field and block leaves:
