@@ -1042,61 +1042,45 @@ TEST(DexPrint, NumbersAsTenSignificantDigitsInALongListing) {
     EXPECT_EQ(dexcore::dataset_text(data), expected);
 }
 
-// Short names are listed in runs of ASCII characters and one character at a
-// time elsewhere: a name of each length around those runs, with a character
-// of each UTF-8 length, one UTF-8 cannot hold, or a NUL (where the name
-// ends) at every place, is listed as utf8_text gives it.
+// Short names are listed in runs of ASCII characters (eight at a time, over
+// several turns for a longer one) and one character at a time elsewhere: a
+// name of each length around those runs, with a character of each UTF-8
+// length, one UTF-8 cannot hold, or a NUL (where the name ends) at every
+// place, is listed as utf8_text gives it.
 TEST(DexPrint, ShortNamesWithAnyCharacterAnywhere) {
-    const wchar_t specials[] = {wchar_t(0x7F),   wchar_t(0x80),    wchar_t(0xE9),
-                                wchar_t(0x20AC), wchar_t(0x1F600), wchar_t(0xD800),
-                                wchar_t(0x110000), wchar_t(0)};
+    const std::vector<wchar_t> every = {wchar_t(0x7F),   wchar_t(0x80),      wchar_t(0xE9),
+                                        wchar_t(0x20AC), wchar_t(0x1F600),   wchar_t(0xD800),
+                                        wchar_t(0x110000), wchar_t(0)};
+    const std::vector<wchar_t> two = {wchar_t(0xE9), wchar_t(0)};
+    struct names_t {
+        std::size_t shortest, longest;
+        wchar_t first;            // of the ASCII the name is made of
+        std::size_t step, spread; // the k-th character: first + (k * step + length) % spread
+        const std::vector<wchar_t>& specials;
+    };
+    const names_t kinds[] = {{0, 13, L'A', 7, 58, every}, {14, 40, L'0', 5, 75, two}};
     DexData data;
     std::string expected;
     int count = 0;
-    for (std::size_t length = 0; length <= 13; ++length) {
-        for (std::size_t at = 0; at <= length; ++at) {
-            for (wchar_t special : specials) {
-                std::wstring name;
-                for (std::size_t k = 0; k < length; ++k)
-                    name += static_cast<wchar_t>(L'A' + (k * 7 + length) % 58);
-                if (at < length)
-                    name[at] = special;
-                const CBrvStringW text(name.data(), name.size());
-                auto* point = make<DexDesignPoint>();
-                point->setName(text);
-                point->setCoords(1.0, 2.0, 3.0);
-                data.getCurDataset()->add(point);
-                expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
-                ++count;
-            }
-        }
-    }
-    expected = "dataset\n  objects " + std::to_string(count) + "\n" + expected +
-               "  surfaces 0\n  alignments 0\nlayers 0\nalignment parts 0\n";
-    EXPECT_EQ(dexcore::dataset_text(data), expected);
-}
-
-// Names written eight characters at a time over several turns: a character
-// beyond ASCII, or a NUL, at each place of names of 14 to 40 characters.
-TEST(DexPrint, ShortNamesOfSeveralRunsWithAnyCharacterAnywhere) {
-    DexData data;
-    std::string expected;
-    int count = 0;
-    for (std::size_t length = 14; length <= 40; ++length) {
-        for (std::size_t at = 0; at <= length; ++at) {
-            for (wchar_t special : {wchar_t(0xE9), wchar_t(0)}) {
-                std::wstring name;
-                for (std::size_t k = 0; k < length; ++k)
-                    name += static_cast<wchar_t>(L'0' + (k * 5 + length) % 75);
-                if (at < length)
-                    name[at] = special;
-                const CBrvStringW text(name.data(), name.size());
-                auto* point = make<DexDesignPoint>();
-                point->setName(text);
-                point->setCoords(1.0, 2.0, 3.0);
-                data.getCurDataset()->add(point);
-                expected += "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
-                ++count;
+    for (const names_t& kind : kinds) {
+        for (std::size_t length = kind.shortest; length <= kind.longest; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                for (wchar_t special : kind.specials) {
+                    std::wstring name;
+                    for (std::size_t k = 0; k < length; ++k)
+                        name += static_cast<wchar_t>(kind.first +
+                                                     (k * kind.step + length) % kind.spread);
+                    if (at < length)
+                        name[at] = special;
+                    const CBrvStringW text(name.data(), name.size());
+                    auto* point = make<DexDesignPoint>();
+                    point->setName(text);
+                    point->setCoords(1.0, 2.0, 3.0);
+                    data.getCurDataset()->add(point);
+                    expected +=
+                        "    design point \"" + dexcore::utf8_text(text) + "\" at y 1 x 2 z 3\n";
+                    ++count;
+                }
             }
         }
     }
