@@ -147,6 +147,14 @@ inline bool is_keyword_byte(char c) {
     return is_letter_or_digit(c) || c == '_';
 }
 
+// Where the white bytes from `from` (at most 16) among 16 readable bytes end:
+// 16 when they fill the rest.
+inline unsigned white_end16_bytewise(const char* p, unsigned from) {
+    while (from < 16 && is_white(p[from]))
+        ++from;
+    return from;
+}
+
 inline word16_t word16_bytewise(const char* p) {
     word16_t w;
     char folded[16] = {};
@@ -157,9 +165,7 @@ inline word16_t word16_bytewise(const char* p) {
     }
     std::memcpy(&w.lo, folded, 8);
     std::memcpy(&w.hi, folded + 8, 8);
-    w.white_end = w.length;
-    while (w.white_end < 16 && is_white(p[w.white_end]))
-        ++w.white_end;
+    w.white_end = white_end16_bytewise(p, w.length);
     w.clean_end = w.white_end < 16 && p[w.white_end] != '/';
     return w;
 }
@@ -186,19 +192,9 @@ inline span16_t white_span16_bytewise(const char* p) {
     }
     std::memcpy(&s.lo, kept, 8);
     std::memcpy(&s.hi, kept + 8, 8);
-    s.white_end = s.length;
-    while (s.white_end < 16 && is_white(p[s.white_end]))
-        ++s.white_end;
+    s.white_end = white_end16_bytewise(p, s.length);
     s.clean_end = s.white_end < 16 && p[s.white_end] != '/';
     return s;
-}
-
-// Where the white bytes from `from` (at most 16) among 16 readable bytes end:
-// 16 when they fill the rest.
-inline unsigned white_end16_bytewise(const char* p, unsigned from) {
-    while (from < 16 && is_white(p[from]))
-        ++from;
-    return from;
 }
 
 // The records a list holds: the lines that start after a line end in
@@ -653,7 +649,7 @@ inline point_window classify_point_window(const char* p) {
 // The 32-byte forms, for processors that have them, though the build
 // assumes only SSE2: each is compiled for AVX2 alone and called only from
 // code compiled for it, once avx2_usable() has said yes.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && defined(__x86_64__) // the 64-bit conversions
 #define BRV_IE_AVX2_KERNELS 1
 #include <immintrin.h>
 

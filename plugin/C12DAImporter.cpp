@@ -780,21 +780,24 @@ int C12DAImporter::import(int& failure) {
     // gone, so that the text, the parsed records and the host's surface or
     // stations are never held at once.
     int stopped = 0;
-    const auto convert = [&](const boost::shared_ptr<root_12d_t>& object) {
+    // Runs one conversion unless the host asked to stop; false to stop.
+    const auto converted = [&](auto&& conversion) {
         if (DexData::stopProcess_) {
             stopped = import_stopped;
             return false;
         }
-        stopped = converter.convert(*object);
+        stopped = conversion();
         return stopped == 0;
     };
-    const auto convert_typed = [&](root_12d_t& object, const auto& typed) {
-        if (DexData::stopProcess_) {
-            stopped = import_stopped;
-            return false;
-        }
-        stopped = converter.convert_typed(object, typed);
-        return stopped == 0;
+    const auto convert = [&](const boost::shared_ptr<root_12d_t>& object) {
+        return converted([&] { return converter.convert(*object); });
+    };
+    // The same during the read, where a failure is the conversion's.
+    const auto convert_while_reading = [&](auto&& conversion) {
+        failure = import_no_memory;
+        const bool go_on = converted(conversion);
+        failure = import_read_failed;
+        return go_on;
     };
     std::vector<boost::shared_ptr<root_12d_t>> waiting;
     const object_sink take = [&](boost::shared_ptr<root_12d_t>&& object) {
@@ -810,17 +813,13 @@ int C12DAImporter::import(int& failure) {
                 waiting.push_back(std::move(taken));
                 return taken_as::go_on;
             }
-            failure = import_no_memory;
-            const bool go_on = convert_typed(*taken, typed);
-            failure = import_read_failed;
-            return go_on ? taken_as::go_on : taken_as::stop;
+            return convert_while_reading([&] { return converter.convert_typed(*taken, typed); })
+                       ? taken_as::go_on
+                       : taken_as::stop;
         });
         if (told != taken_as::no_kind)
             return told == taken_as::go_on;
-        failure = import_no_memory;
-        const bool go_on = convert(taken);
-        failure = import_read_failed;
-        return go_on;
+        return convert_while_reading([&] { return converter.convert(*taken); });
     };
     // Where a refused file stopped, and each list cut short, go to the log.
     std::vector<read_notice_t> notices;
