@@ -79,13 +79,23 @@ void emplace_entry(attribute_values::list_type& entries, std::string_view name, 
                          std::forward_as_tuple(std::forward<Value>(value)));
 }
 
+template <class Value>
+[[gnu::noinline]] void emplace_entry_apart(attribute_values::list_type& entries,
+                                           std::string_view name, Value&& value) {
+    emplace_entry(entries, name, std::forward<Value>(value));
+}
+
 // The same, written out in the caller: the build of a held block makes one
-// for each value, and a call apiece was a good share of what they cost.
+// for each value, and a call apiece was a good share of what they cost. The
+// caller has made room for them, so the growth of the list, which would be
+// written out for each kind of value, is left to a call that never comes.
 template <class Value>
 [[gnu::always_inline]] inline void append_entry(attribute_values::list_type& entries,
                                                 std::string_view name, Value&& value) {
-    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                         std::forward_as_tuple(std::forward<Value>(value)));
+    if (!entries.stable_emplace_back(std::piecewise_construct,
+                                     std::forward_as_tuple(name.data(), name.size()),
+                                     std::forward_as_tuple(std::forward<Value>(value))))
+        emplace_entry_apart(entries, name, std::forward<Value>(value));
 }
 
 // The entry at `slot`, moved from or not, made anew from `from`.
