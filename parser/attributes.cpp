@@ -79,13 +79,23 @@ void emplace_entry(attribute_values::list_type& entries, std::string_view name, 
                          std::forward_as_tuple(std::forward<Value>(value)));
 }
 
+template <class Value>
+[[gnu::noinline]] void emplace_entry_apart(attribute_values::list_type& entries,
+                                           std::string_view name, Value&& value) {
+    emplace_entry(entries, name, std::forward<Value>(value));
+}
+
 // The same, written out in the caller: the build of a held block makes one
-// for each value, and a call apiece was a good share of what they cost.
+// for each value, and a call apiece was a good share of what they cost. The
+// caller has made room for them, so the growth of the list, which would be
+// written out for each kind of value, is left to a call that never comes.
 template <class Value>
 [[gnu::always_inline]] inline void append_entry(attribute_values::list_type& entries,
                                                 std::string_view name, Value&& value) {
-    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                         std::forward_as_tuple(std::forward<Value>(value)));
+    if (!entries.stable_emplace_back(std::piecewise_construct,
+                                     std::forward_as_tuple(name.data(), name.size()),
+                                     std::forward_as_tuple(std::forward<Value>(value))))
+        emplace_entry_apart(entries, name, std::forward<Value>(value));
 }
 
 // The entry at `slot`, moved from or not, made anew from `from`.
@@ -178,6 +188,18 @@ void attribute_values::filler::store_one(const held_t& held) {
     }
 }
 
+// key_order of two held names. Most names of a block differ in their first
+// byte, which decides then.
+template <class Held> [[gnu::always_inline]] inline int held_order(const Held& x, const Held& y) {
+    if (x.name_size != 0 && y.name_size != 0) {
+        const auto fx = folding.folded[static_cast<unsigned char>(x.name[0])];
+        const auto fy = folding.folded[static_cast<unsigned char>(y.name[0])];
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    return key_order(x.name_view(), y.name_view());
+}
+
 // The places of the held values in key order, into `order`: false when two
 // repeat a key. A value never goes between two of one key, so the sort meets
 // a repeated key at the place it stops. Up to three, which most blocks are,
@@ -186,14 +208,11 @@ void attribute_values::filler::store_one(const held_t& held) {
 template <class Held>
 [[gnu::always_inline]] inline bool order_held(const Held* held, std::size_t count,
                                               unsigned char* order) {
-    const auto order_of = [&](std::size_t a, std::size_t b) {
-        return key_order(held[a].name_view(), held[b].name_view());
-    };
     order[0] = 0;
     if (count <= 3) {
         if (count == 1)
             return true;
-        const int second = order_of(1, 0);
+        const int second = held_order(held[1], held[0]);
         if (second == 0)
             return false;
         unsigned char low = second < 0 ? 1 : 0, high = second < 0 ? 0 : 1;
@@ -201,14 +220,14 @@ template <class Held>
         order[1] = high;
         if (count == 2)
             return true;
-        const int above_high = order_of(2, high);
+        const int above_high = held_order(held[2], held[high]);
         if (above_high > 0) {
             order[2] = 2;
             return true;
         }
         if (above_high == 0)
             return false;
-        const int above_low = order_of(2, low);
+        const int above_low = held_order(held[2], held[low]);
         if (above_low == 0)
             return false;
         order[2] = high;
@@ -223,7 +242,7 @@ template <class Held>
     for (std::size_t i = 1; i < count; ++i) {
         std::size_t j = i;
         for (; j > 0; --j) {
-            const int found = order_of(i, order[j - 1]);
+            const int found = held_order(held[i], held[order[j - 1]]);
             if (found == 0)
                 return false;
             if (found > 0)

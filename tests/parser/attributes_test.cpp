@@ -285,6 +285,30 @@ TEST(ReadAttributes, SmallBlocksInEveryOrderAsAMapGives) {
     }
 }
 
+// Blocks of a few values whose names begin with bytes of every range, above
+// 0x7F included, which no case folds: the set holds them in the order and
+// under the keys that storing them one by one in a map gives.
+TEST(ReadAttributes, FirstBytesOfEveryRangeOrderAsAMapGives) {
+    const std::vector<std::vector<std::string>> blocks = {
+        {"\xE9t", "zeta", "Alpha"}, {"zeta", "\xC9t", "\xE9t"},    {"\x80", "~", "!"},
+        {"\xFF" "a", "#b", "_c"},   {"Zed", "[x", "zed"},           {"\xE9t", "\xE9T", "\xC9t"},
+        {"\xE9" "b", "\xE9" "a"},
+    };
+    for (const auto& names : blocks) {
+        std::map<std::string, std::string, less_no_case> expected;
+        std::string text = "{";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string n = std::to_string(i);
+            text += " integer \"" + names[i] + "\" " + n;
+            expected.emplace(names[i], "i:" + n).first->second = "i:" + n;
+        }
+        text += " }";
+        const read_result got = read(text);
+        EXPECT_TRUE(got.ok) << text;
+        EXPECT_EQ(got.set, render(expected)) << text;
+    }
+}
+
 // Names and texts with escapes, empty texts and long ones, and the tolerated
 // unreadable value, among plain entries of every kind and repeated in other
 // cases: the set holds what a map by the case-blind key gives, in blocks both
