@@ -47,6 +47,24 @@ bool super_segments_of(string_super_t& string, super_segments_t*& out) {
     return out != nullptr;
 }
 
+namespace {
+// A point block mostly stands last, with only a line end and an indent
+// behind it before the close: taken here, the keyword loop ends without
+// reading them as a word that it then passes over, which gives the same end.
+field_read done_at_close(bool ok, text_iterator& it, text_iterator end) {
+    if (!ok)
+        return field_read::failed;
+    if (static_cast<std::size_t>(end - it) < 16) {
+        text_iterator p = it;
+        while (p != end && text_scan::is_white(*p))
+            ++p;
+        if (p == end)
+            it = end;
+    }
+    return field_read::done;
+}
+} // namespace
+
 bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterator end,
                        string_super_t* string) {
     if (string == nullptr)
@@ -71,21 +89,21 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                 if (!get_or_create(string->data, d2, true))
                     return field_read::failed;
                 d2->points.clear();
-                return done_if(read_data_2d(context, it, e, &d2->points));
+                return done_at_close(read_data_2d(context, it, e, &d2->points), it, e);
             }
             case kw_data_3d: {
                 super_data_3d_t* d3 = nullptr;
                 if (!get_or_create(string->data, d3, true))
                     return field_read::failed;
                 d3->points.clear();
-                return done_if(read_data_3d(context, it, e, &d3->points, true));
+                return done_at_close(read_data_3d(context, it, e, &d3->points, true), it, e);
             }
             case kw_data: {
                 super_data_polyline_t* poly = nullptr;
                 if (!get_or_create(string->data, poly, true))
                     return field_read::failed;
                 poly->vertices.clear();
-                return done_if(read_polyline_data(context, it, e, &poly->vertices));
+                return done_at_close(read_polyline_data(context, it, e, &poly->vertices), it, e);
             }
             case kw_geometry_data: {
                 super_segments_t* segments = nullptr;
