@@ -51,7 +51,8 @@ namespace {
 // A point block mostly stands last, with only a line end and an indent
 // behind it before the close: taken here, the keyword loop ends without
 // reading them as a word that it then passes over, which gives the same end.
-field_read done_at_close(bool ok, text_iterator& it, text_iterator end) {
+// Out of line, so that the loop's code does not grow.
+[[gnu::noinline]] field_read done_at_close(bool ok, text_iterator& it, text_iterator end) {
     if (!ok)
         return field_read::failed;
     if (static_cast<std::size_t>(end - it) < 16) {
