@@ -48,10 +48,11 @@ bool super_segments_of(string_super_t& string, super_segments_t*& out) {
 }
 
 namespace {
-// A point block mostly stands last, with only a line end and an indent
-// behind it before the close: taken here, the keyword loop ends without
-// reading them as a word that it then passes over, which gives the same end.
-// Out of line, so that the loop's code does not grow.
+// The data_3d block of a string of few points mostly stands last, with only
+// a line end and an indent behind it before the close: taken here, the
+// keyword loop ends without reading them as a word that it then passes
+// over, which gives the same end. Out of line, so that the loop's code does
+// not grow.
 [[gnu::noinline]] field_read done_at_close(bool ok, text_iterator& it, text_iterator end) {
     if (!ok)
         return field_read::failed;
@@ -90,21 +91,24 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                 if (!get_or_create(string->data, d2, true))
                     return field_read::failed;
                 d2->points.clear();
-                return done_at_close(read_data_2d(context, it, e, &d2->points), it, e);
+                return done_if(read_data_2d(context, it, e, &d2->points));
             }
             case kw_data_3d: {
                 super_data_3d_t* d3 = nullptr;
                 if (!get_or_create(string->data, d3, true))
                     return field_read::failed;
                 d3->points.clear();
-                return done_at_close(read_data_3d(context, it, e, &d3->points, true), it, e);
+                // read_data_3d with the null text allowed, without the call between.
+                return done_at_close(string_records::read_data_3d_block(
+                                         it, e, &d3->points, null_text_of(context)),
+                                     it, e);
             }
             case kw_data: {
                 super_data_polyline_t* poly = nullptr;
                 if (!get_or_create(string->data, poly, true))
                     return field_read::failed;
                 poly->vertices.clear();
-                return done_at_close(read_polyline_data(context, it, e, &poly->vertices), it, e);
+                return done_if(read_polyline_data(context, it, e, &poly->vertices));
             }
             case kw_geometry_data: {
                 super_segments_t* segments = nullptr;
