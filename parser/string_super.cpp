@@ -47,6 +47,26 @@ bool super_segments_of(string_super_t& string, super_segments_t*& out) {
     return out != nullptr;
 }
 
+namespace {
+// The data_3d block of a string of few points mostly stands last, with only
+// a line end and an indent behind it before the close: taken here, the
+// keyword loop ends without reading them as a word that it then passes
+// over, which gives the same end. Out of line, so that the loop's code does
+// not grow.
+[[gnu::noinline]] field_read done_at_close(bool ok, text_iterator& it, text_iterator end) {
+    if (!ok)
+        return field_read::failed;
+    if (static_cast<std::size_t>(end - it) < 16) {
+        text_iterator p = it;
+        while (p != end && text_scan::is_white(*p))
+            ++p;
+        if (p == end)
+            it = end;
+    }
+    return field_read::done;
+}
+} // namespace
+
 bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterator end,
                        string_super_t* string) {
     if (string == nullptr)
@@ -78,7 +98,10 @@ bool read_string_super(parse_context_t& context, text_iterator& pos, text_iterat
                 if (!get_or_create(string->data, d3, true))
                     return field_read::failed;
                 d3->points.clear();
-                return done_if(read_data_3d(context, it, e, &d3->points, true));
+                // read_data_3d with the null text allowed, without the call between.
+                return done_at_close(string_records::read_data_3d_block(
+                                         it, e, &d3->points, null_text_of(context)),
+                                     it, e);
             }
             case kw_data: {
                 super_data_polyline_t* poly = nullptr;

@@ -116,6 +116,54 @@ TEST(SuperString, OnePointStaysInsideItsList) {
     }
 }
 
+TEST(SuperString, WhatFollowsThePointBlockBeforeTheClose) {
+    // White space alone, a comment, another field or a stray byte between a
+    // point block and the string's close, each point form.
+    struct follow_case {
+        std::string text;
+        bool ok;
+        std::int32_t data_kind;
+        std::size_t points;
+        const char* name; // the name field read behind the block, if any
+    };
+    const follow_case cases[] = {
+        {"{ data_3d {\n 1 2 3\n }\n\n}", true, 2, 1, ""},
+        {"{ data_3d { 1 2 3 }}", true, 2, 1, ""},
+        {"{ data_3d { 1 2 3 } \t\r\n }", true, 2, 1, ""},
+        {"{ data_3d { 1 2 3 }" + std::string(40, ' ') + "}", true, 2, 1, ""},
+        {"{ data_3d { 1 2 3 } // a note\n}", true, 2, 1, ""},
+        {"{ data_3d { 1 2 3 }\n  name \"n\"\n}", true, 2, 1, "n"},
+        {"{ data_3d { 1 2 3 } name \"n\" }", true, 2, 1, "n"},
+        {"{ data_2d { 1 2 }\n  }", true, 1, 1, ""},
+        {"{ data_2d { 1 2 } name \"n\"}", true, 1, 1, "n"},
+        {"{ data { 0 0 1 0 0 }\n}", true, 3, 1, ""},
+        {"{ data { 0 0 1 0 0 } name \"n\" }", true, 3, 1, "n"},
+        {"{ data_3d { 1 2 3 } ] }", false, 0, 0, ""},
+    };
+    for (const follow_case& c : cases) {
+        auto s = create_string_super();
+        parse_context_t context;
+        text_iterator pos = c.text.data();
+        const text_iterator end = c.text.data() + c.text.size();
+        ASSERT_EQ(read_string_super(context, pos, end, s.get()), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(pos, c.text.data()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(pos, end) << c.text;
+        EXPECT_EQ(data_kind(*s), c.data_kind) << c.text;
+        EXPECT_EQ(s->name, c.name) << c.text;
+        std::size_t points = 0;
+        if (auto* d3 = boost::get<super_data_3d_t>(&s->data))
+            points = d3->points.size();
+        else if (auto* d2 = boost::get<super_data_2d_t>(&s->data))
+            points = d2->points.size();
+        else if (auto* poly = boost::get<super_data_polyline_t>(&s->data))
+            points = poly->vertices.size();
+        EXPECT_EQ(points, c.points) << c.text;
+    }
+}
+
 TEST(SuperString, ArcListsReadIndependently) {
     auto s = read_super("{ data_2d { 0 0 1 1 2 2 } radius_data { 1.5 x 2.5 } "
                         "major_data { t f\n1 } }");
