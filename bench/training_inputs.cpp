@@ -1,6 +1,8 @@
 // Writes the inputs of a profile-guided build's training run into a folder:
-// every shape the benchmarks time, at sizes that take seconds, so that the
-// profile weighs their paths as the benchmarks and large files do.
+// every shape the benchmarks time, at sizes that take seconds. The compiler
+// lays out as hot only the code that most of the profile's counts fall in,
+// so each shape gets a like share of the work: a shape trained too little is
+// laid out as lukewarm and runs slower than without a profile.
 //
 //   twelved_training_inputs DIR
 #include "inputs.h"
@@ -32,11 +34,11 @@ int main(int argc, char** argv) {
     const bool ok =
         shape("survey.12da", super_shape_t{40000, 1, 8, true, true}) &&
         shape("pickup.12da", super_shape_t{40000, 1, 8, false, true}) &&
-        shape("many.12da", super_shape_t{2000, 40, 8, true, false}) &&
+        shape("many.12da", super_shape_t{8000, 40, 8, true, false}) &&
         shape("models.12da", super_shape_t{4000, 1, 400, false, false}) &&
-        written(twelved_bench::write_tin_file(dir + "tin.12da", 40000), dir + "tin.12da") &&
+        written(twelved_bench::write_tin_file(dir + "tin.12da", 200000), dir + "tin.12da") &&
         written(twelved_bench::write_super_file(dir + "supers.12da", 2000), dir + "supers.12da") &&
-        written(twelved_bench::write_long_3d_string(dir + "long3d.12da", 200000),
+        written(twelved_bench::write_long_3d_string(dir + "long3d.12da", 300000),
                 dir + "long3d.12da") &&
         utf16("tin.12da", "tin_utf16.12da") && utf16("pickup.12da", "pickup_utf16.12da") &&
         utf16("many.12da", "many_utf16.12da");
