@@ -316,9 +316,10 @@ TEST(AnyReal, GivesScanRealsEndAndValueWhereverTheEndFalls) {
                 double value = -1.0;
                 const text_iterator got_end = text_scan::any_real(b, e, value);
                 ASSERT_EQ(got_end - b, expected_end - b) << '"' << text << '"';
-                if (expected_end != b)
+                if (expected_end != b) {
                     EXPECT_TRUE(same_bits(value, convert_real(b, expected_end)))
                         << '"' << text << "\" gives " << value;
+                }
             }
         }
     }
