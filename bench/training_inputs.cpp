@@ -1,8 +1,8 @@
 // Writes the inputs of a profile-guided build's training run into a folder:
 // every shape the benchmarks time, at sizes that take seconds. The compiler
-// lays out as hot only the code that most of the profile's counts fall in,
-// so each shape gets a like share of the work: a shape trained too little is
-// laid out as lukewarm and runs slower than without a profile.
+// treats as hot only the code that most of the profile's counts fall in, and
+// optimises the rest more for size, so each shape gets a like share of the
+// work.
 //
 //   twelved_training_inputs DIR
 #include "inputs.h"
